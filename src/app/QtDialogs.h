@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The boxes as Qt message and input dialogs, owned by one window (the confirmation box of the navigator
+// belongs to the navigator window).
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    void information(const QString& text) override;
+    bool confirm(const QString& text, const QString& caption) override;
+    QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
+    void error(const QString& message) override;
+
+    static constexpr int MaxInputLength = 255;
+
+private:
+    QPointer<QWidget> m_owner;
+};

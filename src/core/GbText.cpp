@@ -1,0 +1,14 @@
+#include "core/GbText.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+QString fromGb(QByteArrayView bytes) {
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(bytes);
+}
+
+QByteArray toGb(QStringView text) {
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "pages/BrowserControl.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// The main window's eleven browser pages: the home page M (index 0) and the numbered pages T1..T10
+// (index 1..10), with which are shown, their captions, the current page and each page's browser. It also
+// holds the two texts that follow the pages: the window caption and the status line.
+//
+// The model owns the rules, so they hold whatever the tab widget would do on its own: M is always shown,
+// exactly one shown page is current, and hiding the current page makes current the shown page that now
+// stands at its position (its right neighbour), else the last shown page.
+class PageSet final {
+public:
+    static constexpr int HomePage = 0;
+    static constexpr int NumberedPages = 10;
+    static constexpr int PageCount = NumberedPages + 1;
+    static inline const QString CaptionPrefix = QStringLiteral("Quelmar--Tobrin V3.0 ");
+
+    using ChangeHandler = std::function<void()>;
+
+    PageSet();
+
+    // Page index of the numbered page Tk (k = 1..10) is k.
+    static constexpr int numbered(int k) { return k; }
+
+    void setBrowser(int page, BrowserControl* browser) { m_pages.at(page).browser = browser; }
+    BrowserControl* browser(int page) const { return m_pages.at(page).browser; }
+
+    bool isShown(int page) const { return m_pages.at(page).shown; }
+    void show(int page);
+    void hide(int page);
+
+    const QByteArray& caption(int page) const { return m_pages.at(page).caption; }
+    void setCaption(int page, const QByteArray& caption);
+
+    int current() const { return m_current; }
+    void makeCurrent(int page);
+    // The current page's number k when a numbered page Tk is current.
+    std::optional<int> currentNumbered() const;
+
+    const QString& windowCaption() const { return m_windowCaption; }
+    // Window caption rule: the fixed prefix followed by a tab caption, a typed address or a site's address.
+    void setWindowCaptionFor(const QByteArray& text);
+
+    const QString& statusText() const { return m_statusText; }
+    void setStatusText(const QString& text);
+
+    // Called after every change, so a view can mirror the model.
+    void setChangeHandler(ChangeHandler handler) { m_changed = std::move(handler); }
+
+private:
+    struct Page {
+        bool shown = true;
+        QByteArray caption;
+        BrowserControl* browser = nullptr;
+    };
+
+    void changed() const {
+        if (m_changed)
+            m_changed();
+    }
+
+    std::array<Page, PageCount> m_pages;
+    int m_current = 1; // the window layout opens with T1 current
+    QString m_windowCaption = QStringLiteral("Quelmar--Tobrin V3.0 Beta 1");
+    QString m_statusText = QStringLiteral("Quelmar之Tobrin Zentavo");
+    ChangeHandler m_changed;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Failure.h"
+#include "pages/BrowserControl.h"
+
+#include <QSet>
+#include <QStringList>
+
+// A browser that records every call as one line ("navigate <address>", "stop", "back", "forward",
+// "refresh", "execWB 4") and throws on the operations it is told to fail.
+class RecordingBrowser final : public BrowserControl {
+public:
+    QStringList calls;
+    QSet<QString> failing; // operation names: "navigate", "stop", "back", "forward", "refresh", "execWB"
+
+    void navigate(const QString& address) override { record(QStringLiteral("navigate"), address); }
+    void stop() override { record(QStringLiteral("stop")); }
+    void goBack() override { record(QStringLiteral("back")); }
+    void goForward() override { record(QStringLiteral("forward")); }
+    void refresh() override { record(QStringLiteral("refresh")); }
+    void execWB(BrowserCommand command) override {
+        record(QStringLiteral("execWB"), QString::number(int(command)));
+    }
+
+    void sendStatusText(const QString& text) const { reportStatusText(text); }
+
+    // The addresses navigated to, in order.
+    QStringList navigations() const {
+        QStringList result;
+        for (const QString& call : calls)
+            if (call.startsWith(QLatin1String("navigate ")))
+                result.append(call.mid(9));
+        return result;
+    }
+
+private:
+    void record(const QString& operation, const QString& argument = QString()) {
+        calls.append(argument.isNull() ? operation : operation + QLatin1Char(' ') + argument);
+        if (failing.contains(operation))
+            throw Failure(QStringLiteral("browser refused ") + operation);
+    }
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+
+// Boxes that answer from a script and record what was shown, one line per box:
+// "information <text>", "confirm <caption>|<text>", "input <caption>|<prompt>", "error <message>".
+class ScriptedDialogs final : public Dialogs {
+public:
+    QStringList shown;
+    std::deque<bool> confirmAnswers;     // OK when the script runs dry
+    std::deque<QString> inputAnswers;    // the default text when the script runs dry
+
+    void information(const QString& text) override { shown.append(QStringLiteral("information ") + text); }
+    bool confirm(const QString& text, const QString& caption) override {
+        shown.append(QStringLiteral("confirm ") + caption + QLatin1Char('|') + text);
+        if (confirmAnswers.empty())
+            return true;
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    QString input(const QString& caption, const QString& prompt, const QString& defaultText) override {
+        shown.append(QStringLiteral("input ") + caption + QLatin1Char('|') + prompt);
+        if (inputAnswers.empty())
+            return defaultText;
+        const QString answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
+    void error(const QString& message) override { shown.append(QStringLiteral("error ") + message); }
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary current directory for a test, holding the data files it writes; the old one comes back after.
+class TempWorkDir final {
+public:
+    TempWorkDir() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~TempWorkDir() { QDir::setCurrent(m_previous); }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+    QString path() const { return m_dir.path(); }
+
+    // Writes bytes to a relative path, creating its folders.
+    static void write(const QString& relativePath, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(relativePath).path());
+        QFile file(relativePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write fixture file");
+    }
+    static QByteArray read(const QString& relativePath) {
+        QFile file(relativePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
