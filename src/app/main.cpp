@@ -1,1 +1,65 @@
-int main() { return 0; }
+#include "app/AboutBox.h"
+#include "app/MainWindow.h"
+#include "app/QtDialogs.h"
+#include "app/QtShell.h"
+#include "app/StartSettingsDialog.h"
+#include "core/CommandGuard.h"
+#include "pages/WebEngineBrowser.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Chromium refuses to run its sandbox as root; for everyone else it stays on.
+void allowWebEngineAsRoot() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fputs("tobrin: warning: running as root, so web pages run without the browser sandbox\n", stderr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!hasDisplay()) {
+        std::fputs("tobrin: no display found (DISPLAY is not set); without a desktop run it as: xvfb-run -a "
+                   "tobrin\n",
+                   stderr);
+        return 1;
+    }
+    allowWebEngineAsRoot();
+    QCoreApplication::setApplicationName(QStringLiteral("tobrin"));
+    QApplication application(argc, argv);
+
+    QtDialogs mainDialogs;
+    QtDialogs navigatorDialogs;
+    QtShell shell;
+    try {
+        const BrowserFactory browsers = [](QWidget* parent) {
+            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
+            return BrowserPane{browser, browser};
+        };
+        TForm1 form1(mainDialogs, shell, browsers);
+        mainDialogs.setOwner(&form1);
+        TForm2 form2(&form1);
+        TForm4 form4(mainDialogs, &form1);
+        SecondaryWindows windows;
+        windows.showAbout = [&form2] { form2.exec(); };
+        windows.showStartSettings = [&form4] { form4.execute(); };
+        form1.attachWindows(windows);
+        form1.showMaximized();
+        application.exec();
+    } catch (const std::exception& error) {
+        mainDialogs.error(QString::fromUtf8(error.what()));
+    }
+    return 0;
+}

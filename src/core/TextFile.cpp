@@ -40,7 +40,8 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
     const bool exists = ::stat(target.constData(), &old) == 0;
     // A read-only data file stays as it is, as a direct write to it would.
     // Without write bits it counts as read-only for every user, root included.
-    if (exists && (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
+    if (exists &&
+        (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
         return false;
     const QByteArray temporary = temporaryPathFor(target);
     const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
@@ -58,11 +59,15 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
 } // namespace
 
 QByteArray readWholeFile(const QString& path) {
+    return readFileStart(path, -1);
+}
+
+QByteArray readFileStart(const QString& path, qsizetype maxBytes) {
     QFile file(path);
     // A folder opens for reading on Linux but is no data file.
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw Failure::cannotOpen(path);
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
     if (file.error() != QFileDevice::NoError)
         throw Failure::cannotOpen(path);
     return bytes;

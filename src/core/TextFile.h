@@ -8,6 +8,8 @@
 
 // Fails with "Cannot open file <path>".
 QByteArray readWholeFile(const QString& path);
+// The first bytes of the file only, for a file of which only the first line counts.
+QByteArray readFileStart(const QString& path, qsizetype maxBytes);
 
 // Replaces the file whole: the bytes go to a temporary file beside it, which then takes the file's place,
 // so a crash, a kill or a full disk leaves either the old or the new content, never a part of it.

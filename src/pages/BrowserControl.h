@@ -15,6 +15,7 @@ enum class BrowserCommand { SaveAs = 4, Print = 6 };
 class BrowserControl {
 public:
     using StatusTextHandler = std::function<void(const QString&)>;
+    using NewWindowHandler = std::function<void(const QString&)>;
 
     virtual ~BrowserControl() = default;
 
@@ -28,12 +29,23 @@ public:
     // Every status text the browser reports (hovered link, loading, done) goes to this one handler.
     void setStatusTextHandler(StatusTextHandler handler) { m_statusTextHandler = std::move(handler); }
 
+    // A link the user followed asks for a new window (target=_blank, window.open); the page set decides
+    // where it opens. Pop-ups that no user action started never get here.
+    void setNewWindowHandler(NewWindowHandler handler) { m_newWindowHandler = std::move(handler); }
+
 protected:
     void reportStatusText(const QString& text) const {
         if (m_statusTextHandler)
             m_statusTextHandler(text);
     }
+    void requestNewWindow(const QString& address) {
+        if (m_newWindowHandler)
+            m_newWindowHandler(address);
+        else
+            navigate(address);
+    }
 
 private:
     StatusTextHandler m_statusTextHandler;
+    NewWindowHandler m_newWindowHandler;
 };

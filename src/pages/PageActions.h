@@ -11,8 +11,7 @@ class PageSlotTable;
 inline const QString NoFreePageMessage = QStringLiteral("没有空闲的浏览页可以使用");
 
 // Runs one call into a browser and drops whatever it throws: single browser calls are best effort.
-template <typename Call>
-void ignoringBrowserErrors(Call&& call) {
+template <typename Call> void ignoringBrowserErrors(Call&& call) {
     try {
         call();
     } catch (...) {

@@ -1,5 +1,5 @@
-#include "core/CommandGuard.h"
 #include "core/Failure.h"
+#include "core/CommandGuard.h"
 #include "core/GbText.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
@@ -23,14 +23,14 @@ TEST_P(FullStopRule, AddsFullStopAfterCharactersSortingAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, FullStopRule,
-    ::testing::Values(StopCase{QStringLiteral("Cannot open file sz.qor"), QStringLiteral("Cannot open file sz.qor.")},
+    ::testing::Values(StopCase{QStringLiteral("Cannot open file sz.qor"),
+                               QStringLiteral("Cannot open file sz.qor.")},
                       StopCase{QStringLiteral("ends in 7"), QStringLiteral("ends in 7.")},
                       StopCase{QStringLiteral("保存失败"), QStringLiteral("保存失败.")},
                       StopCase{QStringLiteral("Done."), QStringLiteral("Done.")},
                       StopCase{QStringLiteral("Stop!"), QStringLiteral("Stop!")},
                       StopCase{QStringLiteral("(x)"), QStringLiteral("(x)")},
-                      StopCase{QStringLiteral("a/"), QStringLiteral("a/.")},
-                      StopCase{QString(), QString()}));
+                      StopCase{QStringLiteral("a/"), QStringLiteral("a/.")}, StopCase{QString(), QString()}));
 
 TEST(CommandGuard, ShowsFailureAndReturns) {
     ScriptedDialogs dialogs;
@@ -38,8 +38,8 @@ TEST(CommandGuard, ShowsFailureAndReturns) {
     runGuarded(dialogs, [] { throw Failure::cannotOpen(QStringLiteral("gc/a.txt")); });
     runGuarded(dialogs, [] { throw std::runtime_error("boom"); });
     runGuarded(dialogs, [&] { after = true; });
-    EXPECT_EQ(dialogs.shown, QStringList({QStringLiteral("error Cannot open file gc/a.txt"),
-                                          QStringLiteral("error boom")}));
+    EXPECT_EQ(dialogs.shown,
+              QStringList({QStringLiteral("error Cannot open file gc/a.txt"), QStringLiteral("error boom")}));
     EXPECT_TRUE(after);
 }
 

@@ -21,19 +21,18 @@ const QByteArray longLine(5000, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, LineBufferReading,
-    ::testing::Values(
-        LineCase{"Empty", "", {}},
-        LineCase{"OneLineEndOnly", "\r\n", {""}},
-        LineCase{"NoFinalLineEnd", "A", {"A"}},
-        LineCase{"CrLfPairs", "A\r\nB\r\n", {"A", "B"}},
-        LineCase{"LoneCrAndLoneLf", "A\rB\nC\r\nD", {"A", "B", "C", "D"}},
-        LineCase{"LfCrIsTwoLineEnds", "A\n\rB", {"A", "", "B"}},
-        LineCase{"SecondFinalEmptyLineCounts", "A\r\nB\r\n\r\n", {"A", "B", ""}},
-        LineCase{"CrLfCrLfAfterName", "A\r\n\r\n", {"A", ""}},
-        LineCase{"BlanksKept", " A \t\r\n", {" A \t"}},
-        LineCase{"LongLineCut", longLine + "\r\nB", {QByteArray(4096, 'x'), "B"}},
-        LineCase{"NulAndInvalidGbBytesKept", QByteArray("\x00\xff\x80", 3) + "\n", {QByteArray("\x00\xff\x80", 3)}},
-        LineCase{"TrailingLoneCr", "A\r", {"A"}}),
+    ::testing::Values(LineCase{"Empty", "", {}}, LineCase{"OneLineEndOnly", "\r\n", {""}},
+                      LineCase{"NoFinalLineEnd", "A", {"A"}}, LineCase{"CrLfPairs", "A\r\nB\r\n", {"A", "B"}},
+                      LineCase{"LoneCrAndLoneLf", "A\rB\nC\r\nD", {"A", "B", "C", "D"}},
+                      LineCase{"LfCrIsTwoLineEnds", "A\n\rB", {"A", "", "B"}},
+                      LineCase{"SecondFinalEmptyLineCounts", "A\r\nB\r\n\r\n", {"A", "B", ""}},
+                      LineCase{"CrLfCrLfAfterName", "A\r\n\r\n", {"A", ""}},
+                      LineCase{"BlanksKept", " A \t\r\n", {" A \t"}},
+                      LineCase{"LongLineCut", longLine + "\r\nB", {QByteArray(4096, 'x'), "B"}},
+                      LineCase{"NulAndInvalidGbBytesKept",
+                               QByteArray("\x00\xff\x80", 3) + "\n",
+                               {QByteArray("\x00\xff\x80", 3)}},
+                      LineCase{"TrailingLoneCr", "A\r", {"A"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LineBuffer, LinePastTheEndIsEmpty) {

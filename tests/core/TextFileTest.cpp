@@ -1,5 +1,5 @@
-#include "core/Failure.h"
 #include "core/TextFile.h"
+#include "core/Failure.h"
 #include "support/QtPrinting.h"
 #include "support/TempWorkDir.h"
 
@@ -31,7 +31,8 @@ TEST(TextFile, ReplaceWritesExactBytesAndLeavesNoTemporaryFile) {
     TempWorkDir::write(QStringLiteral("a/list.txt"), "old");
     replaceFileAtomically(QStringLiteral("a/list.txt"), QByteArray("new\r\n\0x", 7));
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("a/list.txt")), QByteArray("new\r\n\0x", 7));
-    EXPECT_EQ(QDir(QStringLiteral("a")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
+    EXPECT_EQ(QDir(QStringLiteral("a")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.txt")});
 }
 
 TEST(TextFile, ReplaceFailsInMissingFolderAndKeepsReadOnlyFile) {

@@ -11,8 +11,8 @@
 class ScriptedDialogs final : public Dialogs {
 public:
     QStringList shown;
-    std::deque<bool> confirmAnswers;     // OK when the script runs dry
-    std::deque<QString> inputAnswers;    // the default text when the script runs dry
+    std::deque<bool> confirmAnswers;  // OK when the script runs dry
+    std::deque<QString> inputAnswers; // the default text when the script runs dry
 
     void information(const QString& text) override { shown.append(QStringLiteral("information ") + text); }
     bool confirm(const QString& text, const QString& caption) override {

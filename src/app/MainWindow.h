@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/StartMode.h"
+#include "pages/AddressBar.h"
+#include "pages/PageCommands.h"
+#include "pages/PageSet.h"
+#include "search/EngineCatalogue.h"
+#include "search/SearchDispatch.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class BrowserControl;
+class CategoryTabs;
+class Dialogs;
+class PageSlotTable;
+class PageTabs;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+class Shell;
+
+// What a page's browser is made of: the widget that fills the tab and the control the commands drive.
+struct BrowserPane {
+    QWidget* widget = nullptr;
+    BrowserControl* control = nullptr;
+};
+using BrowserFactory = std::function<BrowserPane(QWidget* parent)>;
+
+// The other windows, as the main window uses them.
+struct SecondaryWindows {
+    QWidget* navigator = nullptr;            // shown in navigator mode
+    PageSlotTable* pageSlots = nullptr;      // held by the navigator window, shared with it
+    std::function<void()> openAllSites;      // the navigator's open all
+    std::function<void()> showAbout;         // modal about box
+    std::function<void()> showStartSettings; // modal start-up settings dialog
+};
+
+// The main window: bars, category tabs, page tabs, menus and status line; every control forwards to one
+// handler named after it, and every handler runs inside the command guard.
+class TForm1 final : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void attachWindows(const SecondaryWindows& windows) { m_windows = windows; }
+
+    PageSet& pages() { return m_pages; }
+    EngineCatalogue& catalogue() { return m_catalogue; }
+    SearchDispatch& dispatch() { return m_dispatch; }
+    CategoryTabs* categoryTabs() const { return m_categoryTabs; }
+    PageTabs* pageTabs() const { return m_pageTabs; }
+    QLineEdit* keywordField() const { return m_edit1; }
+    QLineEdit* addressField() const { return m_edit2; }
+    QToolBar* toolBar(int number) const; // ToolBar1..ToolBar4
+    QAction* action(const QString& name) const;
+
+    static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
+
+    // Start-up sequence, run once when the window is first shown.
+    void FormShow();
+
+    // Search.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton5Click() { SpeedButton1Click(); }
+    void D1Click() { SpeedButton1Click(); }
+    void PageControl1Change();
+    // Page set.
+    void PageControl2Change();
+    void WebBrowser1StatusTextChange(const QString& text);
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    // Page commands.
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    void SpeedButton8Click();
+    void SpeedButton7Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void S1Click() { SpeedButton7Click(); }
+    void P1Click() { SpeedButton9Click(); }
+    void A3Click() { SpeedButton10Click(); }
+    void R1Click();
+    // Address bar.
+    void SpeedButton14Click();
+    void SpeedButton15Click();
+    // Modes.
+    void N1Click();
+    void N3Click();
+    // Settings, about, help and contact.
+    void Q1Click();
+    void A2Click();
+    void SpeedButton11Click();
+    void L1Click() { SpeedButton11Click(); }
+    void M1Click();
+    void SpeedButton13Click() { M1Click(); }
+    void SpeedButton12Click();
+    void H1Click() { SpeedButton12Click(); }
+    void E1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPageCommandBar();
+    void buildCategoryBar();
+    void buildAddressBar();
+    void buildKeywordBar();
+    void buildPageTabs(const BrowserFactory& browsers);
+    void buildMenus();
+    void openLinkInNewPage(int requestingPage, const QString& address);
+    void enterStartMode(StartMode mode);
+    void mirrorPages();
+    void guarded(const std::function<void()>& command);
+    PageSlotTable& pageSlots();
+    QToolButton* addButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
+                           void (TForm1::*handler)());
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());
+
+    Dialogs& m_dialogs;
+    Shell& m_shell;
+    SecondaryWindows m_windows;
+    std::unique_ptr<PageSlotTable> m_ownSlots; // stands in until the navigator's table is attached
+    PageSet m_pages;
+    EngineCatalogue m_catalogue;
+    SearchDispatch m_dispatch{m_catalogue, m_pages};
+    PageCommands m_pageCommands{m_pages, m_dialogs};
+    bool m_shownOnce = false;
+
+    QToolBar* m_toolBar1 = nullptr;
+    QToolBar* m_toolBar2 = nullptr;
+    QToolBar* m_toolBar3 = nullptr;
+    QToolBar* m_toolBar4 = nullptr;
+    CategoryTabs* m_categoryTabs = nullptr;
+    PageTabs* m_pageTabs = nullptr;
+    QLineEdit* m_edit1 = nullptr;
+    QLineEdit* m_edit2 = nullptr;
+    QLabel* m_statusPanel = nullptr;
+};

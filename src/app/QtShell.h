@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/Shell.h"
+
+// Hands targets to the desktop's own handlers (mail program, web browser, file viewer).
+class QtShell final : public Shell {
+public:
+    void open(const QUrl& target) override;
+};

@@ -1,0 +1,182 @@
+#include "navigator/Navigator.h"
+
+#include "core/Dialogs.h"
+#include "core/Failure.h"
+#include "core/GbText.h"
+#include "core/TextFile.h"
+#include "navigator/BuiltInCategories.h"
+#include "navigator/CategoryTreeFile.h"
+#include "navigator/NavigatorPaths.h"
+#include "navigator/SiteListFile.h"
+#include "pages/PageActions.h"
+#include "pages/PageSet.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString PleaseConfirm = QStringLiteral("请确认");
+const QString OpenAllQuestion = QStringLiteral("确认群开,并关闭现在正在浏览的所有网页");
+const QString EnterData = QStringLiteral("请输入数据");
+const QString PreferCommon = QStringLiteral("尽量不要把网站添加到所有中,请添加到常用的分类中");
+const QString SelectRecord = QStringLiteral("请先选中一个记录");
+const QString NoCounterpart = QStringLiteral("常用中没有对应的分类");
+const QString NewCategoryCaption = QStringLiteral("请输入新增的分类名");
+const QString SelectCategory = QStringLiteral("请先选中要删除的分类");
+const QString DeleteCategoryQuestion = QStringLiteral("确认要删除选中的分类吗?");
+
+// Shown until creation has read the default list.
+const SiteEntry PlaceholderSite{"Quelmar", ""};
+
+} // namespace
+
+Navigator::Navigator(PageSet& pages, Dialogs& dialogs)
+    : m_pages(pages), m_dialogs(dialogs), m_commonTree(builtInCommonCategories()) {
+    m_siteList.replaceAll({PlaceholderSite});
+}
+
+void Navigator::create() {
+    m_siteList.replaceAll(LoadSiteList(DefaultListPath));
+    m_currentListPath = DefaultListPath;
+    m_fullHeight = FullHeight;
+    LoadCategoryTree(CategoryTreePath, m_commonTree);
+}
+
+QList<int> Navigator::rollDownHeights(int fullHeight) {
+    QList<int> heights;
+    for (int height = 53; height < fullHeight; height += 30)
+        heights.append(height);
+    return heights;
+}
+
+QList<int> Navigator::rollUpHeights(int fullHeight) {
+    QList<int> heights;
+    for (int height = fullHeight; height > 53; height -= 30)
+        heights.append(height);
+    heights.append(52);
+    return heights;
+}
+
+void Navigator::showList(const QString& path, const QByteArray& name) {
+    if (!staysInFolder(name))
+        throw Failure::cannotOpen(path);
+    m_siteList.replaceAll(LoadSiteList(path));
+    m_currentListPath = path;
+}
+
+void Navigator::showCommonCategory(const QByteArray& name) {
+    showList(categoryListPath(CommonListFolder, name), name);
+}
+
+void Navigator::showAllCategory(const QByteArray& name) {
+    m_counterpartListName = fromGb(name) + QStringLiteral(".txt");
+    showList(categoryListPath(AllListFolder, name), name);
+}
+
+void Navigator::openOne(std::optional<int> selectedRow) {
+    if (!selectedRow)
+        return;
+    const std::optional<int> slot = m_pageSlots.firstFree();
+    if (!slot) {
+        m_dialogs.information(NoFreePageMessage);
+        return;
+    }
+    const SiteEntry& site = m_siteList.entry(*selectedRow);
+    openIntoSlot(m_pages, m_pageSlots, *slot, site.name, site.address, true);
+}
+
+void Navigator::openAll(std::optional<int> selectedRow) {
+    if (m_pageSlots.anyInUse() && !m_dialogs.confirm(OpenAllQuestion, PleaseConfirm))
+        return;
+    closeAllPages(m_pages, m_pageSlots);
+    const int rows = m_siteList.rowCount();
+    for (int row = selectedRow.value_or(0); row < PageSlotTable::SlotCount && row < rows; ++row) {
+        const std::optional<int> slot = m_pageSlots.firstFree();
+        if (!slot)
+            return;
+        const SiteEntry& site = m_siteList.entry(row);
+        openIntoSlot(m_pages, m_pageSlots, *slot, site.name, site.address, false);
+    }
+}
+
+bool Navigator::addSite(const QString& name, const QString& address, bool allTabActive) {
+    if (name.isEmpty() && address.isEmpty()) {
+        m_dialogs.information(EnterData);
+        return false;
+    }
+    if (allTabActive)
+        m_dialogs.information(PreferCommon);
+    m_siteList.append(SiteEntry{toGb(name), toGb(address)});
+    RewriteSiteList(m_currentListPath, m_siteList.entries());
+    return true;
+}
+
+void Navigator::deleteSite(std::optional<int> selectedRow) {
+    if (!selectedRow)
+        return;
+    m_siteList.remove(*selectedRow);
+    RewriteSiteList(m_currentListPath, m_siteList.entries());
+}
+
+// The shown list follows its own file when that file is the one appended to.
+void Navigator::reloadIfShown(const QString& path) {
+    if (path == m_currentListPath)
+        m_siteList.replaceAll(LoadSiteList(path));
+}
+
+void Navigator::addToCommonDefault(std::optional<int> selectedRow) {
+    if (!selectedRow) {
+        m_dialogs.information(SelectRecord);
+        return;
+    }
+    AppendSiteEntry(DefaultListPath, m_siteList.entry(*selectedRow));
+    reloadIfShown(DefaultListPath);
+}
+
+void Navigator::addToCounterpart(std::optional<int> selectedRow) {
+    if (!selectedRow) {
+        m_dialogs.information(SelectRecord);
+        return;
+    }
+    // Before any all-category was clicked the path is the bare folder, which cannot be read either.
+    const QString path = CommonListFolder + m_counterpartListName;
+    QByteArray text;
+    try {
+        text = readWholeFile(path);
+    } catch (const Failure&) {
+        m_dialogs.information(NoCounterpart);
+        return;
+    }
+    replaceFileAtomically(path, withAppendedSiteEntry(text, m_siteList.entry(*selectedRow)));
+    reloadIfShown(path);
+}
+
+void Navigator::addCategory() {
+    const QString entered = m_dialogs.input(NewCategoryCaption, QStringLiteral("Prompt"), QString());
+    if (entered.isEmpty())
+        return;
+    const QByteArray name = toGb(entered);
+    m_commonTree.add({}, name);
+    m_currentListPath = categoryListPath(CommonListFolder, name);
+    if (!staysInFolder(name))
+        throw Failure::cannotCreate(m_currentListPath);
+    // A list file left by a category deleted earlier keeps its sites: the category comes back with them.
+    if (QFileInfo(m_currentListPath).isFile()) {
+        m_siteList.replaceAll(LoadSiteList(m_currentListPath));
+    } else {
+        RewriteSiteList(m_currentListPath, {});
+        m_siteList.replaceAll({});
+    }
+    SaveCategoryTree(CategoryTreePath, m_commonTree);
+}
+
+void Navigator::deleteCategory(const std::optional<NodePath>& selectedNode) {
+    if (!selectedNode || !m_commonTree.node(*selectedNode)) {
+        m_dialogs.information(SelectCategory);
+        return;
+    }
+    if (!m_dialogs.confirm(DeleteCategoryQuestion, PleaseConfirm))
+        return;
+    m_commonTree.remove(*selectedNode);
+    SaveCategoryTree(CategoryTreePath, m_commonTree);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "navigator/CategoryTree.h"
+#include "navigator/SiteListModel.h"
+#include "pages/PageSlotTable.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Dialogs;
+class PageSet;
+
+// The navigator's state and commands, apart from its window: the shown list and the file it came from, the
+// common categories, the in-use table of the numbered pages that the main window shares, and every command
+// that reads or writes them. The window passes in what its controls hold (selected row, selected node,
+// entry fields, active tab) and mirrors the tree back; the list model is shown as it is.
+class Navigator final {
+public:
+    static constexpr int FullHeight = 277;
+
+    Navigator(PageSet& pages, Dialogs& dialogs);
+
+    const QString& CurrentListPath() const { return m_currentListPath; }
+    const QString& CounterpartListName() const { return m_counterpartListName; }
+    int NavigatorFullHeight() const { return m_fullHeight; }
+    SiteListModel& siteList() { return m_siteList; }
+    const CategoryTree& commonTree() const { return m_commonTree; }
+    PageSlotTable& pageSlots() { return m_pageSlots; }
+
+    // Reads the default list, then the tree file; a failure leaves the later steps undone.
+    void create();
+
+    // The window heights of one roll, in order: down grows by 30 from 53 while below the full height; up
+    // shrinks by 30 from the full height while above 53, then settles at 52.
+    static QList<int> rollDownHeights(int fullHeight);
+    static QList<int> rollUpHeights(int fullHeight);
+
+    void showCommonCategory(const QByteArray& name);
+    void showAllCategory(const QByteArray& name);
+
+    void openOne(std::optional<int> selectedRow);
+    void openAll(std::optional<int> selectedRow);
+
+    // False, after telling the user, when both fields are empty.
+    bool addSite(const QString& name, const QString& address, bool allTabActive);
+    void deleteSite(std::optional<int> selectedRow);
+    void addToCommonDefault(std::optional<int> selectedRow);
+    void addToCounterpart(std::optional<int> selectedRow);
+    void addCategory();
+    void deleteCategory(const std::optional<NodePath>& selectedNode);
+
+private:
+    void showList(const QString& path, const QByteArray& name);
+    void reloadIfShown(const QString& path);
+
+    PageSet& m_pages;
+    Dialogs& m_dialogs;
+    QString m_currentListPath;
+    QString m_counterpartListName;
+    int m_fullHeight = 0;
+    SiteListModel m_siteList;
+    CategoryTree m_commonTree;
+    PageSlotTable m_pageSlots;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Where the navigator's files live, relative to the current directory. Category names are GB bytes; their
+// files carry the same names in UTF-8, the file system's encoding.
+
+inline const QString CommonListFolder = QStringLiteral("dh/za/");
+inline const QString AllListFolder = QStringLiteral("dh/sy/");
+inline const QString DefaultListPath = QStringLiteral("dh/za/缺省.txt");
+inline const QString CategoryTreePath = QStringLiteral("qor.qor");
+
+// A category's list: the folder, the name as the tree shows it, then ".txt".
+QString categoryListPath(const QString& folder, const QByteArray& name);
+
+// A name typed by the user or read from the tree file becomes part of a path. One that holds "/", "\" or
+// NUL, or is "." or "..", would reach outside the folder or cut the path short, so it never reaches the
+// file system: its list can be neither opened nor created.
+bool staysInFolder(const QByteArray& name);

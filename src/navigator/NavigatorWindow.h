@@ -1,0 +1,87 @@
+#pragma once
+
+#include "navigator/Navigator.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Dialogs;
+class PageSet;
+class QAction;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+
+// The navigator window Form3: a tool window on top of the others that shows the common and the fixed
+// categories in two trees and the sites of the clicked category in a list, opens sites into the main
+// window's pages and edits the directory. It rolls up to a strip when it loses activation.
+//
+// Every handler keeps the name of its control and event and runs guarded, so a failure ends it with the
+// standard error box. The main window shares the page slot table through pageSlots().
+class TForm3 final : public QWidget {
+    Q_OBJECT
+
+public:
+    TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    PageSlotTable& pageSlots() { return m_navigator.pageSlots(); }
+    const Navigator& navigator() const { return m_navigator; }
+
+    void FormCreate();
+    void FormActivate();
+    void FormDeactivate();
+    void TreeView1Click();
+    void TreeView2Click();
+    void PopupMenu1Popup();
+
+    void SpeedButton1Click(); // open all
+    void SpeedButton2Click(); // open one
+    void Q1Click();
+    void N1Click();
+    void ListView1DblClick();
+
+    void SpeedButton3Click(); // add site
+    void N3Click();           // delete site
+    void N4Click();           // add to common default
+    void N5Click();           // add to the corresponding common category
+    void N6Click();           // add category
+    void N7Click();           // delete category
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFrame* createStrip();
+    QSplitter* createBody();
+    QTreeWidget* createTree(const QString& name);
+    void createMenus();
+
+    void guarded(const std::function<void()>& command);
+    std::optional<int> selectedRow() const;
+    std::optional<NodePath> selectedCommonNode() const;
+    void mirrorCommonTree(const std::optional<NodePath>& selection);
+    void rollThrough(const QList<int>& heights);
+
+    Dialogs& m_dialogs;
+    Navigator m_navigator;
+    QToolButton* m_speedButton1 = nullptr;
+    QToolButton* m_speedButton2 = nullptr;
+    QToolButton* m_speedButton3 = nullptr;
+    QLineEdit* m_edit1 = nullptr;
+    QLineEdit* m_edit2 = nullptr;
+    QTabWidget* m_pageControl1 = nullptr;
+    QTreeWidget* m_treeView1 = nullptr;
+    QTreeWidget* m_treeView2 = nullptr;
+    QTreeView* m_listView1 = nullptr;
+    QMenu* m_popupMenu1 = nullptr;
+    QMenu* m_popupMenu2 = nullptr;
+    QAction* m_n5 = nullptr;
+};

@@ -1,0 +1,69 @@
+#include "navigator/SiteListFile.h"
+
+#include "core/LineBuffer.h"
+#include "core/TextFile.h"
+
+namespace {
+
+const QByteArray CrLf("\r\n");
+
+// Every lone CR and lone LF becomes CR LF; CR LF stays.
+QByteArray withCrLfLineEnds(const QByteArray& text) {
+    QByteArray result;
+    result.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\r' || c == '\n') {
+            result += CrLf;
+            if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// Lines of a text whose line ends are all CR LF.
+qsizetype lineCount(const QByteArray& crLfText) {
+    const qsizetype ends = crLfText.count(CrLf);
+    return crLfText.isEmpty() || crLfText.endsWith(CrLf) ? ends : ends + 1;
+}
+
+} // namespace
+
+QList<SiteEntry> LoadSiteList(const QString& path) {
+    const LineBuffer lines = LineBuffer::load(path);
+    QList<SiteEntry> entries;
+    entries.reserve((lines.count() + 1) / 2);
+    for (qsizetype i = 0; i < lines.count(); i += 2)
+        entries.append(SiteEntry{lines.line(i), lines.line(i + 1)});
+    return entries;
+}
+
+void RewriteSiteList(const QString& path, const QList<SiteEntry>& entries) {
+    QList<QByteArray> lines;
+    lines.reserve(entries.size() * 2);
+    for (const SiteEntry& entry : entries) {
+        lines.append(entry.name);
+        lines.append(entry.address);
+    }
+    replaceFileAtomically(path, LineBuffer(std::move(lines)).toBytes());
+}
+
+QByteArray withAppendedSiteEntry(const QByteArray& text, const SiteEntry& entry) {
+    QByteArray result = withCrLfLineEnds(text);
+    const bool endsWithLineEnd = result.isEmpty() || result.endsWith(CrLf);
+    if (lineCount(result) % 2 != 0)
+        result += endsWithLineEnd ? CrLf : QByteArray("\r\n\r\n");
+    else if (!endsWithLineEnd)
+        result += CrLf;
+    result += entry.name + CrLf + entry.address;
+    if (endsWithLineEnd)
+        result += CrLf;
+    return result;
+}
+
+void AppendSiteEntry(const QString& path, const SiteEntry& entry) {
+    replaceFileAtomically(path, withAppendedSiteEntry(readWholeFile(path), entry));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "navigator/SiteEntry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A site list file: line 2k is the name of entry k, line 2k+1 its address, paired by position alone. Lines
+// are read by the rules of every data file (see LineBuffer); an odd last line is a name with an empty
+// address. Written lines end in CR LF.
+
+// Fails with "Cannot open file <path>".
+QList<SiteEntry> LoadSiteList(const QString& path);
+
+// Replaces the file with the entries, name and address lines in order; no entries give an empty file.
+// Fails with "Cannot create file <path>", leaving the old file as it was.
+void RewriteSiteList(const QString& path, const QList<SiteEntry>& entries);
+
+// Rewrites the file with the entry added as its last two lines, keeping every existing line byte for byte
+// and ending in a line end exactly when the file did (an empty file gains one). Fails with "Cannot open
+// file <path>" before anything is written, or with "Cannot create file <path>".
+void AppendSiteEntry(const QString& path, const SiteEntry& entry);
+
+// The text AppendSiteEntry writes for a file holding text: line ends made CR LF, an empty address line
+// added first when the line count is odd so that names and addresses stay paired, then the entry.
+QByteArray withAppendedSiteEntry(const QByteArray& text, const SiteEntry& entry);

@@ -1,0 +1,26 @@
+#include "pages/AddressBar.h"
+
+#include "core/Dialogs.h"
+#include "core/GbText.h"
+#include "pages/PageActions.h"
+#include "pages/PageSet.h"
+#include "pages/PageSlotTable.h"
+
+void AddressBar::openInCurrentPage(const QString& address) {
+    const QByteArray text = toGb(address);
+    m_pages.setWindowCaptionFor(text);
+    const int page = m_pages.current();
+    if (page != PageSet::HomePage)
+        m_pages.setCaption(page, text);
+    ignoringBrowserErrors([&] { m_pages.browser(page)->navigate(address); });
+}
+
+void AddressBar::openInNewPage(const QString& address) {
+    const std::optional<int> slot = m_slots.firstFree();
+    if (!slot) {
+        m_dialogs.information(NoFreePageMessage);
+        return;
+    }
+    const QByteArray text = toGb(address);
+    openIntoSlot(m_pages, m_slots, *slot, text, text, true);
+}

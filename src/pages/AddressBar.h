@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class Dialogs;
+class PageSet;
+class PageSlotTable;
+
+// Opens the typed address, exactly as typed, in the current page or in the first free numbered page.
+class AddressBar final {
+public:
+    AddressBar(PageSet& pages, PageSlotTable& slots, Dialogs& dialogs)
+        : m_pages(pages), m_slots(slots), m_dialogs(dialogs) {}
+
+    // The current page loads the address; a numbered page takes it as its caption, the home page keeps its
+    // own. The slot table is not touched.
+    void openInCurrentPage(const QString& address);
+    // The lowest free page is shown, captioned, made current and marked in use, then loads the address.
+    void openInNewPage(const QString& address);
+
+private:
+    PageSet& m_pages;
+    PageSlotTable& m_slots;
+    Dialogs& m_dialogs;
+};

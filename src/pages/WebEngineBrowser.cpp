@@ -1,0 +1,147 @@
+#include "pages/WebEngineBrowser.h"
+
+#include "core/Failure.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parent)
+    : QWidget(parent), m_profile(profile) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QUrl WebEngineBrowser::urlFromAddress(const QString& address) {
+    const QUrl url = QUrl::fromUserInput(address);
+    return url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url;
+}
+
+void WebEngineBrowser::navigate(const QString& address) {
+    const QUrl url = urlFromAddress(address);
+    if (url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0)
+        return;
+    ensureView();
+    m_pendingUrl = url;
+    if (!m_loadPending) {
+        m_loadPending = true;
+        QTimer::singleShot(0, this, &WebEngineBrowser::startPendingLoad);
+    }
+}
+
+void WebEngineBrowser::startPendingLoad() {
+    if (!m_loadPending || !m_view)
+        return;
+    m_loadPending = false;
+    m_view->load(m_pendingUrl);
+}
+
+void WebEngineBrowser::stop() {
+    m_loadPending = false;
+    if (m_view)
+        m_view->stop();
+}
+
+void WebEngineBrowser::goBack() {
+    if (m_view)
+        m_view->back();
+}
+
+void WebEngineBrowser::goForward() {
+    if (m_view)
+        m_view->forward();
+}
+
+void WebEngineBrowser::refresh() {
+    if (m_view && m_hasDocument)
+        m_view->reload();
+}
+
+void WebEngineBrowser::execWB(BrowserCommand command) {
+    if (!m_view || !m_hasDocument)
+        throw Failure(QStringLiteral("页面中没有文档"));
+    if (command == BrowserCommand::SaveAs)
+        saveAs();
+    else
+        print();
+}
+
+void WebEngineBrowser::saveAs() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QString name = m_view->title().isEmpty() ? QStringLiteral("page") : m_view->title();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QString filter;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("保存网页"), folder + QLatin1Char('/') + name + QStringLiteral(".mhtml"),
+        QStringLiteral("网页, 全部 (*.mhtml);;网页, 仅 HTML (*.html)"), &filter);
+    if (path.isEmpty())
+        return;
+    const auto format = filter.contains(QLatin1String("*.html"))
+                            ? QWebEngineDownloadRequest::SingleHtmlSaveFormat
+                            : QWebEngineDownloadRequest::MimeHtmlSaveFormat;
+    m_view->page()->save(path, format);
+}
+
+void WebEngineBrowser::print() {
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    QPrintDialog dialog(printer, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        delete printer;
+        return;
+    }
+    // The view prints asynchronously and needs the printer until it reports the end.
+    connect(
+        m_view, &QWebEngineView::printFinished, this, [printer] { delete printer; },
+        Qt::SingleShotConnection);
+    m_view->print(printer);
+}
+
+QWebEngineView* WebEngineBrowser::ensureView() {
+    if (m_view)
+        return m_view;
+    m_view = new QWebEngineView(this);
+    auto* page = new QWebEnginePage(m_profile, m_view);
+    m_view->setPage(page);
+    layout()->addWidget(m_view);
+
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
+        reportStatusText(link.isEmpty() ? QStringLiteral("完成") : link);
+    });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        reportStatusText(QStringLiteral("正在打开网页 %1 ...").arg(m_view->url().toDisplayString()));
+    });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (percent > 0 && percent < 100)
+            reportStatusText(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_hasDocument = true;
+        reportStatusText(ok ? QStringLiteral("完成")
+                            : QStringLiteral("无法打开网页 %1").arg(m_view->url().toDisplayString()));
+    });
+    connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        if (request.isUserInitiated())
+            requestNewWindow(QString::fromUtf8(request.requestedUrl().toEncoded()));
+    });
+    return m_view;
+}
+
+QWebEngineProfile* tobrinWebProfile() {
+    static QWebEngineProfile* profile = [] {
+        auto* p = new QWebEngineProfile(QStringLiteral("tobrin"), QCoreApplication::instance());
+        p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        // Old Chinese pages often declare no character set; they were written in GB2312.
+        p->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
+        return p;
+    }();
+    return profile;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "pages/BrowserControl.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+// The browser of one page, on Qt WebEngine. The view is created on first use: most pages are never used
+// in a run, and each view that loads costs a renderer process.
+class WebEngineBrowser final : public QWidget, public BrowserControl {
+    Q_OBJECT
+public:
+    explicit WebEngineBrowser(QWebEngineProfile* profile, QWidget* parent = nullptr);
+
+    // Loads start from the event loop, so the call returns at once and a stop that follows cancels it.
+    // javascript: addresses are refused: they would run inside whatever site the page shows.
+    void navigate(const QString& address) override;
+    void stop() override;
+    void goBack() override;
+    void goForward() override;
+    void refresh() override;
+    // Throws Failure when the page never held a document.
+    void execWB(BrowserCommand command) override;
+
+    QWebEngineView* view() const { return m_view; }
+
+    // Address text as typed becomes a URL the way a browser's address field reads it.
+    static QUrl urlFromAddress(const QString& address);
+
+private:
+    QWebEngineView* ensureView();
+    void startPendingLoad();
+    void saveAs();
+    void print();
+
+    QWebEngineProfile* m_profile = nullptr;
+    QWebEngineView* m_view = nullptr; // child widget, created on first use
+    QUrl m_pendingUrl;
+    bool m_loadPending = false;
+    bool m_hasDocument = false;
+};
+
+// The one persistent profile every page uses (cookies and logins survive a restart).
+QWebEngineProfile* tobrinWebProfile();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "search/EngineCatalogue.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class PageSet;
+
+// Binds the first ten engines of the active category by position to pages T1..T10 and runs a search in
+// every shown page. The search neither reads nor writes the page slots.
+class SearchDispatch final {
+public:
+    SearchDispatch(EngineCatalogue& catalogue, PageSet& pages) : m_catalogue(catalogue), m_pages(pages) {}
+
+    // Start-up: T7 and T10 take their URL head alone, for the whole run.
+    void setKeywordFlags();
+
+    // Hides T1..T10, reads the category's URL files afresh and shows T(i+1), captioned with the engine's
+    // name, for each ticked engine i among the first ten. No active category leaves all ten hidden.
+    void assignEngines(std::optional<int> activeCategory);
+
+    // Assigns, stops WB1..WB10, then sends each shown page to its engine's query address.
+    void search(std::optional<int> activeCategory, const QString& keyword);
+
+    // Stops the shown numbered pages; their errors are dropped.
+    void stopAll();
+
+    const QByteArray& pageUrlPrefix(int slot) const { return m_pageUrlPrefix.at(slot); }
+    const QByteArray& pageUrlSuffix(int slot) const { return m_pageUrlSuffix.at(slot); }
+    quint8 pageUsesKeyword(int slot) const { return m_pageUsesKeyword.at(slot); }
+
+private:
+    EngineCatalogue& m_catalogue;
+    PageSet& m_pages;
+    std::array<QByteArray, 10> m_pageUrlPrefix;
+    std::array<QByteArray, 10> m_pageUrlSuffix;
+    std::array<quint8, 10> m_pageUsesKeyword{};
+};
