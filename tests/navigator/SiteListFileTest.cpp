@@ -1,0 +1,141 @@
+#include "navigator/SiteListFile.h"
+#include "core/Failure.h"
+#include "navigator/NavigatorPrinting.h"
+#include "support/QtPrinting.h"
+#include "support/TempWorkDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString ListPath = QStringLiteral("list.txt");
+const QByteArray LongLine(5000, 'u');
+
+QString failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+struct ReadCase {
+    const char* name;
+    QByteArray bytes;
+    QList<SiteEntry> entries;
+};
+
+class SiteListReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SiteListReading, PairsLinesByPosition) {
+    TempWorkDir dir;
+    TempWorkDir::write(ListPath, GetParam().bytes);
+    EXPECT_EQ(LoadSiteList(ListPath), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SiteListReading,
+    ::testing::Values(ReadCase{"Empty", "", {}}, ReadCase{"NameWithoutLineEnd", "A", {{"A", ""}}},
+                      ReadCase{"MixedLineEnds", "A\rB\nC\r\nD", {{"A", "B"}, {"C", "D"}}},
+                      ReadCase{"LfCrIsTwoLineEnds", "A\n\rB", {{"A", ""}, {"B", ""}}},
+                      ReadCase{"EmptyLinesAreFields", "A\r\nB\r\n\r\n\r\n", {{"A", "B"}, {"", ""}}},
+                      ReadCase{
+                          "AddressCutAt4096", "N\r\n" + LongLine + "\r\n", {{"N", QByteArray(4096, 'u')}}},
+                      ReadCase{"InvalidGbBytesKept", "\xff\x80\r\n\x81", {{"\xff\x80", "\x81"}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct RewriteCase {
+    const char* name;
+    QList<SiteEntry> entries;
+    QByteArray bytes;
+};
+
+class SiteListRewriting : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(SiteListRewriting, WritesNameAndAddressLinesWithCrLf) {
+    TempWorkDir dir;
+    TempWorkDir::write(ListPath, "old content that is longer\r\n");
+    RewriteSiteList(ListPath, GetParam().entries);
+    EXPECT_EQ(TempWorkDir::read(ListPath), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SiteListRewriting,
+                         ::testing::Values(RewriteCase{"OneEntry", {{"A", "B"}}, "A\r\nB\r\n"},
+                                           RewriteCase{"NoEntries", {}, ""},
+                                           RewriteCase{"EmptyName", {{"", "U"}}, "\r\nU\r\n"},
+                                           RewriteCase{"BytesKept",
+                                                       {{"\xc4\xe3", "\xff"}, {"C", ""}},
+                                                       "\xc4\xe3\r\n\xff\r\nC\r\n\r\n"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct AppendCase {
+    const char* name;
+    QByteArray before;
+    QByteArray after;
+};
+
+class SiteListAppending : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(SiteListAppending, AddsTwoLinesKeepingTheFinalLineEndAsItWas) {
+    TempWorkDir dir;
+    TempWorkDir::write(ListPath, GetParam().before);
+    AppendSiteEntry(ListPath, SiteEntry{"N", "U"});
+    EXPECT_EQ(TempWorkDir::read(ListPath), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SiteListAppending,
+    ::testing::Values(AppendCase{"Empty", "", "N\r\nU\r\n"},
+                      AppendCase{"NoFinalLineEnd", "A\r\nB", "A\r\nB\r\nN\r\nU"},
+                      AppendCase{"LoneLfsBecomeCrLf", "A\nB\n", "A\r\nB\r\nN\r\nU\r\n"},
+                      AppendCase{"LoneCrsBecomeCrLf", "A\rB\r\n", "A\r\nB\r\nN\r\nU\r\n"},
+                      AppendCase{"OddLinesPaddedBeforeLineEnd", "A\r\n", "A\r\n\r\nN\r\nU\r\n"},
+                      AppendCase{"OddLinesPaddedWithoutLineEnd", "A\r\nB\r\nC", "A\r\nB\r\nC\r\n\r\nN\r\nU"},
+                      AppendCase{"LongLinesAndOddBytesKeptWhole", LongLine + QByteArray("\r\n\xff\0\r\n", 6),
+                                 LongLine + QByteArray("\r\n\xff\0\r\nN\r\nU\r\n", 12)}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SiteListFile, MissingFileFailsToLoadAndToAppendWithoutCreatingIt) {
+    TempWorkDir dir;
+    EXPECT_EQ(failureOf([] { LoadSiteList(QStringLiteral("dh/za/综合.txt")); }),
+              QStringLiteral("Cannot open file dh/za/综合.txt"));
+    EXPECT_EQ(failureOf([] {
+                  AppendSiteEntry(ListPath, SiteEntry{"N", "U"});
+              }),
+              QStringLiteral("Cannot open file list.txt"));
+    EXPECT_FALSE(QFile::exists(ListPath));
+}
+
+TEST(SiteListFile, RewriteInMissingFolderFailsToCreate) {
+    TempWorkDir dir;
+    EXPECT_EQ(failureOf([] { RewriteSiteList(QStringLiteral("dh/za/新.txt"), {}); }),
+              QStringLiteral("Cannot create file dh/za/新.txt"));
+}
+
+// A write cut short, as on a full disk, must leave the old list whole.
+TEST(SiteListFile, WriteCutShortKeepsTheOldFile) {
+    TempWorkDir dir;
+    const QByteArray old = "A\r\nB\r\n";
+    TempWorkDir::write(ListPath, old);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const QString rewrite = failureOf([] { RewriteSiteList(ListPath, {{QByteArray(3000, 'n'), "U"}}); });
+    const QString append = failureOf([] { AppendSiteEntry(ListPath, {QByteArray(3000, 'n'), "U"}); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(rewrite, QStringLiteral("Cannot create file list.txt"));
+    EXPECT_EQ(append, QStringLiteral("Cannot create file list.txt"));
+    EXPECT_EQ(TempWorkDir::read(ListPath), old);
+}
+
+} // namespace
