@@ -1,0 +1,224 @@
+#include "core/Failure.h"
+#include "core/GbText.h"
+#include "pages/AddressBar.h"
+#include "pages/PageActions.h"
+#include "pages/PageCommands.h"
+#include "pages/PageSet.h"
+#include "pages/PageSlotTable.h"
+#include "support/QtPrinting.h"
+#include "support/RecordingBrowser.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+// Eleven pages with recording browsers; `shown` lists the numbered pages left shown.
+struct Pages {
+    PageSet set;
+    PageSlotTable slots;
+    std::array<RecordingBrowser, PageSet::PageCount> browsers;
+    ScriptedDialogs dialogs;
+
+    explicit Pages(const QList<int>& shown = {}) {
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            set.setBrowser(page, &browsers[page]);
+        for (int k = 1; k <= 10; ++k)
+            set.hide(k);
+        for (int k : shown)
+            set.show(k);
+    }
+    QList<int> shownPages() const {
+        QList<int> result;
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            if (set.isShown(page))
+                result.append(page);
+        return result;
+    }
+};
+
+struct HideCase {
+    const char* name;
+    QList<int> shown;
+    int current;
+    int hidden;
+    int newCurrent;
+};
+
+class PageSetHideRule : public ::testing::TestWithParam<HideCase> {};
+
+TEST_P(PageSetHideRule, PicksTheTabNowAtItsPlaceElseTheLastShown) {
+    const HideCase& c = GetParam();
+    Pages pages(c.shown);
+    pages.set.makeCurrent(c.current);
+    pages.set.hide(c.hidden);
+    EXPECT_EQ(pages.set.current(), c.newCurrent);
+    EXPECT_EQ(pages.set.isShown(c.hidden), c.hidden == PageSet::HomePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageSetHideRule,
+    ::testing::Values(HideCase{"MiddleGoesRight", {2, 4, 7}, 4, 4, 7},
+                      HideCase{"RightmostGoesLeft", {2, 4, 7}, 7, 7, 4},
+                      HideCase{"OnlyNumberedGoesHome", {5}, 5, 5, 0},
+                      HideCase{"NotCurrentKeepsCurrent", {2, 4, 7}, 2, 4, 2},
+                      HideCase{"HomeNeverHides", {3}, 0, 0, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(PageSet, HidingAllNumberedPagesInOrderEndsOnHome) {
+    PageSet set;
+    set.makeCurrent(6);
+    for (int k = 1; k <= 10; ++k)
+        set.hide(k);
+    EXPECT_EQ(set.current(), PageSet::HomePage);
+    EXPECT_TRUE(set.isShown(PageSet::HomePage));
+}
+
+TEST(PageSlotTable, FirstFreeIsLowestFlagNotOne) {
+    PageSlotTable slots;
+    EXPECT_EQ(slots.firstFree(), 0);
+    slots.setFlag(0, 1);
+    slots.setFlag(2, 1);
+    EXPECT_EQ(slots.firstFree(), 1);
+    slots.setFlag(1, 2); // any value but 1 counts as free
+    EXPECT_EQ(slots.firstFree(), 1);
+    EXPECT_TRUE(slots.anyInUse());
+    for (int i = 0; i < 10; ++i)
+        slots.setFlag(i, 1);
+    EXPECT_EQ(slots.firstFree(), std::nullopt);
+    slots.freeAll();
+    EXPECT_FALSE(slots.anyInUse());
+}
+
+TEST(CloseCurrent, FreesHidesAndStopsTheCurrentPageOnly) {
+    Pages pages({2, 5});
+    pages.slots.setFlag(4, 1);
+    pages.set.makeCurrent(5);
+    pages.set.setWindowCaptionFor("before");
+    closeCurrentPage(pages.set, pages.slots);
+    EXPECT_EQ(pages.slots.flag(4), 0);
+    EXPECT_EQ(pages.shownPages(), QList<int>({0, 2}));
+    EXPECT_EQ(pages.set.current(), 2);
+    EXPECT_EQ(pages.browsers[5].calls, QStringList{QStringLiteral("stop")});
+    EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 before"));
+}
+
+TEST(CloseCurrent, DoesNothingOnTheHomePageAndSwallowsStopErrors) {
+    Pages pages({3});
+    pages.slots.setFlag(2, 1);
+    closeCurrentPage(pages.set, pages.slots);
+    EXPECT_EQ(pages.shownPages(), QList<int>({0, 3}));
+    EXPECT_EQ(pages.slots.flag(2), 1);
+
+    pages.set.makeCurrent(3);
+    pages.browsers[3].failing.insert(QStringLiteral("stop"));
+    EXPECT_NO_THROW(closeCurrentPage(pages.set, pages.slots));
+    EXPECT_EQ(pages.slots.flag(2), 0);
+    EXPECT_FALSE(pages.set.isShown(3));
+}
+
+TEST(CloseAll, StopsEveryNumberedBrowserAndFreesSlots) {
+    Pages pages({1, 4});
+    pages.set.makeCurrent(4);
+    pages.slots.setFlag(0, 1);
+    closeAllPages(pages.set, pages.slots);
+    EXPECT_EQ(pages.shownPages(), QList<int>({0}));
+    EXPECT_EQ(pages.set.current(), 0);
+    EXPECT_FALSE(pages.slots.anyInUse());
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(pages.browsers[k].calls, QStringList{QStringLiteral("stop")}) << k;
+    EXPECT_TRUE(pages.browsers[0].calls.isEmpty());
+}
+
+TEST(CloseAll, AStopErrorEndsItThereWithSlotsKept) {
+    Pages pages({1, 2, 3});
+    pages.slots.setFlag(5, 1);
+    pages.browsers[2].failing.insert(QStringLiteral("stop"));
+    EXPECT_THROW(closeAllPages(pages.set, pages.slots), Failure);
+    EXPECT_EQ(pages.shownPages(), QList<int>({0, 2, 3}));
+    EXPECT_EQ(pages.slots.flag(5), 1);
+}
+
+TEST(AddressBar, NewPageTakesLowestFreeSlotEvenOverASearchPage) {
+    Pages pages({2});
+    pages.slots.setFlag(0, 1);
+    pages.slots.setFlag(2, 1);
+    AddressBar(pages.set, pages.slots, pages.dialogs).openInNewPage(QStringLiteral("http://例子.cn/a b"));
+    EXPECT_EQ(pages.slots.flag(1), 1);
+    EXPECT_EQ(pages.set.current(), 2);
+    EXPECT_EQ(pages.set.caption(2), toGb(QStringLiteral("http://例子.cn/a b")));
+    EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 http://例子.cn/a b"));
+    EXPECT_EQ(pages.browsers[2].navigations(), QStringList{QStringLiteral("http://例子.cn/a b")});
+}
+
+TEST(AddressBar, NoFreePageShowsOnlyTheMessage) {
+    Pages pages;
+    for (int i = 0; i < 10; ++i)
+        pages.slots.setFlag(i, 1);
+    AddressBar(pages.set, pages.slots, pages.dialogs).openInNewPage(QStringLiteral("x"));
+    EXPECT_EQ(pages.dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
+    EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 Beta 1"));
+    EXPECT_EQ(pages.shownPages(), QList<int>({0}));
+}
+
+TEST(AddressBar, EmptyAddressStillTakesAPageAndANavigateErrorKeepsIt) {
+    Pages pages;
+    pages.browsers[1].failing.insert(QStringLiteral("navigate"));
+    AddressBar(pages.set, pages.slots, pages.dialogs).openInNewPage(QString());
+    EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 "));
+    EXPECT_EQ(pages.set.caption(1), QByteArray());
+    EXPECT_TRUE(pages.set.isShown(1));
+    EXPECT_EQ(pages.slots.flag(0), 1);
+}
+
+TEST(AddressBar, CurrentPageOnHomeKeepsHomeCaption) {
+    Pages pages({4});
+    AddressBar(pages.set, pages.slots, pages.dialogs).openInCurrentPage(QStringLiteral("www.a.cn"));
+    EXPECT_EQ(pages.set.caption(0), "Tobrin");
+    EXPECT_EQ(pages.browsers[0].navigations(), QStringList{QStringLiteral("www.a.cn")});
+    EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 www.a.cn"));
+
+    pages.set.makeCurrent(4);
+    AddressBar(pages.set, pages.slots, pages.dialogs).openInCurrentPage(QStringLiteral("b"));
+    EXPECT_EQ(pages.set.caption(4), "b");
+    EXPECT_EQ(pages.slots.flag(3), 0);
+}
+
+TEST(PageCommands, SaveAllReportsEachFailingPageAndGoesOn) {
+    Pages pages({2, 5});
+    pages.slots.setFlag(6, 1); // hidden but in use: skipped
+    pages.browsers[2].failing.insert(QStringLiteral("execWB"));
+    PageCommands(pages.set, pages.dialogs).saveAll();
+    EXPECT_EQ(pages.dialogs.shown, QStringList{QStringLiteral("information 保存失败")});
+    EXPECT_EQ(pages.browsers[5].calls, QStringList{QStringLiteral("execWB 4")});
+    EXPECT_TRUE(pages.browsers[7].calls.isEmpty());
+    EXPECT_TRUE(pages.browsers[0].calls.isEmpty());
+
+    pages.browsers[5].failing.insert(QStringLiteral("execWB"));
+    pages.dialogs.shown.clear();
+    PageCommands(pages.set, pages.dialogs).printAll();
+    EXPECT_EQ(pages.dialogs.shown,
+              QStringList({QStringLiteral("information 打印失败"), QStringLiteral("information 打印失败")}));
+}
+
+TEST(PageCommands, CurrentPageCommandsReachTheCurrentBrowserAndDropErrors) {
+    Pages pages({3});
+    PageCommands commands(pages.set, pages.dialogs);
+    commands.back(); // home page current: the home page's browser
+    pages.set.makeCurrent(3);
+    pages.browsers[3].failing.insert(QStringLiteral("execWB"));
+    commands.forward();
+    commands.stop();
+    commands.refresh();
+    commands.save();
+    commands.print();
+    EXPECT_EQ(pages.browsers[0].calls, QStringList{QStringLiteral("back")});
+    EXPECT_EQ(pages.browsers[3].calls, QStringList({QStringLiteral("forward"), QStringLiteral("stop"),
+                                                    QStringLiteral("refresh"), QStringLiteral("execWB 4"),
+                                                    QStringLiteral("execWB 6")}));
+    EXPECT_TRUE(pages.dialogs.shown.isEmpty());
+}
+
+} // namespace

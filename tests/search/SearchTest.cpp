@@ -1,0 +1,180 @@
+#include "core/Failure.h"
+#include "pages/PageSet.h"
+#include "search/EngineCatalogue.h"
+#include "search/SearchDispatch.h"
+#include "search/SearchUrl.h"
+#include "support/QtPrinting.h"
+#include "support/RecordingBrowser.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+struct UrlCase {
+    const char* name;
+    QString keyword;
+    QString url;
+};
+
+class KeywordEncoding : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(KeywordEncoding, KeywordIsPercentEncodedUtf8BetweenHeadAndTail) {
+    EXPECT_EQ(buildSearchUrl("https://s.example/?q=", GetParam().keyword, "&ie=utf-8", true), GetParam().url);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, KeywordEncoding,
+    ::testing::Values(UrlCase{"Empty", QString(), QStringLiteral("https://s.example/?q=&ie=utf-8")},
+                      UrlCase{"Blanks", QStringLiteral(" a b "), QStringLiteral("https://s.example/?q=%20a%20b%20&ie=utf-8")},
+                      UrlCase{"Chinese", QStringLiteral("你好"),
+                              QStringLiteral("https://s.example/?q=%E4%BD%A0%E5%A5%BD&ie=utf-8")},
+                      UrlCase{"Reserved", QStringLiteral("C++ C# a&b=c?d/e%"),
+                              QStringLiteral("https://s.example/?q=C%2B%2B%20C%23%20a%26b%3Dc%3Fd%2Fe%25&ie=utf-8")},
+                      UrlCase{"Unreserved", QStringLiteral("a-b_c.d~9"),
+                              QStringLiteral("https://s.example/?q=a-b_c.d~9&ie=utf-8")}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SearchUrl, HeadAloneWithoutKeywordAndGbHeadDecoded) {
+    EXPECT_EQ(buildSearchUrl("https://top.example/", QStringLiteral("x"), "&t", false),
+              QStringLiteral("https://top.example/"));
+    EXPECT_EQ(buildSearchUrl("http://a.cn/\xcb\xd1?q=", QStringLiteral("x"), "", true), // 搜 in GB2312
+              QStringLiteral("http://a.cn/搜?q=x"));
+}
+
+// A catalogue of one category ("ty") in a temporary working directory, pages with recording browsers.
+struct SearchFixture : ::testing::Test {
+    TempWorkDir dir;
+    EngineCatalogue catalogue;
+    PageSet pages;
+    std::array<RecordingBrowser, PageSet::PageCount> browsers;
+    SearchDispatch dispatch{catalogue, pages};
+
+    void SetUp() override {
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            pages.setBrowser(page, &browsers[page]);
+        dispatch.setKeywordFlags();
+    }
+    void writeCategory(int engines) {
+        QByteArray names, heads, tails;
+        for (int i = 1; i <= engines; ++i) {
+            names += "E" + QByteArray::number(i) + "\r\n";
+            heads += "http://h/" + QByteArray::number(i) + "?q=\r\n";
+            tails += "&t" + QByteArray::number(i) + "\r\n";
+        }
+        TempWorkDir::write(QStringLiteral("ty/a.txt"), names);
+        TempWorkDir::write(QStringLiteral("ty/b.txt"), heads);
+        TempWorkDir::write(QStringLiteral("ty/c.txt"), tails);
+    }
+    void loadNamesOfFirstCategory() {
+        for (int category = 1; category < SearchCategoryCount; ++category)
+            TempWorkDir::write(searchCategories()[category].namesFile(), "");
+        catalogue.loadEngineNames();
+    }
+    QList<int> shownNumbered() const {
+        QList<int> result;
+        for (int k = 1; k <= 10; ++k)
+            if (pages.isShown(k))
+                result.append(k);
+        return result;
+    }
+};
+
+TEST_F(SearchFixture, AssignmentMapsByPositionNeverCompacted) {
+    writeCategory(12);
+    loadNamesOfFirstCategory();
+    ASSERT_EQ(catalogue.engines(0).size(), 12);
+    catalogue.engines(0)[1].ticked = false;
+    pages.makeCurrent(4);
+    dispatch.assignEngines(0);
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(pages.current(), PageSet::HomePage);
+    EXPECT_EQ(pages.caption(3), "E3");
+    EXPECT_EQ(pages.caption(2), "T2");
+    EXPECT_EQ(dispatch.pageUrlPrefix(9), "http://h/10?q=");
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.calls.isEmpty());
+}
+
+TEST_F(SearchFixture, SearchStopsAllThenSendsKeywordPagesAndHeadsAloneForSeventhAndTenth) {
+    writeCategory(10);
+    loadNamesOfFirstCategory();
+    dispatch.search(0, QStringLiteral("C++"));
+    for (int k = 1; k <= 10; ++k) {
+        const QString expected = (k == 7 || k == 10)
+                                     ? QStringLiteral("http://h/%1?q=").arg(k)
+                                     : QStringLiteral("http://h/%1?q=C%2B%2B&t%1").arg(k);
+        EXPECT_EQ(browsers[k].calls, QStringList({QStringLiteral("stop"), QStringLiteral("navigate ") + expected}))
+            << "T" << k;
+    }
+    EXPECT_TRUE(browsers[0].calls.isEmpty());
+}
+
+TEST_F(SearchFixture, ShortUrlFilesGiveEmptyPartsAndNoTickedEngineNavigatesNothing) {
+    writeCategory(3);
+    TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://only/\r\n");
+    loadNamesOfFirstCategory();
+    dispatch.search(0, QStringLiteral("k"));
+    EXPECT_EQ(browsers[1].navigations(), QStringList{QStringLiteral("http://only/k&t1")});
+    EXPECT_EQ(browsers[3].navigations(), QStringList{QStringLiteral("k&t3")});
+
+    for (EngineRow& row : catalogue.engines(0))
+        row.ticked = false;
+    for (RecordingBrowser& browser : browsers)
+        browser.calls.clear();
+    dispatch.search(0, QStringLiteral("k"));
+    EXPECT_TRUE(shownNumbered().isEmpty());
+    EXPECT_EQ(browsers[4].calls, QStringList{QStringLiteral("stop")});
+}
+
+TEST_F(SearchFixture, MissingTailFileEndsAssignmentWithPagesHiddenAndNothingLoaded) {
+    writeCategory(3);
+    loadNamesOfFirstCategory();
+    dispatch.assignEngines(0);
+    QFile::remove(QStringLiteral("ty/c.txt"));
+    try {
+        dispatch.search(0, QStringLiteral("k"));
+        FAIL() << "expected a failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("Cannot open file ty/c.txt"));
+    }
+    EXPECT_TRUE(shownNumbered().isEmpty());
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.calls.isEmpty());
+    // The heads are new, the tails those read before.
+    EXPECT_EQ(catalogue.urlTail(0), "&t1");
+}
+
+TEST_F(SearchFixture, AStopErrorEndsTheSearchBeforeAnyNavigation) {
+    writeCategory(3);
+    loadNamesOfFirstCategory();
+    browsers[5].failing.insert(QStringLiteral("stop"));
+    EXPECT_THROW(dispatch.search(0, QStringLiteral("k")), Failure);
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.navigations().isEmpty());
+
+    browsers[1].failing.insert(QStringLiteral("stop"));
+    EXPECT_NO_THROW(dispatch.stopAll()); // stop all drops stop errors
+}
+
+TEST(EngineCatalogue, MissingNamesFileFillsEarlierCategoriesOnly) {
+    TempWorkDir dir;
+    for (const char* folder : {"ty", "rj", "mp3"})
+        TempWorkDir::write(QString::fromLatin1(folder) + QStringLiteral("/a.txt"), "A\r\n\r\nB\n\rC");
+    EngineCatalogue catalogue;
+    try {
+        catalogue.loadEngineNames();
+        FAIL() << "expected a failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("Cannot open file gc/a.txt"));
+    }
+    ASSERT_EQ(catalogue.engines(2).size(), 5);
+    EXPECT_EQ(catalogue.engines(2)[1].name, "");
+    EXPECT_EQ(catalogue.engines(2)[3].name, "");
+    EXPECT_TRUE(catalogue.engines(2)[4].ticked);
+    EXPECT_TRUE(catalogue.engines(3).isEmpty());
+}
+
+} // namespace
