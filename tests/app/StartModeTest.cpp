@@ -22,19 +22,20 @@ TEST_P(StartModeDecoding, OnlyAnExactFirstLineOfZeroOrOneCounts) {
     EXPECT_EQ(char(readStartMode()), char(GetParam().mode));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, StartModeDecoding,
-    ::testing::Values(ModeCase{"Zero", "0\r\n", StartMode::Search}, ModeCase{"One", "1\r\n", StartMode::Navigator},
-                      ModeCase{"Two", "2\r\n", StartMode::NavigatorWithSites},
-                      ModeCase{"ZeroWithBlanks", "0  \r\n", StartMode::NavigatorWithSites},
-                      ModeCase{"OneWithoutLineEnd", "1", StartMode::Navigator},
-                      ModeCase{"Empty", "", StartMode::NavigatorWithSites},
-                      ModeCase{"OnlyLineEnd", "\r\n", StartMode::NavigatorWithSites},
-                      ModeCase{"ZeroThenOne", "0\r\n1\r\n", StartMode::Search},
-                      ModeCase{"LeadingZero", "01\r\n", StartMode::NavigatorWithSites},
-                      ModeCase{"OneBlank", "1 ", StartMode::NavigatorWithSites},
-                      ModeCase{"LoneCrEnd", "1\r2", StartMode::Navigator}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, StartModeDecoding,
+                         ::testing::Values(ModeCase{"Zero", "0\r\n", StartMode::Search},
+                                           ModeCase{"One", "1\r\n", StartMode::Navigator},
+                                           ModeCase{"Two", "2\r\n", StartMode::NavigatorWithSites},
+                                           ModeCase{"ZeroWithBlanks", "0  \r\n",
+                                                    StartMode::NavigatorWithSites},
+                                           ModeCase{"OneWithoutLineEnd", "1", StartMode::Navigator},
+                                           ModeCase{"Empty", "", StartMode::NavigatorWithSites},
+                                           ModeCase{"OnlyLineEnd", "\r\n", StartMode::NavigatorWithSites},
+                                           ModeCase{"ZeroThenOne", "0\r\n1\r\n", StartMode::Search},
+                                           ModeCase{"LeadingZero", "01\r\n", StartMode::NavigatorWithSites},
+                                           ModeCase{"OneBlank", "1 ", StartMode::NavigatorWithSites},
+                                           ModeCase{"LoneCrEnd", "1\r2", StartMode::Navigator}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StartMode, WritesDigitAndCrLfAndReportsMissingFile) {
     TempWorkDir dir;

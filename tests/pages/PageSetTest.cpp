@@ -1,9 +1,9 @@
+#include "pages/PageSet.h"
 #include "core/Failure.h"
 #include "core/GbText.h"
 #include "pages/AddressBar.h"
 #include "pages/PageActions.h"
 #include "pages/PageCommands.h"
-#include "pages/PageSet.h"
 #include "pages/PageSlotTable.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingBrowser.h"
@@ -58,14 +58,13 @@ TEST_P(PageSetHideRule, PicksTheTabNowAtItsPlaceElseTheLastShown) {
     EXPECT_EQ(pages.set.isShown(c.hidden), c.hidden == PageSet::HomePage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageSetHideRule,
-    ::testing::Values(HideCase{"MiddleGoesRight", {2, 4, 7}, 4, 4, 7},
-                      HideCase{"RightmostGoesLeft", {2, 4, 7}, 7, 7, 4},
-                      HideCase{"OnlyNumberedGoesHome", {5}, 5, 5, 0},
-                      HideCase{"NotCurrentKeepsCurrent", {2, 4, 7}, 2, 4, 2},
-                      HideCase{"HomeNeverHides", {3}, 0, 0, 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PageSetHideRule,
+                         ::testing::Values(HideCase{"MiddleGoesRight", {2, 4, 7}, 4, 4, 7},
+                                           HideCase{"RightmostGoesLeft", {2, 4, 7}, 7, 7, 4},
+                                           HideCase{"OnlyNumberedGoesHome", {5}, 5, 5, 0},
+                                           HideCase{"NotCurrentKeepsCurrent", {2, 4, 7}, 2, 4, 2},
+                                           HideCase{"HomeNeverHides", {3}, 0, 0, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PageSet, HidingAllNumberedPagesInOrderEndsOnHome) {
     PageSet set;
@@ -215,9 +214,9 @@ TEST(PageCommands, CurrentPageCommandsReachTheCurrentBrowserAndDropErrors) {
     commands.save();
     commands.print();
     EXPECT_EQ(pages.browsers[0].calls, QStringList{QStringLiteral("back")});
-    EXPECT_EQ(pages.browsers[3].calls, QStringList({QStringLiteral("forward"), QStringLiteral("stop"),
-                                                    QStringLiteral("refresh"), QStringLiteral("execWB 4"),
-                                                    QStringLiteral("execWB 6")}));
+    EXPECT_EQ(pages.browsers[3].calls,
+              QStringList({QStringLiteral("forward"), QStringLiteral("stop"), QStringLiteral("refresh"),
+                           QStringLiteral("execWB 4"), QStringLiteral("execWB 6")}));
     EXPECT_TRUE(pages.dialogs.shown.isEmpty());
 }
 

@@ -27,14 +27,16 @@ TEST_P(KeywordEncoding, KeywordIsPercentEncodedUtf8BetweenHeadAndTail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keywords, KeywordEncoding,
-    ::testing::Values(UrlCase{"Empty", QString(), QStringLiteral("https://s.example/?q=&ie=utf-8")},
-                      UrlCase{"Blanks", QStringLiteral(" a b "), QStringLiteral("https://s.example/?q=%20a%20b%20&ie=utf-8")},
-                      UrlCase{"Chinese", QStringLiteral("你好"),
-                              QStringLiteral("https://s.example/?q=%E4%BD%A0%E5%A5%BD&ie=utf-8")},
-                      UrlCase{"Reserved", QStringLiteral("C++ C# a&b=c?d/e%"),
-                              QStringLiteral("https://s.example/?q=C%2B%2B%20C%23%20a%26b%3Dc%3Fd%2Fe%25&ie=utf-8")},
-                      UrlCase{"Unreserved", QStringLiteral("a-b_c.d~9"),
-                              QStringLiteral("https://s.example/?q=a-b_c.d~9&ie=utf-8")}),
+    ::testing::Values(
+        UrlCase{"Empty", QString(), QStringLiteral("https://s.example/?q=&ie=utf-8")},
+        UrlCase{"Blanks", QStringLiteral(" a b "),
+                QStringLiteral("https://s.example/?q=%20a%20b%20&ie=utf-8")},
+        UrlCase{"Chinese", QStringLiteral("你好"),
+                QStringLiteral("https://s.example/?q=%E4%BD%A0%E5%A5%BD&ie=utf-8")},
+        UrlCase{"Reserved", QStringLiteral("C++ C# a&b=c?d/e%"),
+                QStringLiteral("https://s.example/?q=C%2B%2B%20C%23%20a%26b%3Dc%3Fd%2Fe%25&ie=utf-8")},
+        UrlCase{"Unreserved", QStringLiteral("a-b_c.d~9"),
+                QStringLiteral("https://s.example/?q=a-b_c.d~9&ie=utf-8")}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SearchUrl, HeadAloneWithoutKeywordAndGbHeadDecoded) {
@@ -103,10 +105,10 @@ TEST_F(SearchFixture, SearchStopsAllThenSendsKeywordPagesAndHeadsAloneForSeventh
     loadNamesOfFirstCategory();
     dispatch.search(0, QStringLiteral("C++"));
     for (int k = 1; k <= 10; ++k) {
-        const QString expected = (k == 7 || k == 10)
-                                     ? QStringLiteral("http://h/%1?q=").arg(k)
-                                     : QStringLiteral("http://h/%1?q=C%2B%2B&t%1").arg(k);
-        EXPECT_EQ(browsers[k].calls, QStringList({QStringLiteral("stop"), QStringLiteral("navigate ") + expected}))
+        const QString expected = (k == 7 || k == 10) ? QStringLiteral("http://h/%1?q=").arg(k)
+                                                     : QStringLiteral("http://h/%1?q=C%2B%2B&t%1").arg(k);
+        EXPECT_EQ(browsers[k].calls,
+                  QStringList({QStringLiteral("stop"), QStringLiteral("navigate ") + expected}))
             << "T" << k;
     }
     EXPECT_TRUE(browsers[0].calls.isEmpty());

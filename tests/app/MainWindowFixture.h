@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "core/GbText.h"
+#include "pages/PageSlotTable.h"
+#include "support/QtPrinting.h"
+#include "support/RecordingBrowser.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+// The real main window offscreen, with recording browsers, scripted boxes and a recording shell, in a
+// temporary working directory that holds a small catalogue: category i (1..10) lists `engineCount` engines
+// named "<folder>-<n>" with heads "http://<folder>.test/<n>?q=" and tails "&n=<n>".
+class MainWindowFixture : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    std::array<RecordingBrowser, PageSet::PageCount> browsers;
+    PageSlotTable slots;
+    QWidget navigatorStandIn;
+    int openAllRuns = 0;
+    std::unique_ptr<TForm1> window;
+
+    static void writeCatalogue(int engineCount = 4) {
+        for (const SearchCategory& category : searchCategories()) {
+            QByteArray names, heads, tails;
+            for (int n = 1; n <= engineCount; ++n) {
+                const QByteArray number = QByteArray::number(n);
+                names += category.folder.toLatin1() + "-" + number + "\r\n";
+                heads += "http://" + category.folder.toLatin1() + ".test/" + number + "?q=\r\n";
+                tails += "&n=" + number + "\r\n";
+            }
+            TempWorkDir::write(category.namesFile(), names);
+            TempWorkDir::write(category.urlHeadFile(), heads);
+            TempWorkDir::write(category.urlTailFile(), tails);
+        }
+    }
+
+    void createWindow() {
+        int next = 0;
+        const BrowserFactory factory = [this, next](QWidget* parent) mutable {
+            return BrowserPane{new QWidget(parent), &browsers.at(next++)};
+        };
+        window = std::make_unique<TForm1>(dialogs, shell, factory);
+        SecondaryWindows windows;
+        windows.navigator = &navigatorStandIn;
+        windows.pageSlots = &slots;
+        windows.openAllSites = [this] { ++openAllRuns; };
+        window->attachWindows(windows);
+    }
+
+    // Creates and shows the window, which runs the start-up sequence.
+    void start(const QByteArray& startMode = "0\r\n", int engineCount = 4) {
+        writeCatalogue(engineCount);
+        TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
+        createWindow();
+        window->show();
+    }
+
+    QList<int> shownNumbered() const {
+        QList<int> result;
+        for (int k = 1; k <= 10; ++k)
+            if (window->pages().isShown(k))
+                result.append(k);
+        return result;
+    }
+    QStringList tabCaptions() const {
+        QStringList result;
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            result.append(fromGb(window->pages().caption(page)));
+        return result;
+    }
+    void clearCalls() {
+        for (RecordingBrowser& browser : browsers)
+            browser.calls.clear();
+    }
+};

@@ -1,0 +1,264 @@
+#include "app/MainWindowFixture.h"
+#include "pages/PageTabs.h"
+#include "search/CategoryTabs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+using StartUp = MainWindowFixture;
+
+const QString StartPage = QStringLiteral("navigate qrc:/ss/index.htm");
+
+TEST_F(StartUp, NormalStartShowsTickedEnginesOfFirstCategoryAndOpensStartPage) {
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(tabCaptions().mid(0, 3),
+              QStringList({QStringLiteral("Tobrin"), QStringLiteral("ty-1"), QStringLiteral("ty-2")}));
+    EXPECT_EQ(window->pages().current(), PageSet::HomePage);
+    EXPECT_EQ(browsers[0].calls, QStringList{StartPage});
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_TRUE(browsers[k].calls.isEmpty()) << k;
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 Beta 1"));
+    EXPECT_EQ(window->categoryTabs()->engineList(9)->count(), 4);
+    EXPECT_EQ(window->categoryTabs()->engineList(9)->item(3)->checkState(), Qt::Checked);
+    EXPECT_TRUE(window->action(QStringLiteral("N1"))->isChecked());
+    EXPECT_FALSE(window->toolBar(4)->isVisibleTo(window.get()));
+}
+
+TEST_F(StartUp, MissingSettingsFileEndsStartUpWithDesignPages) {
+    writeCatalogue();
+    createWindow();
+    window->show();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file sz.qor")});
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(tabCaptions().at(10), QStringLiteral("T10"));
+    EXPECT_EQ(window->categoryTabs()->engineList(0)->count(), 0);
+    EXPECT_TRUE(browsers[0].calls.isEmpty());
+}
+
+TEST_F(StartUp, MissingNamesFileFillsEarlierListsOnly) {
+    writeCatalogue();
+    QFile::remove(QStringLiteral("gc/a.txt"));
+    TempWorkDir::write(QStringLiteral("sz.qor"), "0\r\n");
+    createWindow();
+    window->show();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file gc/a.txt")});
+    EXPECT_EQ(window->categoryTabs()->engineList(2)->count(), 4);
+    EXPECT_EQ(window->categoryTabs()->engineList(3)->count(), 0);
+    EXPECT_EQ(shownNumbered().size(), 10);
+    EXPECT_EQ(tabCaptions().at(1), QStringLiteral("T1"));
+    EXPECT_TRUE(browsers[0].calls.isEmpty());
+}
+
+TEST_F(StartUp, ModeOneEndsInNavigatorModeWithPagesClosed) {
+    start("1\r\n");
+    EXPECT_TRUE(window->action(QStringLiteral("N3"))->isChecked());
+    EXPECT_FALSE(window->action(QStringLiteral("N1"))->isChecked());
+    EXPECT_TRUE(shownNumbered().isEmpty());
+    EXPECT_TRUE(navigatorStandIn.isVisible());
+    EXPECT_EQ(browsers[0].calls, QStringList{StartPage});
+    EXPECT_EQ(openAllRuns, 0);
+}
+
+TEST_F(StartUp, ModeTwoEntersNavigatorModeThenOpensAllSites) {
+    start("2\r\nmore\r\n");
+    EXPECT_TRUE(window->action(QStringLiteral("N3"))->isChecked());
+    EXPECT_EQ(openAllRuns, 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+using Search = MainWindowFixture;
+
+TEST_F(Search, EnterInKeywordFieldSearchesEveryShownPage) {
+    start("0\r\n", 10);
+    clearCalls();
+    window->categoryTabs()->engineList(0)->item(1)->setCheckState(Qt::Unchecked);
+    window->keywordField()->setText(QStringLiteral("C++ 你好"));
+    QTest::keyClick(window->keywordField(), Qt::Key_Return);
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(browsers[1].calls,
+              QStringList({QStringLiteral("stop"),
+                           QStringLiteral("navigate http://ty.test/1?q=C%2B%2B%20%E4%BD%A0%E5%A5%BD&n=1")}));
+    EXPECT_EQ(browsers[2].calls, QStringList{QStringLiteral("stop")});
+    EXPECT_EQ(browsers[7].navigations(), QStringList{QStringLiteral("http://ty.test/7?q=")});
+    EXPECT_TRUE(browsers[0].calls.isEmpty());
+    EXPECT_EQ(window->pages().current(), PageSet::HomePage);
+}
+
+TEST_F(Search, ChoosingACategoryAssignsItsEnginesWithoutLoading) {
+    start();
+    clearCalls();
+    window->categoryTabs()->setCurrentIndex(4); // news
+    EXPECT_EQ(tabCaptions().at(1), QStringLiteral("news-1"));
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4}));
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.calls.isEmpty());
+
+    QFile::remove(QStringLiteral("mp3/c.txt"));
+    window->categoryTabs()->setCurrentIndex(2);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file mp3/c.txt")});
+    EXPECT_TRUE(shownNumbered().isEmpty());
+}
+
+TEST_F(Search, StopAllStopsShownPagesOnly) {
+    start();
+    clearCalls();
+    window->SpeedButton2Click();
+    EXPECT_EQ(browsers[4].calls, QStringList{QStringLiteral("stop")});
+    EXPECT_TRUE(browsers[5].calls.isEmpty());
+    EXPECT_TRUE(browsers[0].calls.isEmpty());
+}
+
+TEST_F(Search, RenamedEngineCaptionsItsPageAtTheNextAssignment) {
+    start();
+    window->categoryTabs()->engineList(0)->item(0)->setText(QStringLiteral("新名字"));
+    EXPECT_EQ(tabCaptions().at(1), QStringLiteral("ty-1"));
+    window->SpeedButton1Click();
+    EXPECT_EQ(tabCaptions().at(1), QStringLiteral("新名字"));
+}
+
+using Pages = MainWindowFixture;
+
+TEST_F(Pages, UserTabSelectionSetsCaptionAndCloseCurrentMovesRightThenLeft) {
+    start();
+    window->pageTabs()->setCurrentIndex(2); // as a click on the tab
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ty-2"));
+    window->SpeedButton16Click();
+    EXPECT_EQ(window->pages().current(), 3);
+    EXPECT_EQ(window->pageTabs()->currentIndex(), 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ty-2"));
+    window->pageTabs()->setCurrentIndex(4);
+    window->SpeedButton16Click();
+    EXPECT_EQ(window->pages().current(), 3);
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 3}));
+    EXPECT_EQ(browsers[4].calls, QStringList{QStringLiteral("stop")});
+    window->pageTabs()->setCurrentIndex(0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 Tobrin"));
+}
+
+TEST_F(Pages, CloseAllHidesEveryPageAndFreesSlots) {
+    start();
+    slots.setFlag(3, 1);
+    window->pageTabs()->setCurrentIndex(2);
+    window->SpeedButton17Click();
+    EXPECT_TRUE(shownNumbered().isEmpty());
+    EXPECT_EQ(window->pageTabs()->currentIndex(), 0);
+    EXPECT_FALSE(slots.anyInUse());
+}
+
+TEST_F(Pages, SaveAllShowsOneMessagePerFailingPage) {
+    start();
+    browsers[2].failing.insert(QStringLiteral("execWB"));
+    window->A3Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 保存失败")});
+    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("execWB 4")});
+}
+
+TEST_F(Pages, StatusLineShowsTheLatestTextOfAnyBrowser) {
+    start();
+    window->pages().hide(4);
+    browsers[4].sendStatusText(QStringLiteral("正在载入"));
+    EXPECT_EQ(window->pages().statusText(), QStringLiteral("正在载入"));
+}
+
+TEST_F(Pages, AddressBarEnterOpensNewPagesUntilNoneIsFree) {
+    start();
+    window->N3Click();
+    window->addressField()->setText(QStringLiteral("http://a.test/"));
+    QTest::keyClick(window->addressField(), Qt::Key_Return);
+    EXPECT_EQ(shownNumbered(), QList<int>({1}));
+    EXPECT_EQ(window->pageTabs()->currentIndex(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 http://a.test/"));
+    EXPECT_EQ(window->addressField()->text(), QStringLiteral("http://a.test/"));
+    for (int i = 1; i < 10; ++i)
+        window->SpeedButton15Click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    window->addressField()->setText(QStringLiteral("http://b.test/"));
+    window->SpeedButton15Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 http://a.test/"));
+    window->SpeedButton14Click();
+    EXPECT_EQ(browsers[10].navigations().last(), QStringLiteral("http://b.test/"));
+}
+
+using Modes = MainWindowFixture;
+
+TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
+    start();
+    slots.setFlag(0, 1);
+    window->pageTabs()->setCurrentIndex(2);
+    clearCalls();
+    window->N3Click();
+    EXPECT_FALSE(window->toolBar(1)->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->toolBar(2)->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->toolBar(4)->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->toolBar(3)->isVisibleTo(window.get()));
+    EXPECT_TRUE(navigatorStandIn.isVisible());
+    EXPECT_TRUE(shownNumbered().isEmpty());
+    EXPECT_EQ(window->pages().current(), PageSet::HomePage);
+    EXPECT_FALSE(slots.anyInUse());
+    EXPECT_EQ(browsers[7].calls, QStringList{QStringLiteral("stop")});
+    EXPECT_TRUE(browsers[0].calls.isEmpty());
+
+    window->addressField()->setText(QStringLiteral("http://a.test/"));
+    window->SpeedButton15Click();
+    window->N1Click();
+    EXPECT_TRUE(window->action(QStringLiteral("N1"))->isChecked());
+    EXPECT_FALSE(window->action(QStringLiteral("N3"))->isChecked());
+    EXPECT_TRUE(window->toolBar(1)->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->toolBar(4)->isVisibleTo(window.get()));
+    EXPECT_FALSE(navigatorStandIn.isVisible());
+    EXPECT_EQ(shownNumbered(), QList<int>({1}));
+    EXPECT_EQ(slots.flag(0), 1);
+
+    // Navigator mode again closes what was opened in between.
+    window->N3Click();
+    window->N3Click();
+    EXPECT_TRUE(shownNumbered().isEmpty());
+    EXPECT_TRUE(window->action(QStringLiteral("N3"))->isChecked());
+}
+
+TEST_F(Modes, SearchFromTheMenuInNavigatorModeUsesTheHiddenKeyword) {
+    start();
+    window->keywordField()->setText(QStringLiteral("k"));
+    window->N3Click();
+    clearCalls();
+    window->action(QStringLiteral("D1"))->trigger();
+    EXPECT_EQ(browsers[2].navigations(), QStringList{QStringLiteral("http://ty.test/2?q=k&n=2")});
+}
+
+TEST_F(Modes, NavigatorModeStopErrorStopsTheSwitchWithBarsAlreadySwitched) {
+    start();
+    slots.setFlag(5, 1);
+    browsers[3].failing.insert(QStringLiteral("stop"));
+    window->action(QStringLiteral("N3"))->trigger();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error browser refused stop")});
+    EXPECT_TRUE(window->toolBar(4)->isVisibleTo(window.get()));
+    EXPECT_EQ(shownNumbered(), QList<int>({3, 4}));
+    EXPECT_EQ(slots.flag(5), 1);
+}
+
+using Contact = MainWindowFixture;
+
+TEST_F(Contact, HelpMailAndHomePageGoToTheDesktop) {
+    start();
+    window->action(QStringLiteral("H1"))->trigger();
+    window->SpeedButton12Click();
+    window->action(QStringLiteral("L1"))->trigger();
+    window->SpeedButton13Click();
+    ASSERT_EQ(shell.opened.size(), 4);
+    EXPECT_EQ(shell.opened[0], QUrl::fromLocalFile(QDir::currentPath() + QStringLiteral("/index.htm")));
+    EXPECT_EQ(shell.opened[1], shell.opened[0]);
+    EXPECT_EQ(shell.opened[2].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(shell.opened[3].scheme(), QStringLiteral("https"));
+}
+
+} // namespace
