@@ -84,4 +84,5 @@ private:
     QMenu* m_popupMenu1 = nullptr;
     QMenu* m_popupMenu2 = nullptr;
     QAction* m_n5 = nullptr;
+    std::optional<quint64> m_mirroredRevision;
 };

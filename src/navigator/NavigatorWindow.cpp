@@ -1,0 +1,382 @@
+#include "navigator/NavigatorWindow.h"
+
+#include "core/CommandGuard.h"
+#include "core/GbText.h"
+#include "navigator/BuiltInCategories.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DesignWidth = 429;
+constexpr int DesignHeight = 303;
+constexpr int DesignLeft = 297;
+constexpr int CreatedTop = -10;
+constexpr int StripHeight = 29;
+constexpr int TabsWidth = 137;
+constexpr int CommonTab = 0;
+constexpr int AllTab = 1;
+constexpr int CategoryTextRole = Qt::UserRole;
+
+// SimSun where installed; the CJK fonts of a Linux desktop otherwise.
+QFont listFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(13);
+    return font;
+}
+
+void paintBlue(QWidget* widget, QPalette::ColorRole role) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, Qt::blue);
+    widget->setPalette(palette);
+}
+
+QToolButton* speedButton(QWidget* strip, const QString& name, int x, const QString& glyph,
+                         const QString& hint) {
+    auto* button = new QToolButton(strip);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setGeometry(x, 3, 25, 23);
+    button->setIcon(QIcon(glyph));
+    button->setToolTip(hint);
+    return button;
+}
+
+QLabel* stripLabel(QWidget* strip, const QString& text, int x) {
+    auto* label = new QLabel(text, strip);
+    label->setFont(listFont());
+    paintBlue(label, QPalette::WindowText);
+    label->adjustSize();
+    label->move(x, (StripHeight - label->height()) / 2);
+    return label;
+}
+
+QLineEdit* stripEdit(QWidget* strip, const QString& name, int x, int width) {
+    auto* edit = new QLineEdit(strip);
+    edit->setObjectName(name);
+    edit->setFont(listFont());
+    edit->setGeometry(x, 4, width, 21);
+    return edit;
+}
+
+QWidget* tabSheet(const QString& name, QWidget* content) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName(name);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return sheet;
+}
+
+QTreeWidgetItem* treeItem(const QByteArray& text) {
+    auto* item = new QTreeWidgetItem(QStringList{fromGb(text)});
+    item->setData(0, CategoryTextRole, text);
+    return item;
+}
+
+void addChildren(QTreeWidgetItem* parent, const std::vector<CategoryNode>& nodes) {
+    for (const CategoryNode& node : nodes) {
+        QTreeWidgetItem* item = treeItem(node.text);
+        parent->addChild(item);
+        addChildren(item, node.children);
+    }
+}
+
+NodePath pathOf(QTreeWidgetItem* item) {
+    NodePath path;
+    for (; item->parent(); item = item->parent())
+        path.prepend(item->parent()->indexOfChild(item));
+    path.prepend(item->treeWidget()->indexOfTopLevelItem(item));
+    return path;
+}
+
+QTreeWidgetItem* itemAt(QTreeWidget* tree, const NodePath& path) {
+    QTreeWidgetItem* item = tree->topLevelItem(path.value(0, -1));
+    for (qsizetype depth = 1; item && depth < path.size(); ++depth)
+        item = item->child(path.at(depth));
+    return item;
+}
+
+} // namespace
+
+TForm3::TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dialogs(dialogs), m_navigator(pages, dialogs) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Quelmar导航"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Rolled up, the window is narrower than its controls want; they are clipped, not the roll.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(createStrip());
+    layout->addWidget(createBody(), 1);
+    createMenus();
+    setGeometry(DesignLeft, 0, DesignWidth, DesignHeight);
+    FormCreate();
+}
+
+QFrame* TForm3::createStrip() {
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    bevel->setFixedHeight(StripHeight);
+    m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82,
+                                 QStringLiteral(":/icons/glyphs/openall.png"), QStringLiteral("群开"));
+    m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110,
+                                 QStringLiteral(":/icons/glyphs/openone.png"), QStringLiteral("单个打开"));
+    stripLabel(bevel, QStringLiteral("名称:"), 144);
+    m_edit1 = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
+    stripLabel(bevel, QStringLiteral("地址:"), 248);
+    m_edit2 = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
+    m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394,
+                                 QStringLiteral(":/icons/glyphs/addsite.png"), QStringLiteral("增加此网站"));
+    connect(m_speedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
+    connect(m_speedButton2, &QToolButton::clicked, this, &TForm3::SpeedButton2Click);
+    connect(m_speedButton3, &QToolButton::clicked, this, &TForm3::SpeedButton3Click);
+    return bevel;
+}
+
+QTreeWidget* TForm3::createTree(const QString& name) {
+    auto* tree = new QTreeWidget;
+    tree->setObjectName(name);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont font = listFont();
+    font.setUnderline(true);
+    tree->setFont(font);
+    paintBlue(tree, QPalette::Text);
+    tree->viewport()->installEventFilter(this);
+    return tree;
+}
+
+QSplitter* TForm3::createBody() {
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setHandleWidth(3);
+
+    m_pageControl1 = new QTabWidget(splitter);
+    m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_treeView1 = createTree(QStringLiteral("TreeView1"));
+    m_treeView2 = createTree(QStringLiteral("TreeView2"));
+    for (const QByteArray& name : builtInAllCategories())
+        m_treeView2->addTopLevelItem(treeItem(name));
+    m_pageControl1->addTab(tabSheet(QStringLiteral("TabSheet1"), m_treeView1), QStringLiteral("常用"));
+    m_pageControl1->addTab(tabSheet(QStringLiteral("TabSheet2"), m_treeView2), QStringLiteral("所有"));
+
+    m_listView1 = new QTreeView(splitter);
+    m_listView1->setObjectName(QStringLiteral("ListView1"));
+    m_listView1->setFont(listFont());
+    m_listView1->setRootIsDecorated(false);
+    // One row height for all rows keeps a list of any length as quick to show as a short one.
+    m_listView1->setUniformRowHeights(true);
+    m_listView1->setAllColumnsShowFocus(true);
+    m_listView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_listView1->setModel(&m_navigator.siteList());
+    m_listView1->header()->setStretchLastSection(false);
+    m_listView1->header()->resizeSection(SiteListModel::NameColumn, 100);
+    m_listView1->header()->resizeSection(SiteListModel::AddressColumn, 230);
+    connect(m_listView1, &QTreeView::doubleClicked, this, &TForm3::ListView1DblClick);
+
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({TabsWidth, DesignWidth - TabsWidth - splitter->handleWidth()});
+    return splitter;
+}
+
+void TForm3::createMenus() {
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(m_popupMenu1->addAction(QStringLiteral("群开(&A)")), &QAction::triggered, this, &TForm3::Q1Click);
+    connect(m_popupMenu1->addAction(QStringLiteral("单个打开(&D)")), &QAction::triggered, this,
+            &TForm3::N1Click);
+    connect(m_popupMenu1->addAction(QStringLiteral("添加到常用缺省")), &QAction::triggered, this,
+            &TForm3::N4Click);
+    m_n5 = m_popupMenu1->addAction(QStringLiteral("添加到常用相应"));
+    m_n5->setObjectName(QStringLiteral("N5"));
+    connect(m_n5, &QAction::triggered, this, &TForm3::N5Click);
+    m_popupMenu1->addSeparator();
+    connect(m_popupMenu1->addAction(QStringLiteral("删除")), &QAction::triggered, this, &TForm3::N3Click);
+    connect(m_popupMenu1, &QMenu::aboutToShow, this, &TForm3::PopupMenu1Popup);
+    m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_listView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popupMenu1->popup(m_listView1->viewport()->mapToGlobal(at)); });
+
+    m_popupMenu2 = new QMenu(this);
+    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    connect(m_popupMenu2->addAction(QStringLiteral("增加分类")), &QAction::triggered, this, &TForm3::N6Click);
+    connect(m_popupMenu2->addAction(QStringLiteral("删除分类")), &QAction::triggered, this, &TForm3::N7Click);
+    m_treeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_treeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popupMenu2->popup(m_treeView1->viewport()->mapToGlobal(at)); });
+}
+
+void TForm3::guarded(const std::function<void()>& command) {
+    runGuarded(m_dialogs, command);
+}
+
+std::optional<int> TForm3::selectedRow() const {
+    const QModelIndexList rows = m_listView1->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().row();
+}
+
+std::optional<NodePath> TForm3::selectedCommonNode() const {
+    const QList<QTreeWidgetItem*> selected = m_treeView1->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return pathOf(selected.first());
+}
+
+// The tree widget shows the common tree; rebuilt whole after a change, as it holds a handful of nodes.
+void TForm3::mirrorCommonTree(const std::optional<NodePath>& selection) {
+    const CategoryTree& tree = m_navigator.commonTree();
+    if (tree.revision() == m_mirroredRevision)
+        return;
+    m_mirroredRevision = tree.revision();
+    m_treeView1->clear();
+    for (const CategoryNode& node : tree.topLevel()) {
+        QTreeWidgetItem* item = treeItem(node.text);
+        m_treeView1->addTopLevelItem(item);
+        addChildren(item, node.children);
+    }
+    if (QTreeWidgetItem* item = selection ? itemAt(m_treeView1, *selection) : nullptr)
+        m_treeView1->setCurrentItem(item);
+}
+
+void TForm3::rollThrough(const QList<int>& heights) {
+    // The heights count the whole window, caption bar included, as the strip left rolled up is measured.
+    const int frame = frameGeometry().height() - geometry().height();
+    for (int height : heights)
+        resize(width(), std::max(1, height - frame));
+}
+
+void TForm3::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        FormActivate();
+    else
+        FormDeactivate();
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    const bool common = watched == m_treeView1->viewport();
+    if (!common && watched != m_treeView2->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    // The right click that opens the context menu leaves the selection alone: delete category acts on the
+    // node selected before.
+    if (event->type() == QEvent::MouseButtonPress)
+        return button == Qt::RightButton;
+    // Any click in a tree, on a node or beside it, shows the selected node's list.
+    if (button == Qt::LeftButton)
+        common ? TreeView1Click() : TreeView2Click();
+    return false;
+}
+
+void TForm3::FormCreate() {
+    guarded([this] {
+        move(x(), CreatedTop);
+        m_navigator.create();
+    });
+    mirrorCommonTree(std::nullopt);
+}
+
+void TForm3::FormActivate() {
+    guarded([this] { rollThrough(Navigator::rollDownHeights(m_navigator.NavigatorFullHeight())); });
+}
+
+void TForm3::FormDeactivate() {
+    guarded([this] { rollThrough(Navigator::rollUpHeights(m_navigator.NavigatorFullHeight())); });
+}
+
+void TForm3::TreeView1Click() {
+    guarded([this] {
+        if (const std::optional<NodePath> node = selectedCommonNode())
+            m_navigator.showCommonCategory(m_navigator.commonTree().node(*node)->text);
+    });
+}
+
+void TForm3::TreeView2Click() {
+    guarded([this] {
+        const QList<QTreeWidgetItem*> selected = m_treeView2->selectedItems();
+        if (!selected.isEmpty())
+            m_navigator.showAllCategory(selected.first()->data(0, CategoryTextRole).toByteArray());
+    });
+}
+
+void TForm3::PopupMenu1Popup() {
+    guarded([this] { m_n5->setEnabled(m_pageControl1->currentIndex() != CommonTab); });
+}
+
+void TForm3::SpeedButton1Click() {
+    guarded([this] { m_navigator.openAll(selectedRow()); });
+}
+
+void TForm3::SpeedButton2Click() {
+    guarded([this] { m_navigator.openOne(selectedRow()); });
+}
+
+void TForm3::Q1Click() {
+    SpeedButton1Click();
+}
+
+void TForm3::N1Click() {
+    SpeedButton2Click();
+}
+
+void TForm3::ListView1DblClick() {
+    SpeedButton2Click();
+}
+
+void TForm3::SpeedButton3Click() {
+    guarded([this] {
+        if (!m_navigator.addSite(m_edit1->text(), m_edit2->text(), m_pageControl1->currentIndex() == AllTab))
+            m_edit1->setFocus();
+    });
+}
+
+void TForm3::N3Click() {
+    guarded([this] { m_navigator.deleteSite(selectedRow()); });
+}
+
+void TForm3::N4Click() {
+    guarded([this] { m_navigator.addToCommonDefault(selectedRow()); });
+}
+
+void TForm3::N5Click() {
+    guarded([this] { m_navigator.addToCounterpart(selectedRow()); });
+}
+
+void TForm3::N6Click() {
+    const std::optional<NodePath> selection = selectedCommonNode();
+    guarded([this] { m_navigator.addCategory(); });
+    // The new node goes last, so the selected one keeps its place.
+    mirrorCommonTree(selection);
+}
+
+void TForm3::N7Click() {
+    guarded([this] { m_navigator.deleteCategory(selectedCommonNode()); });
+    mirrorCommonTree(std::nullopt);
+}

@@ -1,0 +1,450 @@
+#include "navigator/NavigatorWindow.h"
+#include "core/GbText.h"
+#include "pages/PageSet.h"
+#include "support/QtPrinting.h"
+#include "support/RecordingBrowser.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempWorkDir.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+// The window fixture: default list 新浪, 搜狐, 网易; common list 综合 with 人民网; all lists 综合 with 新华网
+// and 中国网, 新闻 with 中新网; the tree file lists 缺省, 综合 and 我的书签 (which has no list file).
+const QString FixtureFolder = QString::fromUtf8(TOBRIN_TEST_DATA) + QStringLiteral("/navigator/window");
+
+QByteArray gbLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += toGb(line) + "\r\n";
+    return bytes;
+}
+
+QString readGb(const QString& path) {
+    return fromGb(TempWorkDir::read(path));
+}
+
+class NavigatorWindow : public ::testing::Test {
+protected:
+    NavigatorWindow() {
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            pages.setBrowser(page, &browsers[size_t(page)]);
+        QDirIterator files(FixtureFolder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QFile source(file);
+            source.open(QIODevice::ReadOnly);
+            TempWorkDir::write(QDir(FixtureFolder).relativeFilePath(file), source.readAll());
+        }
+    }
+
+    TForm3& form() {
+        if (!m_form)
+            m_form = std::make_unique<TForm3>(pages, dialogs);
+        return *m_form;
+    }
+    template <typename Widget> Widget* control(const QString& name) {
+        return form().findChild<Widget*>(name);
+    }
+    QTreeView* list() { return control<QTreeView>(QStringLiteral("ListView1")); }
+
+    QStringList listColumn(int column) {
+        QStringList texts;
+        const QAbstractItemModel* model = list()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts.append(model->data(model->index(row, column)).toString());
+        return texts;
+    }
+    QStringList treeTexts(const QString& tree) {
+        QStringList texts;
+        auto* widget = control<QTreeWidget>(tree);
+        for (int i = 0; i < widget->topLevelItemCount(); ++i)
+            texts.append(widget->topLevelItem(i)->text(0));
+        return texts;
+    }
+    void selectRow(int row) {
+        list()->selectionModel()->select(list()->model()->index(row, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    void selectNode(const QString& tree, const QString& text) {
+        auto* widget = control<QTreeWidget>(tree);
+        const QList<QTreeWidgetItem*> found = widget->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        widget->setCurrentItem(found.first());
+    }
+    void clickCommon(const QString& text) {
+        selectNode(QStringLiteral("TreeView1"), text);
+        form().TreeView1Click();
+    }
+    void clickAll(const QString& text) {
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        selectNode(QStringLiteral("TreeView2"), text);
+        form().TreeView2Click();
+    }
+    void setFields(const QString& name, const QString& address) {
+        control<QLineEdit>(QStringLiteral("Edit1"))->setText(name);
+        control<QLineEdit>(QStringLiteral("Edit2"))->setText(address);
+    }
+    std::array<int, 10> flags() {
+        std::array<int, 10> values{};
+        for (int slot = 0; slot < 10; ++slot)
+            values[size_t(slot)] = form().pageSlots().flag(slot);
+        return values;
+    }
+
+    TempWorkDir dir;
+    PageSet pages;
+    std::array<RecordingBrowser, PageSet::PageCount> browsers;
+    ScriptedDialogs dialogs;
+
+private:
+    std::unique_ptr<TForm3> m_form;
+};
+
+const QStringList DefaultSites{QStringLiteral("新浪"), QStringLiteral("搜狐"), QStringLiteral("网易")};
+
+TEST_F(NavigatorWindow, CreationShowsDefaultListAndTreeFile) {
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("Quelmar导航"));
+    EXPECT_TRUE(form().windowFlags().testFlags(Qt::Tool | Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form().geometry(), QRect(297, -10, 429, 303));
+    EXPECT_EQ(listColumn(0), DefaultSites);
+    EXPECT_EQ(listColumn(1).first(), QStringLiteral("http://www.sina.com.cn"));
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(form().navigator().NavigatorFullHeight(), 277);
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
+              QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView2")).size(), 15);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(NavigatorWindow, CreationWithoutTreeFileKeepsBuiltInCategories) {
+    QFile::remove(QStringLiteral("qor.qor"));
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 18);
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).last(), QStringLiteral("医药保健"));
+    EXPECT_EQ(listColumn(0), DefaultSites);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file qor.qor")});
+}
+
+TEST_F(NavigatorWindow, CreationWithoutDefaultListStopsThereAndWindowStillWorks) {
+    QFile::remove(QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(list()->model()->rowCount(), 1);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file dh/za/缺省.txt")});
+    EXPECT_EQ(form().navigator().CurrentListPath(), QString());
+    EXPECT_EQ(form().navigator().NavigatorFullHeight(), 0);
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 18);
+    form().FormActivate();
+    EXPECT_EQ(form().height(), 303);
+    form().FormDeactivate();
+    EXPECT_EQ(form().height(), 52);
+    clickCommon(QStringLiteral("综合"));
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
+}
+
+TEST_F(NavigatorWindow, RollsDownOnActivationAndUpOnDeactivation) {
+    form().FormActivate();
+    EXPECT_EQ(form().height(), 263);
+    form().FormDeactivate();
+    EXPECT_EQ(form().height(), 52);
+    EXPECT_EQ(form().geometry().topLeft(), QPoint(297, -10));
+    EXPECT_EQ(form().width(), 429);
+}
+
+TEST_F(NavigatorWindow, ClickOnEachTreeShowsItsList) {
+    clickCommon(QStringLiteral("综合"));
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/综合.txt"));
+    EXPECT_EQ(form().navigator().CounterpartListName(), QString());
+
+    selectRow(0);
+    clickAll(QStringLiteral("综合"));
+    EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新华网"), QStringLiteral("中国网")}));
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/sy/综合.txt"));
+    EXPECT_EQ(form().navigator().CounterpartListName(), QStringLiteral("综合.txt"));
+    EXPECT_FALSE(list()->selectionModel()->hasSelection());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(NavigatorWindow, ClickOnCategoryWithoutListKeepsTheShownList) {
+    clickCommon(QStringLiteral("我的书签"));
+    clickAll(QStringLiteral("游戏"));
+    EXPECT_EQ(dialogs.shown, QStringList({QStringLiteral("error Cannot open file dh/za/我的书签.txt"),
+                                          QStringLiteral("error Cannot open file dh/sy/游戏.txt")}));
+    EXPECT_EQ(listColumn(0), DefaultSites);
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(form().navigator().CounterpartListName(), QStringLiteral("游戏.txt"));
+}
+
+TEST_F(NavigatorWindow, TreeNameLeavingItsFolderIsNeverOpened) {
+    TempWorkDir::write(QStringLiteral("qor.qor"), gbLines({QStringLiteral("../sy/综合")}));
+    clickCommon(QStringLiteral("../sy/综合"));
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file dh/za/../sy/综合.txt")});
+    EXPECT_EQ(listColumn(0), DefaultSites);
+}
+
+TEST_F(NavigatorWindow, OpenOneUsesFirstFreePageAndMakesItCurrent) {
+    for (int slot : {0, 1, 3})
+        form().pageSlots().setFlag(slot, 1);
+    selectRow(1);
+    form().SpeedButton2Click();
+    EXPECT_EQ(pages.current(), 3);
+    EXPECT_TRUE(pages.isShown(3));
+    EXPECT_EQ(pages.caption(3), toGb(QStringLiteral("搜狐")));
+    EXPECT_EQ(flags(), (std::array<int, 10>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("navigate http://www.sohu.com")});
+    EXPECT_EQ(pages.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 http://www.sohu.com"));
+}
+
+TEST_F(NavigatorWindow, OpenOneWithoutRowOrFreePageChangesNothing) {
+    form().ListView1DblClick();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    for (int slot = 0; slot < 10; ++slot)
+        form().pageSlots().setFlag(slot, 1);
+    selectRow(0);
+    const QString caption = pages.windowCaption();
+    form().N1Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
+    EXPECT_EQ(pages.windowCaption(), caption);
+    EXPECT_EQ(pages.current(), 1);
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.calls.isEmpty());
+}
+
+struct OpenAllCase {
+    const char* name;
+    int rows;
+    std::optional<int> selected;
+    QList<int> opened; // rows expected in T1, T2, ...
+};
+
+class NavigatorOpenAll : public NavigatorWindow, public ::testing::WithParamInterface<OpenAllCase> {};
+
+TEST_P(NavigatorOpenAll, ClosesEveryPageThenOpensRowsFromTheSelectedOne) {
+    QStringList lines;
+    for (int row = 0; row < GetParam().rows; ++row)
+        lines << QStringLiteral("站点%1").arg(row) << QStringLiteral("http://site%1.example/").arg(row);
+    TempWorkDir::write(QStringLiteral("dh/za/缺省.txt"), gbLines(lines));
+    if (GetParam().selected)
+        selectRow(*GetParam().selected);
+    const QString captionBefore = pages.windowCaption();
+    form().SpeedButton1Click();
+
+    const QList<int>& opened = GetParam().opened;
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        const bool used = k <= opened.size();
+        EXPECT_EQ(pages.isShown(k), used);
+        EXPECT_EQ(form().pageSlots().flag(k - 1), used ? 1 : 0);
+        QStringList calls{QStringLiteral("stop")};
+        if (used) {
+            const int row = opened.at(k - 1);
+            EXPECT_EQ(pages.caption(k), toGb(QStringLiteral("站点%1").arg(row)));
+            calls << QStringLiteral("navigate http://site%1.example/").arg(row);
+        }
+        EXPECT_EQ(browsers[size_t(k)].calls, calls);
+    }
+    EXPECT_EQ(pages.current(), PageSet::HomePage);
+    EXPECT_EQ(pages.windowCaption(),
+              opened.isEmpty()
+                  ? captionBefore
+                  : QStringLiteral("Quelmar--Tobrin V3.0 http://site%1.example/").arg(opened.last()));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NavigatorOpenAll,
+    ::testing::Values(OpenAllCase{"ThreeRows", 3, std::nullopt, {0, 1, 2}},
+                      OpenAllCase{"FirstTenOfTwelve", 12, std::nullopt, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      OpenAllCase{"Row7Of25", 25, 7, {7, 8, 9}}, OpenAllCase{"Row12Of25", 25, 12, {}},
+                      OpenAllCase{"EmptyList", 0, std::nullopt, {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(NavigatorWindow, OpenAllAsksWhenAPageIsInUseAndCancelChangesNothing) {
+    form().pageSlots().setFlag(4, 1);
+    dialogs.confirmAnswers = {false, true};
+    form().Q1Click();
+    EXPECT_EQ(dialogs.shown,
+              QStringList{QStringLiteral("confirm 请确认|确认群开,并关闭现在正在浏览的所有网页")});
+    EXPECT_EQ(form().pageSlots().flag(4), 1);
+    EXPECT_TRUE(browsers[1].calls.isEmpty());
+    form().Q1Click();
+    EXPECT_EQ(flags(), (std::array<int, 10>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(NavigatorWindow, AddSiteAppendsRowAndRewritesTheShownList) {
+    setFields(QString(), QStringLiteral("http://x.example"));
+    form().SpeedButton3Click();
+    EXPECT_EQ(listColumn(0).size(), 4);
+    EXPECT_EQ(
+        readGb(QStringLiteral("dh/za/缺省.txt")),
+        QStringLiteral(
+            "新浪\r\nhttp://www.sina.com.cn\r\n搜狐\r\nhttp://www.sohu.com\r\n网易\r\nhttp://www.163.com\r\n"
+            "\r\nhttp://x.example\r\n"));
+    setFields(QString(), QString());
+    form().SpeedButton3Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 请输入数据")});
+    EXPECT_EQ(listColumn(0).size(), 4);
+}
+
+TEST_F(NavigatorWindow, AddSiteOnAllTabWarnsThenWritesTheShownList) {
+    clickCommon(QStringLiteral("综合"));
+    control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    setFields(QStringLiteral("新站"), QStringLiteral("http://n.example"));
+    form().SpeedButton3Click();
+    EXPECT_EQ(dialogs.shown,
+              QStringList{QStringLiteral("information 尽量不要把网站添加到所有中,请添加到常用的分类中")});
+    EXPECT_EQ(readGb(QStringLiteral("dh/za/综合.txt")),
+              QStringLiteral("人民网\r\nhttp://www.people.com.cn\r\n新站\r\nhttp://n.example\r\n"));
+}
+
+TEST_F(NavigatorWindow, DeleteSiteWritesRemainingRowsWithNamesEditedInPlace) {
+    QAbstractItemModel* model = list()->model();
+    model->setData(model->index(0, 0), QStringLiteral("新浪网"));
+    EXPECT_EQ(readGb(QStringLiteral("dh/za/缺省.txt")).left(2), QStringLiteral("新浪"));
+    form().N3Click();
+    EXPECT_EQ(listColumn(0).size(), 3);
+    selectRow(1);
+    form().N3Click();
+    EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新浪网"), QStringLiteral("网易")}));
+    EXPECT_EQ(readGb(QStringLiteral("dh/za/缺省.txt")),
+              QStringLiteral("新浪网\r\nhttp://www.sina.com.cn\r\n网易\r\nhttp://www.163.com\r\n"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(NavigatorWindow, AddToCommonDefaultAppendsAndReloadsOnlyTheDefaultList) {
+    form().N4Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 请先选中一个记录")});
+    clickAll(QStringLiteral("综合"));
+    selectRow(1);
+    form().N4Click();
+    EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新华网"), QStringLiteral("中国网")}));
+    EXPECT_TRUE(readGb(QStringLiteral("dh/za/缺省.txt"))
+                    .endsWith(QStringLiteral("http://www.163.com\r\n中国网\r\nhttp://www.china.com.cn\r\n")));
+
+    clickCommon(QStringLiteral("缺省"));
+    selectRow(0);
+    form().N4Click();
+    EXPECT_EQ(listColumn(0), DefaultSites + QStringList({QStringLiteral("中国网"), QStringLiteral("新浪")}));
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+TEST_F(NavigatorWindow, AddToCounterpartNeedsTheCommonListOfTheClickedAllCategory) {
+    selectRow(0);
+    form().N5Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 常用中没有对应的分类")});
+    clickAll(QStringLiteral("新闻"));
+    selectRow(0);
+    form().N5Click();
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("dh/za/新闻.txt")));
+
+    clickAll(QStringLiteral("综合"));
+    selectRow(0);
+    form().N5Click();
+    EXPECT_EQ(readGb(QStringLiteral("dh/za/综合.txt")),
+              QStringLiteral("人民网\r\nhttp://www.people.com.cn\r\n新华网\r\nhttp://www.xinhuanet.com\r\n"));
+    EXPECT_EQ(dialogs.shown.size(), 2);
+}
+
+TEST_F(NavigatorWindow, PopupEnablesAddToCounterpartOnAllTabOnly) {
+    auto* n5 = control<QAction>(QStringLiteral("N5"));
+    form().PopupMenu1Popup();
+    EXPECT_FALSE(n5->isEnabled());
+    control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    form().PopupMenu1Popup();
+    EXPECT_TRUE(n5->isEnabled());
+}
+
+TEST_F(NavigatorWindow, AddCategoryCreatesEmptyListAndAppendsToTreeFile) {
+    selectNode(QStringLiteral("TreeView1"), QStringLiteral("综合"));
+    dialogs.inputAnswers = {QStringLiteral("新类")};
+    form().N6Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("input 请输入新增的分类名|Prompt")});
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).last(), QStringLiteral("新类"));
+    EXPECT_EQ(control<QTreeWidget>(QStringLiteral("TreeView1"))->selectedItems().first()->text(0),
+              QStringLiteral("综合"));
+    EXPECT_EQ(list()->model()->rowCount(), 0);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("dh/za/新类.txt")), QByteArray());
+    EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n新类\r\n"));
+    setFields(QStringLiteral("甲"), QStringLiteral("http://a.example"));
+    form().SpeedButton3Click();
+    EXPECT_EQ(readGb(QStringLiteral("dh/za/新类.txt")), QStringLiteral("甲\r\nhttp://a.example\r\n"));
+}
+
+TEST_F(NavigatorWindow, AddCategoryCancelledChangesNothing) {
+    form().N6Click();
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 3);
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n"));
+}
+
+TEST_F(NavigatorWindow, AddCategoryWithExistingListKeepsAndShowsItsSites) {
+    TempWorkDir::write(QStringLiteral("dh/za/旧类.txt"),
+                       gbLines({QStringLiteral("旧站"), QStringLiteral("u")}));
+    dialogs.inputAnswers = {QStringLiteral("旧类")};
+    form().N6Click();
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("旧站")});
+    EXPECT_EQ(readGb(QStringLiteral("dh/za/旧类.txt")), QStringLiteral("旧站\r\nu\r\n"));
+    EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n旧类\r\n"));
+}
+
+struct UnsafeNameCase {
+    const char* name;
+    QString category;
+};
+
+class NavigatorUnsafeCategory : public NavigatorWindow,
+                                public ::testing::WithParamInterface<UnsafeNameCase> {};
+
+TEST_P(NavigatorUnsafeCategory, NeverReachesTheFileSystem) {
+    const QByteArray allList = TempWorkDir::read(QStringLiteral("dh/sy/新闻.txt"));
+    dialogs.inputAnswers = {GetParam().category};
+    form().N6Click();
+    const QString path = QStringLiteral("dh/za/") + GetParam().category + QStringLiteral(".txt");
+    EXPECT_EQ(dialogs.shown.last(), QStringLiteral("error Cannot create file ") + path);
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).last(), GetParam().category);
+    EXPECT_EQ(form().navigator().CurrentListPath(), path);
+    EXPECT_EQ(listColumn(0), DefaultSites);
+    EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n"));
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("dh/sy/新闻.txt")), allList);
+    EXPECT_EQ(QDir(QStringLiteral("dh/za")).entryList(QDir::Files).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NavigatorUnsafeCategory,
+                         ::testing::Values(UnsafeNameCase{"IntoAllFolder", QStringLiteral("../sy/新闻")},
+                                           UnsafeNameCase{"ClimbsBackIn", QStringLiteral("../za/新类")},
+                                           UnsafeNameCase{"Backslash", QStringLiteral("a\\b")},
+                                           UnsafeNameCase{"Dot", QStringLiteral(".")},
+                                           UnsafeNameCase{"DotDot", QStringLiteral("..")},
+                                           UnsafeNameCase{"Nul", QStringView(u"a\0b", 3).toString()}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(NavigatorWindow, DeleteCategoryAsksThenRewritesTreeFileKeepingList) {
+    form().N7Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 请先选中要删除的分类")});
+    clickCommon(QStringLiteral("综合"));
+    dialogs.confirmAnswers = {false, true};
+    form().N7Click();
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 3);
+    form().N7Click();
+    EXPECT_EQ(dialogs.shown.mid(1), QStringList(2, QStringLiteral("confirm 请确认|确认要删除选中的分类吗?")));
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
+              QStringList({QStringLiteral("缺省"), QStringLiteral("我的书签")}));
+    EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n我的书签\r\n"));
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/综合.txt"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("dh/za/综合.txt")));
+}
+
+} // namespace
