@@ -3,7 +3,7 @@
 #include "app/QtDialogs.h"
 #include "app/QtShell.h"
 #include "app/StartSettingsDialog.h"
-#include "core/CommandGuard.h"
+#include "navigator/NavigatorWindow.h"
 #include "pages/WebEngineBrowser.h"
 
 #include <QApplication>
@@ -51,8 +51,14 @@ int main(int argc, char** argv) {
         TForm1 form1(mainDialogs, shell, browsers);
         mainDialogs.setOwner(&form1);
         TForm2 form2(&form1);
+        // The navigator stays above the main window; its boxes belong to it.
+        TForm3 form3(form1.pages(), navigatorDialogs, &form1);
+        navigatorDialogs.setOwner(&form3);
         TForm4 form4(mainDialogs, &form1);
         SecondaryWindows windows;
+        windows.navigator = &form3;
+        windows.pageSlots = &form3.pageSlots();
+        windows.openAllSites = [&form3] { form3.SpeedButton1Click(); };
         windows.showAbout = [&form2] { form2.exec(); };
         windows.showStartSettings = [&form4] { form4.execute(); };
         form1.attachWindows(windows);
