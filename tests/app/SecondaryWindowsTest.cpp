@@ -1,0 +1,164 @@
+#include "app/AboutBox.h"
+#include "app/MainWindowFixture.h"
+#include "app/StartSettingsDialog.h"
+#include "core/CommandGuard.h"
+#include "navigator/NavigatorWindow.h"
+#include "pages/PageTabs.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct DialogCase {
+    const char* name;
+    QByteArray file;
+    int selected; // radio button 1..3
+};
+
+class SettingsDialogShowing : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(SettingsDialogShowing, SelectsTheButtonTheFileNames) {
+    TempWorkDir dir;
+    ScriptedDialogs dialogs;
+    TForm4 form(dialogs);
+    TempWorkDir::write(QStringLiteral("sz.qor"), GetParam().file);
+    form.FormShow();
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_EQ(form.radioButton(number)->isChecked(), number == GetParam().selected) << number;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsDialogShowing,
+                         ::testing::Values(DialogCase{"Zero", "0\r\n", 1}, DialogCase{"OneNoLineEnd", "1", 2},
+                                           DialogCase{"Empty", "", 3},
+                                           DialogCase{"ZeroThenOne", "0\r\n1\r\n", 1},
+                                           DialogCase{"OneBlank", "1 \r\n", 3},
+                                           DialogCase{"LeadingZero", "01", 3}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+QPushButton* confirmButton(TForm4& form) {
+    return form.findChild<QPushButton*>(QStringLiteral("Button1"));
+}
+
+TEST(SettingsDialog, ConfirmWritesTheDigitAndCrLf) {
+    TempWorkDir dir;
+    ScriptedDialogs dialogs;
+    TForm4 form(dialogs);
+    const QByteArray expected[] = {"0\r\n", "1\r\n", "2\r\n"};
+    for (int number = 1; number <= 3; ++number) {
+        form.show();
+        form.radioButton(number)->setChecked(true);
+        confirmButton(form)->click();
+        EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), expected[number - 1]);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST(SettingsDialog, MissingFileShowsErrorThenNoSelectionAndConfirmWritesTwo) {
+    TempWorkDir dir;
+    ScriptedDialogs dialogs;
+    TForm4 form(dialogs);
+    runGuarded(dialogs, [&] { form.FormShow(); });
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file sz.qor")});
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_FALSE(form.radioButton(number)->isChecked());
+    confirmButton(form)->click();
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), QByteArray("2\r\n"));
+}
+
+TEST(SettingsDialog, FileThatCannotBeWrittenKeepsDialogOpenAndFileAsItWas) {
+    TempWorkDir dir;
+    ScriptedDialogs dialogs;
+    TForm4 form(dialogs);
+    TempWorkDir::write(QStringLiteral("sz.qor"), "1\r\n");
+    QFile::setPermissions(QStringLiteral("sz.qor"), QFileDevice::ReadOwner);
+    form.show();
+    form.FormShow();
+    form.radioButton(1)->setChecked(true);
+    confirmButton(form)->click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot create file sz.qor")});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), QByteArray("1\r\n"));
+}
+
+TEST(SettingsDialog, CloseBoxWritesNothingAndNextShowingReadsTheFileAgain) {
+    TempWorkDir dir;
+    ScriptedDialogs dialogs;
+    TForm4 form(dialogs);
+    TempWorkDir::write(QStringLiteral("sz.qor"), "1\r\n");
+    form.show();
+    form.FormShow();
+    form.radioButton(3)->setChecked(true);
+    form.close();
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), QByteArray("1\r\n"));
+    form.FormShow();
+    EXPECT_TRUE(form.radioButton(2)->isChecked());
+}
+
+TEST(AboutBox, OpensTwiceWithTheSameTextsAndClosesByItsButton) {
+    TForm2 about;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(
+            0, &about, [&about] { about.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click(); });
+        EXPECT_EQ(about.exec(), QDialog::Accepted);
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                  QStringLiteral("Tobrin     Zentavo"));
+        EXPECT_FALSE(about.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+    }
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于Tobrin"));
+}
+
+// The main window with the real navigator window, as program entry joins them.
+class WithNavigator : public MainWindowFixture {
+protected:
+    ScriptedDialogs navigatorDialogs;
+    std::unique_ptr<TForm3> navigator;
+
+    void startWithNavigator(const QByteArray& startMode, int sites) {
+        QByteArray list;
+        for (int n = 1; n <= sites; ++n)
+            list += "site" + QByteArray::number(n) + "\r\nhttp://s" + QByteArray::number(n) + ".test/\r\n";
+        TempWorkDir::write(QStringLiteral("dh/za/缺省.txt"), list);
+        TempWorkDir::write(QStringLiteral("qor.qor"), "\xc8\xb1\xca\xa1\r\n"); // 缺省 in GB2312
+        writeCatalogue();
+        TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
+        createWindow();
+        navigator = std::make_unique<TForm3>(window->pages(), navigatorDialogs);
+        SecondaryWindows windows;
+        windows.navigator = navigator.get();
+        windows.pageSlots = &navigator->pageSlots();
+        windows.openAllSites = [this] { navigator->SpeedButton1Click(); };
+        window->attachWindows(windows);
+        window->show();
+    }
+};
+
+TEST_F(WithNavigator, StartModeTwoOpensTheFirstTenDefaultSitesWithoutAQuestion) {
+    startWithNavigator("2\r\n", 12);
+    EXPECT_TRUE(navigatorDialogs.shown.isEmpty()) << navigatorDialogs.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(window->pages().current(), PageSet::HomePage);
+    EXPECT_EQ(tabCaptions().at(10), QStringLiteral("site10"));
+    EXPECT_EQ(browsers[10].navigations(), QStringList{QStringLiteral("http://s10.test/")});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 http://s10.test/"));
+    EXPECT_TRUE(navigator->isVisible());
+    EXPECT_EQ(navigator->pageSlots().firstFree(), std::nullopt);
+    // The address bar now finds no free page.
+    window->SpeedButton15Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
+}
+
+TEST_F(WithNavigator, CloseCurrentFreesTheNavigatorsSlot) {
+    startWithNavigator("2\r\n", 3);
+    window->pageTabs()->setCurrentIndex(2);
+    window->SpeedButton16Click();
+    EXPECT_EQ(navigator->pageSlots().flag(1), 0);
+    EXPECT_EQ(navigator->pageSlots().firstFree(), 1);
+}
+
+} // namespace
