@@ -1,0 +1,95 @@
+# Installation, the Debian package and the tests of both.
+#
+# Installed layout, relative to the prefix (/usr in the Debian package):
+#   bin/tobrin                          the launcher: what users type and what the desktop entry starts
+#   libexec/tobrin/tobrin               the program itself, which runs in its data directory only
+#   share/tobrin/                       the shipped data, read-only; copied into the user's folder on start
+#   share/applications/tobrin.desktop
+#   share/icons/hicolor/<N>x<N>/apps/tobrin.png and share/icons/hicolor/scalable/apps/tobrin.svg
+#
+# The program reads and rewrites its files in the current directory, so started on its own from any other
+# directory it would not find them. That is why the name on the PATH is the launcher, and the program sits
+# in libexec, the place for programs that other programs run rather than users.
+
+include(GNUInstallDirs)
+
+set(TOBRIN_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/tobrin)
+set(TOBRIN_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/tobrin)
+
+install(TARGETS tobrin RUNTIME DESTINATION ${TOBRIN_INSTALL_PROGRAMDIR})
+
+# Byte for byte, with the folders and the UTF-8 file names as they are. Owned by root in a system
+# install, so the user can read the files but not change them; the user edits the copies.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${TOBRIN_INSTALL_DATADIR}
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                              WORLD_READ WORLD_EXECUTE)
+
+# The installed launcher finds the data and the program relative to itself, so one configured file is
+# right for any prefix, including the one the package is built with and a later `--prefix`.
+file(RELATIVE_PATH TOBRIN_SHIPPED_DATA ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${TOBRIN_INSTALL_DATADIR})
+file(RELATIVE_PATH TOBRIN_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${TOBRIN_INSTALL_PROGRAMDIR}/tobrin)
+configure_file(${CMAKE_SOURCE_DIR}/src/app/tobrin-launch.in ${CMAKE_BINARY_DIR}/packaging/tobrin-launch
+               @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tobrin-launch DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME tobrin)
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tobrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+set(TOBRIN_ICON_SIZES 16 24 32 48 64 128 256)
+foreach(size IN LISTS TOBRIN_ICON_SIZES)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/tobrin.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/tobrin.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The Debian package: `cpack` in the build directory writes tobrin_<version>_amd64.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tobrin)
+set(CPACK_PACKAGE_VENDOR Quelmar)
+set(CPACK_PACKAGE_CONTACT "Tobrin maintainers <tobrin@quelmar.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "meta-search front end with a multi-page browser and a site directory")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "meta-search front end with a multi-page browser and a site directory
+Tobrin sends one keyword to the search engines of one of ten categories at once and shows every
+engine's result page side by side in up to ten browser tabs. Its navigator is a directory of
+sites in categories that the user edits, opening one site or ten at once. The interface is in
+Chinese.")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quelmar.example.org/tobrin/")
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+# What the libraries the program links against do not pull in by themselves: the WebEngine helper
+# process, the X11/Wayland platform plugins, and a font with the Chinese characters the pages and the
+# data use. xdg-utils opens the help page and mail links in the desktop's own programs.
+set(TOBRIN_RUNTIME_DEPENDS
+    "libqt6webenginecore6-bin (>= 6.4), qt6-qpa-plugins (>= 6.4), fonts-wqy-zenhei | fonts-noto-cjk")
+find_program(TOBRIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TOBRIN_DPKG_SHLIBDEPS)
+    # The linked libraries, with their versions, come from dpkg-shlibdeps.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TOBRIN_RUNTIME_DEPENDS}")
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), \
+libqt6printsupport6 (>= 6.4), libqt6webenginecore6 (>= 6.4), libqt6webenginewidgets6 (>= 6.4), \
+${TOBRIN_RUNTIME_DEPENDS}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+
+include(CPack)
+
+if(TOBRIN_BUILD_TESTS)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME install.launcher_seeding
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/install/launcher_test.py
+                     ${CMAKE_BINARY_DIR}/src/app/tobrin-launch ${CMAKE_SOURCE_DIR}/data)
+    add_test(NAME install.prefix
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/install/install_test.py
+                     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(install.launcher_seeding install.prefix PROPERTIES LABELS install)
+endif()
