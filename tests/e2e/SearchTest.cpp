@@ -1,0 +1,67 @@
+#include "E2eFixture.h"
+
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+QStringList sorted(const QList<QByteArray>& targets) {
+    QStringList result;
+    for (const QByteArray& target : targets)
+        result.append(QString::fromLatin1(target));
+    result.sort();
+    return result;
+}
+
+TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
+    QList<QByteArray> heads, tails;
+    for (int n = 1; n <= 10; ++n) {
+        heads.append(server.origin() + "/e" + QByteArray::number(n) + "?q=");
+        tails.append("&x=" + QByteArray::number(n));
+    }
+    writeCatalogue(heads, tails);
+    start();
+    LoadWatch startPage;
+    startPage.watch(view(PageSet::HomePage));
+    ASSERT_TRUE(startPage.wait(LoadTimeoutMs));
+
+    QLineEdit* keyword = window->keywordField();
+    keyword->setFocus();
+    // Latin text from the keyboard, the Chinese words committed by an input method, as a user types them.
+    QTest::keyClicks(keyword, QStringLiteral("C++ "));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("你好"));
+    QCoreApplication::sendEvent(keyword, &commit);
+    QTest::keyClicks(keyword, QStringLiteral(" a&b"));
+    ASSERT_EQ(keyword->text(), QStringLiteral("C++ 你好 a&b"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+
+    LoadWatch results;
+    for (int k = 1; k <= PageSet::NumberedPages; ++k)
+        results.watch(view(k));
+    ASSERT_TRUE(results.wait(LoadTimeoutMs)) << "not every result page finished loading";
+    for (int k = 1; k <= PageSet::NumberedPages; ++k) {
+        EXPECT_TRUE(results.succeeded(view(k))) << "T" << k;
+        EXPECT_TRUE(window->pages().isShown(k)) << "T" << k;
+        EXPECT_EQ(fromGb(window->pages().caption(k)), QStringLiteral("引擎%1").arg(k));
+    }
+    // Late duplicates or extra requests would arrive within moments of the last load.
+    QTest::qWait(500);
+
+    const QByteArray encoded = "C%2B%2B%20%E4%BD%A0%E5%A5%BD%20a%26b";
+    QList<QByteArray> expected;
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        const QByteArray head = "/e" + number + "?q=";
+        expected.append(n == 7 || n == 10 ? head : head + encoded + "&x=" + number);
+    }
+    EXPECT_EQ(sorted(server.targets()), sorted(expected));
+    for (const QByteArray& line : server.requestLines())
+        EXPECT_TRUE(line.startsWith("GET ")) << line.toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+} // namespace
