@@ -52,8 +52,8 @@ set(CPACK_PACKAGE_NAME tobrin)
 set(CPACK_PACKAGE_VENDOR Quelmar)
 set(CPACK_PACKAGE_CONTACT "Tobrin maintainers <tobrin@quelmar.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "meta-search front end with a multi-page browser and a site directory")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "meta-search front end with a multi-page browser and a site directory
-Tobrin sends one keyword to the search engines of one of ten categories at once and shows every
+# The synopsis line is the summary above; this is the text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tobrin sends one keyword to the search engines of one of ten categories at once and shows every
 engine's result page side by side in up to ten browser tabs. Its navigator is a directory of
 sites in categories that the user edits, opening one site or ten at once. The interface is in
 Chinese.")
@@ -81,7 +81,18 @@ ${TOBRIN_RUNTIME_DEPENDS}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/CPackLocale.cmake)
+
 include(CPack)
+
+# `cmake --build <dir> --target deb`: the package, built in a UTF-8 locale whatever the caller's is.
+add_custom_target(deb
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${CMAKE_CPACK_COMMAND} -G DEB
+            --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS tobrin
+    USES_TERMINAL
+    VERBATIM)
 
 if(TOBRIN_BUILD_TESTS)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
