@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -330,7 +331,8 @@ void TForm1::showEvent(QShowEvent* event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    guarded([this] { FormShow(); });
+    // The start-up sequence runs once the window is on screen, so its boxes and first loads find it there.
+    QTimer::singleShot(0, this, [this] { guarded([this] { FormShow(); }); });
 }
 
 void TForm1::FormShow() {

@@ -7,7 +7,7 @@
 #include "pages/WebEngineBrowser.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <QOpenGLWidget>
 
 #include <cstdio>
 #include <unistd.h>
@@ -25,6 +25,14 @@ void allowWebEngineAsRoot() {
         return;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     std::fputs("tobrin: warning: running as root, so web pages run without the browser sandbox\n", stderr);
+}
+
+// Web views draw through OpenGL. A window whose first web view appears after it was shown is created anew
+// for OpenGL, and the window manager then forgets that it was maximized; an idle OpenGL child from the start
+// makes the window OpenGL-ready when it is first created.
+void prepareForWebViews(QWidget& window) {
+    auto* child = new QOpenGLWidget(&window);
+    child->hide();
 }
 
 } // namespace
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
         };
         TForm1 form1(mainDialogs, shell, browsers);
         mainDialogs.setOwner(&form1);
+        prepareForWebViews(form1);
         TForm2 form2(&form1);
         // The navigator stays above the main window; its boxes belong to it.
         TForm3 form3(form1.pages(), navigatorDialogs, &form1);

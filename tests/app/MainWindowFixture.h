@@ -9,6 +9,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempWorkDir.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -56,12 +58,17 @@ protected:
         window->attachWindows(windows);
     }
 
-    // Creates and shows the window, which runs the start-up sequence.
+    // Shows the window; the start-up sequence runs right after.
+    void showWindow() {
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
     void start(const QByteArray& startMode = "0\r\n", int engineCount = 4) {
         writeCatalogue(engineCount);
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
-        window->show();
+        showWindow();
     }
 
     QList<int> shownNumbered() const {

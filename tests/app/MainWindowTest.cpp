@@ -36,7 +36,7 @@ TEST_F(StartUp, NormalStartShowsTickedEnginesOfFirstCategoryAndOpensStartPage) {
 TEST_F(StartUp, MissingSettingsFileEndsStartUpWithDesignPages) {
     writeCatalogue();
     createWindow();
-    window->show();
+    showWindow();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file sz.qor")});
     EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(tabCaptions().at(10), QStringLiteral("T10"));
@@ -49,7 +49,7 @@ TEST_F(StartUp, MissingNamesFileFillsEarlierListsOnly) {
     QFile::remove(QStringLiteral("gc/a.txt"));
     TempWorkDir::write(QStringLiteral("sz.qor"), "0\r\n");
     createWindow();
-    window->show();
+    showWindow();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file gc/a.txt")});
     EXPECT_EQ(window->categoryTabs()->engineList(2)->count(), 4);
     EXPECT_EQ(window->categoryTabs()->engineList(3)->count(), 0);

@@ -133,7 +133,7 @@ protected:
         windows.pageSlots = &navigator->pageSlots();
         windows.openAllSites = [this] { navigator->SpeedButton1Click(); };
         window->attachWindows(windows);
-        window->show();
+        showWindow();
     }
 };
 
