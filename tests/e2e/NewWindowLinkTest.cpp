@@ -38,7 +38,7 @@ std::optional<QPoint> centreOf(QWebEngineView* view, const QString& id) {
                 answer->centre = QPoint(qRound(box.value(QLatin1String("x")).toDouble()),
                                         qRound(box.value(QLatin1String("y")).toDouble()));
         });
-    if (!QTest::qWaitFor([answer] { return answer->given; }, 10000))
+    if (!runEventsUntil([answer] { return answer->given; }, 10000))
         return std::nullopt;
     return answer->centre;
 }
@@ -57,7 +57,7 @@ TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     first.watch(view(1));
     ASSERT_TRUE(first.wait(LoadTimeoutMs));
     ASSERT_TRUE(first.succeeded(view(1)));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view(1)->focusProxy() != nullptr; }, LoadTimeoutMs));
+    ASSERT_TRUE(runEventsUntil([this] { return view(1)->focusProxy() != nullptr; }, LoadTimeoutMs));
 
     const std::optional<QPoint> link = centreOf(view(1), QStringLiteral("go"));
     ASSERT_TRUE(link.has_value());
@@ -65,7 +65,7 @@ TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     // click is repeated until the page asks for a new window, at most a few times.
     for (int attempt = 0; attempt < 5 && !view(2); ++attempt) {
         QTest::mouseClick(view(1)->focusProxy(), Qt::LeftButton, {}, *link);
-        if (QTest::qWaitFor([this] { return view(2) != nullptr; }, 2000))
+        if (runEventsUntil([this] { return view(2) != nullptr; }, 2000))
             break;
     }
     ASSERT_NE(view(2), nullptr) << "the click opened no page";
@@ -85,7 +85,7 @@ TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     EXPECT_EQ(window->windowTitle(), PageSet::CaptionPrefix + openedAddress);
     // The page that asked keeps its own document.
     EXPECT_EQ(view(1)->url(), QUrl(linksAddress));
-    QTest::qWait(300);
+    runEventsFor(300);
     EXPECT_EQ(server.targets(), QList<QByteArray>({"/links", "/opened"}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }

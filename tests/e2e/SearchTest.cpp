@@ -24,9 +24,6 @@ TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
     }
     writeCatalogue(heads, tails);
     start();
-    LoadWatch startPage;
-    startPage.watch(view(PageSet::HomePage));
-    ASSERT_TRUE(startPage.wait(LoadTimeoutMs));
 
     QLineEdit* keyword = window->keywordField();
     keyword->setFocus();
@@ -49,7 +46,7 @@ TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
         EXPECT_EQ(fromGb(window->pages().caption(k)), QStringLiteral("引擎%1").arg(k));
     }
     // Late duplicates or extra requests would arrive within moments of the last load.
-    QTest::qWait(500);
+    runEventsFor(500);
 
     const QByteArray encoded = "C%2B%2B%20%E4%BD%A0%E5%A5%BD%20a%26b";
     QList<QByteArray> expected;

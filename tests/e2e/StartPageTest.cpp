@@ -13,11 +13,7 @@ TEST_F(EndToEnd, StartPageLoadsInTheHomePageAndNoOtherPageGetsABrowser) {
     writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"});
     start();
     QWebEngineView* home = view(PageSet::HomePage);
-    LoadWatch loads;
-    loads.watch(home);
-    ASSERT_TRUE(loads.wait(LoadTimeoutMs)) << "the start page never finished loading";
-
-    EXPECT_TRUE(loads.succeeded(home));
+    EXPECT_TRUE(startPage.succeeded(home));
     EXPECT_EQ(home->url(), QUrl(QStringLiteral("qrc:/ss/index.htm")));
     EXPECT_TRUE(holdsChinese(home->title())) << home->title().toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
