@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/AboutBox.h"
+#include "app/MainWindow.h"
+#include "app/QtShell.h"
+#include "app/StartSettingsDialog.h"
+#include "core/Dialogs.h"
+#include "pages/WebEngineBrowser.h"
+
+#include <QCoreApplication>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <memory>
+
+// A benchmark cannot answer a box: every box is printed and an error ends the run, so a broken set-up
+// shows as a failure, never as a hang or a figure.
+class PrintingDialogs final : public Dialogs {
+public:
+    void information(const QString& text) override { print("information", text); }
+    bool confirm(const QString& text, const QString&) override {
+        print("confirm", text);
+        return true;
+    }
+    QString input(const QString&, const QString& prompt, const QString& defaultText) override {
+        print("input", prompt);
+        return defaultText;
+    }
+    void error(const QString& message) override {
+        print("error", message);
+        std::exit(3);
+    }
+
+private:
+    static void print(const char* box, const QString& text) {
+        std::fprintf(stderr, "%s box: %s\n", box, qPrintable(text));
+    }
+};
+
+// The program's windows, built as its entry builds them, with the real WebEngine browsers.
+struct BenchWindows {
+    PrintingDialogs dialogs;
+    QtShell shell;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm4> form4;
+
+    BenchWindows() {
+        const BrowserFactory browsers = [](QWidget* parent) {
+            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
+            return BrowserPane{browser, browser};
+        };
+        form1 = std::make_unique<TForm1>(dialogs, shell, browsers);
+        form2 = std::make_unique<TForm2>(form1.get());
+        form4 = std::make_unique<TForm4>(dialogs, form1.get());
+        SecondaryWindows windows;
+        windows.showAbout = [this] { form2->exec(); };
+        windows.showStartSettings = [this] { form4->execute(); };
+        form1->attachWindows(windows);
+    }
+
+    QWebEngineView* view(int page) const {
+        auto* browser = dynamic_cast<WebEngineBrowser*>(form1->pages().browser(page));
+        return browser ? browser->view() : nullptr;
+    }
+};

@@ -1,0 +1,302 @@
+// Search benchmark: the program's search against ten engines on a loopback server, beside a bare Qt
+// WebEngine program and, when it is installed, headless Chromium loading the same ten addresses. Each runs
+// as a child process several times after one warm-up run; the medians and the ratios are printed.
+//
+// Figures per run: the time from the search command (or the start of the loads) to the last page's load
+// finished as Qt reports it, the time to the last page's load event as the page itself reports it to the
+// server (the one measure all three share), and the proportional set size of the whole process tree after
+// the loads. Nothing is asserted.
+#include "BenchClock.h"
+#include "BenchRun.h"
+#include "LoopbackServer.h"
+#include "ProcessTree.h"
+#include "SearchPages.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int RunTimeoutMs = 120000;
+
+struct Samples {
+    explicit Samples(const QString& programName) : name(programName) {}
+    QString name;
+    QList<double> loadFinishedMs, onloadMs, pssMiB, processes;
+    int failures = 0;
+};
+
+// The loopback server, with the time of each page's load event as the page reports it.
+class Engines final {
+public:
+    Engines() {
+        m_server.setDefaultPage(resultPage);
+        QObject::connect(&m_server, &LoopbackServer::requestReceived, &m_server,
+                         [this](const QByteArray& target) {
+                             if (target.startsWith("/loaded?"))
+                                 m_onloadNs.append(monotonicNs());
+                             else
+                                 m_pageTargets.append(target);
+                         });
+    }
+    bool listen() { return m_server.listen(); }
+    QByteArray origin() const { return m_server.origin(); }
+    void clear() {
+        m_onloadNs.clear();
+        m_pageTargets.clear();
+    }
+    int loadEvents() const { return int(m_onloadNs.size()); }
+    qint64 lastLoadEventNs() const { return m_onloadNs.isEmpty() ? 0 : m_onloadNs.last(); }
+    // Whether exactly the ten addresses were asked for, each once.
+    bool servedExactly(const QList<QByteArray>& addresses) const {
+        QList<QByteArray> expected;
+        for (const QByteArray& address : addresses)
+            expected.append(address.mid(origin().size()));
+        QList<QByteArray> served = m_pageTargets;
+        std::sort(expected.begin(), expected.end());
+        std::sort(served.begin(), served.end());
+        return served == expected;
+    }
+
+private:
+    LoopbackServer m_server{std::chrono::minutes(30)};
+    QList<qint64> m_onloadNs;
+    QList<QByteArray> m_pageTargets;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The program's data directory: category 1 lists the ten engines, the other categories one each.
+void writeCatalogue(const QString& dir, const QByteArray& origin) {
+    const QStringList folders = {QStringLiteral("ty"),    QStringLiteral("rj"),   QStringLiteral("mp3"),
+                                 QStringLiteral("gc"),    QStringLiteral("news"), QStringLiteral("qd"),
+                                 QStringLiteral("rjsms"), QStringLiteral("ghsj"), QStringLiteral("zxxw"),
+                                 QStringLiteral("zxrj")};
+    for (const QString& folder : folders) {
+        const int engines = folder == folders.front() ? 10 : 1;
+        QByteArray names, heads, tails;
+        for (int engine = 1; engine <= engines; ++engine) {
+            names += "engine " + QByteArray::number(engine) + "\r\n";
+            heads += engineHead(origin, engine) + "\r\n";
+            tails += engineTail(engine) + "\r\n";
+        }
+        writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/a.txt"), names);
+        writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/b.txt"), heads);
+        writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/c.txt"), tails);
+    }
+    writeFile(dir + QStringLiteral("/sz.qor"), "0\r\n");
+}
+
+QProcessEnvironment programEnvironment(const QString& home, const QString& chromiumFlags) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (::geteuid() == 0)
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    if (!chromiumFlags.isEmpty())
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), chromiumFlags);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    return environment;
+}
+
+void record(Samples& samples, const std::optional<Figures>& figures, const Engines& engines,
+            const QList<QByteArray>& addresses) {
+    if (!figures || !engines.servedExactly(addresses) || engines.loadEvents() < addresses.size()) {
+        if (figures)
+            std::fprintf(stderr, "%s: the server did not see exactly the ten pages and their load events\n",
+                         qPrintable(samples.name));
+        ++samples.failures;
+        return;
+    }
+    if (figures->contains(QStringLiteral("search_ms")))
+        samples.loadFinishedMs.append(figures->value(QStringLiteral("search_ms")));
+    samples.onloadMs.append(
+        double(engines.lastLoadEventNs() - qint64(figures->value(QStringLiteral("t0_ns")))) / 1e6);
+    samples.pssMiB.append(figures->value(QStringLiteral("pss_kib")) / 1024);
+    samples.processes.append(figures->value(QStringLiteral("processes")));
+}
+
+// Headless Chromium with one blank tab; once it is up, ten tabs are opened through its remote debugging
+// interface, at once, and the run ends with the tenth page's load event.
+std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArray>& addresses,
+                                   const QString& home, Engines& engines) {
+    QTemporaryDir profile;
+    QProcess browser;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    browser.setProcessEnvironment(environment);
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.setStandardOutputFile(QProcess::nullDevice());
+    browser.start(chromium,
+                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                   QStringLiteral("--disable-gpu"), QStringLiteral("--disable-background-networking"),
+                   QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                   QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile.path(),
+                   QStringLiteral("--remote-debugging-address=127.0.0.1"),
+                   QStringLiteral("--remote-debugging-port=0"), QStringLiteral("about:blank")});
+    const auto stop = [&browser] {
+        browser.terminate();
+        if (!browser.waitForFinished(10000)) {
+            browser.kill();
+            browser.waitForFinished(5000);
+        }
+    };
+    const QString portFile = profile.path() + QStringLiteral("/DevToolsActivePort");
+    if (!browser.waitForStarted(10000) ||
+        !runEventsUntil([&] { return QFile::exists(portFile) && QFileInfo(portFile).size() > 0; }, 30000)) {
+        std::fputs("chromium did not open its remote debugging port\n", stderr);
+        stop();
+        return std::nullopt;
+    }
+    QFile file(portFile);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray port = file.readLine().trimmed();
+    runEventsFor(settleMs());
+
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    engines.clear();
+    Figures figures;
+    figures.insert(QStringLiteral("t0_ns"), double(monotonicNs()));
+    // The address is the whole query of /json/new, which the browser decodes once.
+    for (const QByteArray& address : addresses) {
+        QNetworkRequest request(QUrl::fromEncoded("http://127.0.0.1:" + port + "/json/new?" +
+                                                  QUrl::toPercentEncoding(QString::fromLatin1(address))));
+        QNetworkReply* reply = network.sendCustomRequest(request, "PUT");
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    }
+    const bool loaded =
+        runEventsUntil([&] { return engines.loadEvents() >= addresses.size(); }, RunTimeoutMs);
+    runEventsFor(settleMs());
+    const TreeMemory memory = treeMemory(browser.processId());
+    stop();
+    if (!loaded) {
+        std::fputs("chromium did not load the ten pages\n", stderr);
+        return std::nullopt;
+    }
+    figures.insert(QStringLiteral("pss_kib"), double(memory.pssKiB));
+    figures.insert(QStringLiteral("processes"), memory.processes);
+    return figures;
+}
+
+void printRow(const Samples& samples) {
+    if (samples.pssMiB.isEmpty()) {
+        std::printf("%-26s  no successful run (%d failed)\n", qPrintable(samples.name), samples.failures);
+        return;
+    }
+    const QString loadFinished = samples.loadFinishedMs.isEmpty()
+                                     ? QStringLiteral("-")
+                                     : QString::number(median(samples.loadFinishedMs), 'f', 0);
+    std::printf("%-26s %14s %12.0f %12.1f %10.0f %6lld", qPrintable(samples.name), qPrintable(loadFinished),
+                median(samples.onloadMs), median(samples.pssMiB), median(samples.processes),
+                static_cast<long long>(samples.pssMiB.size()));
+    if (samples.failures)
+        std::printf("  (%d failed)", samples.failures);
+    std::printf("\n");
+}
+
+void printRatio(const Samples& a, const Samples& b) {
+    if (a.pssMiB.isEmpty() || b.pssMiB.isEmpty())
+        return;
+    std::printf("%s / %s:", qPrintable(a.name), qPrintable(b.name));
+    if (!a.loadFinishedMs.isEmpty() && !b.loadFinishedMs.isEmpty())
+        std::printf("  load finished %.2f", median(a.loadFinishedMs) / median(b.loadFinishedMs));
+    std::printf("  load event %.2f  memory %.2f\n", median(a.onloadMs) / median(b.onloadMs),
+                median(a.pssMiB) / median(b.pssMiB));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Times ten searches' page loads and measures memory."));
+    options.addHelpOption();
+    options.addOption({QStringLiteral("runs"), QStringLiteral("Measured runs of each program."),
+                       QStringLiteral("n"), QStringLiteral("5")});
+    options.addOption({QStringLiteral("chromium"),
+                       QStringLiteral("Chromium to compare with ('none' to leave it out)."),
+                       QStringLiteral("path"), QStandardPaths::findExecutable(QStringLiteral("chromium"))});
+    options.addOption({QStringLiteral("flags"),
+                       QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS for both Qt programs."),
+                       QStringLiteral("switches")});
+    options.process(app);
+    const int runs = std::max(1, options.value(QStringLiteral("runs")).toInt());
+    QString chromium = options.value(QStringLiteral("chromium"));
+    if (chromium == QLatin1String("none"))
+        chromium.clear();
+    const QString flags = options.value(QStringLiteral("flags"));
+    const QString binaries = QCoreApplication::applicationDirPath();
+
+    Engines engines;
+    if (!engines.listen())
+        qFatal("cannot listen on 127.0.0.1");
+    QTemporaryDir scratch;
+    const QString home = scratch.path() + QStringLiteral("/home");
+    const QString work = scratch.path() + QStringLiteral("/work");
+    QDir().mkpath(home);
+    writeCatalogue(work, engines.origin());
+    const QList<QByteArray> addresses = searchAddresses(engines.origin());
+    QStringList addressArguments;
+    for (const QByteArray& address : addresses)
+        addressArguments.append(QString::fromLatin1(address));
+    const QProcessEnvironment environment = programEnvironment(home, flags);
+
+    Samples ours{QStringLiteral("Tobrin")};
+    Samples bare{QStringLiteral("bare Qt WebEngine")};
+    Samples chrome{QStringLiteral("headless Chromium")};
+    std::printf("Ten result pages from a loopback server, %d measured runs after one warm-up run each%s%s\n",
+                runs, flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
+    if (chromium.isEmpty())
+        std::printf("Chromium is not installed; it is left out.\n");
+    std::fflush(stdout);
+    for (int run = 0; run <= runs; ++run) {
+        const bool counted = run > 0;
+        Samples discard{ours.name};
+        engines.clear();
+        std::optional<Figures> figures = runProgram(binaries + QStringLiteral("/tobrin_search"),
+                                                    {BenchKeyword}, environment, work, RunTimeoutMs);
+        record(counted ? ours : discard, figures, engines, addresses);
+
+        engines.clear();
+        figures = runProgram(binaries + QStringLiteral("/bare_search"), addressArguments, environment, work,
+                             RunTimeoutMs);
+        discard.name = bare.name;
+        record(counted ? bare : discard, figures, engines, addresses);
+
+        if (!chromium.isEmpty()) {
+            figures = runChromium(chromium, addresses, home, engines);
+            discard.name = chrome.name;
+            record(counted ? chrome : discard, figures, engines, addresses);
+        }
+    }
+
+    std::printf("\n%-26s %14s %12s %12s %10s %6s\n", "medians", "loadFinished ms", "load event ms", "PSS MiB",
+                "processes", "runs");
+    printRow(ours);
+    printRow(bare);
+    if (!chromium.isEmpty())
+        printRow(chrome);
+    std::printf("\n");
+    printRatio(ours, bare);
+    if (!chromium.isEmpty())
+        printRatio(ours, chrome);
+    return ours.pssMiB.isEmpty() || bare.pssMiB.isEmpty() ? 1 : 0;
+}
