@@ -184,12 +184,26 @@ class LauncherSeeding(unittest.TestCase):
                 self.assert_started_in(self.start(xdg_data_home), work)
                 self.assertEqual(tree(work), tree(self.shipped))
 
-    def test_missing_shipped_data_does_not_start(self):
-        self.fresh()
-        result = self.start(shipped=os.path.join(self.root, "missing"))
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn("missing", result.stderr)
-        self.assertFalse(os.path.exists(self.record))
+    def test_refuses_to_start(self):
+        # name, the shipped data folder below the test's own folder and whether it exists, XDG_DATA_HOME below
+        # the test's own folder, a word of the message
+        cases = [
+            ("shipped data missing", "missing", False, None, "missing"),
+            ("shipped data is the working folder", os.path.join("share", "tobrin"), True, "share", "prefix"),
+        ]
+        for name, shipped, exists, xdg_data_home, word in cases:
+            with self.subTest(name):
+                self.fresh()
+                shipped = os.path.join(self.root, shipped)
+                if exists:
+                    shutil.copytree(self.shipped, shipped)
+                before = tree(shipped)
+                xdg_data_home = xdg_data_home and os.path.join(self.root, xdg_data_home)
+                result = self.start(xdg_data_home, shipped=shipped)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(word, result.stderr)
+                self.assertFalse(os.path.exists(self.record))
+                self.assertEqual(tree(shipped), before)
 
 
 if __name__ == "__main__":
