@@ -6,12 +6,11 @@
 
 namespace {
 
-const char* findLineEnd(const char* from, const char* end) {
-    // Scanning for CR and LF separately with memchr keeps long lines fast.
-    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
-    const char* limit = lf ? lf : end;
-    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(limit - from)));
-    return cr ? cr : limit;
+const char* findByte(const char* from, const char* end, char byte) {
+    if (from == end) // an empty view may have no data pointer at all
+        return end;
+    const auto* found = static_cast<const char*>(std::memchr(from, byte, size_t(end - from)));
+    return found ? found : end;
 }
 
 } // namespace
@@ -20,8 +19,17 @@ LineBuffer LineBuffer::fromBytes(QByteArrayView bytes) {
     QList<QByteArray> lines;
     const char* pos = bytes.data();
     const char* end = pos + bytes.size();
+    // The next CR and the next LF are each found once and kept until the scan passes them. Searching afresh
+    // for both on every line would run to the end of the text for the kind of line end it does not use,
+    // which makes a file of lone CRs (or one with a single LF at its end) quadratic.
+    const char* nextCr = findByte(pos, end, '\r');
+    const char* nextLf = findByte(pos, end, '\n');
     while (pos < end) {
-        const char* lineEnd = findLineEnd(pos, end);
+        if (nextCr < pos)
+            nextCr = findByte(pos, end, '\r');
+        if (nextLf < pos)
+            nextLf = findByte(pos, end, '\n');
+        const char* lineEnd = std::min(nextCr, nextLf);
         lines.append(QByteArray(pos, std::min<qsizetype>(lineEnd - pos, MaxLineBytes)));
         if (lineEnd == end)
             break;
