@@ -99,6 +99,9 @@ void writeCatalogue(const QString& dir, const QByteArray& origin) {
         writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/c.txt"), tails);
     }
     writeFile(dir + QStringLiteral("/sz.qor"), "0\r\n");
+    // The navigator window reads its default list and category tree when it is created.
+    writeFile(dir + QStringLiteral("/dh/za/缺省.txt"), "site\r\n" + origin + "/site\r\n");
+    writeFile(dir + QStringLiteral("/qor.qor"), "news\r\n");
 }
 
 QProcessEnvironment programEnvironment(const QString& home, const QString& chromiumFlags) {
