@@ -9,6 +9,7 @@
 #include "pages/WebEngineBrowser.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QOpenGLWidget>
 #include <QWebEngineView>
 
@@ -55,8 +56,10 @@ struct BenchWindows {
             return BrowserPane{browser, browser};
         };
         form1 = std::make_unique<TForm1>(dialogs, shell, browsers);
-        // As the entry does: an idle OpenGL child makes the window ready for web views from the start.
-        (new QOpenGLWidget(form1.get()))->hide();
+        // As the entry does, an idle OpenGL child makes the window ready for web views from the start; not on
+        // the offscreen platform, which has no OpenGL and fails the first paint of a window that holds one.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            (new QOpenGLWidget(form1.get()))->hide();
         form2 = std::make_unique<TForm2>(form1.get());
         form3 = std::make_unique<TForm3>(form1->pages(), navigatorDialogs, form1.get());
         form4 = std::make_unique<TForm4>(dialogs, form1.get());

@@ -2,8 +2,12 @@
 
 #include "LoopbackServer.h"
 
+#include "app/AboutBox.h"
 #include "app/MainWindow.h"
+#include "app/StartSettingsDialog.h"
 #include "core/GbText.h"
+#include "navigator/NavigatorPaths.h"
+#include "navigator/NavigatorWindow.h"
 #include "pages/WebEngineBrowser.h"
 #include "search/SearchCategories.h"
 #include "support/QtPrinting.h"
@@ -13,7 +17,9 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QList>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // Runs the event loop until the condition holds or the time is up. QTest::qWaitFor and QTest::qWait sleep
 // between rounds of events; WebEngine's tasks, posted to the main thread from its own threads, would each
@@ -93,26 +100,70 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-// The main window built as the program builds it, with the real WebEngine browsers and the persistent
-// profile, offscreen, in a temporary working directory, beside a loopback HTTP server. Only the boxes are
-// scripted (a modal box would stop the test) and the desktop shell records.
+// The windows built as the program's entry builds them: the main window with the real WebEngine browsers
+// and the persistent profile, the about box, the navigator window sharing its page slots, the settings
+// dialog. Only the boxes are scripted (a modal box would stop the test) and the desktop shell records.
+struct ProgramWindows {
+    ScriptedDialogs mainDialogs;
+    ScriptedDialogs navigatorDialogs;
+    RecordingShell shell;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+
+    ProgramWindows() {
+        const BrowserFactory browsers = [](QWidget* parent) {
+            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
+            return BrowserPane{browser, browser};
+        };
+        form1 = std::make_unique<TForm1>(mainDialogs, shell, browsers);
+        // As the entry does, an idle OpenGL child makes the window ready for web views from the start; not on
+        // the offscreen platform, which has no OpenGL and fails the first paint of a window that holds one.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            (new QOpenGLWidget(form1.get()))->hide();
+        form2 = std::make_unique<TForm2>(form1.get());
+        form3 = std::make_unique<TForm3>(form1->pages(), navigatorDialogs, form1.get());
+        form4 = std::make_unique<TForm4>(mainDialogs, form1.get());
+        SecondaryWindows windows;
+        windows.navigator = form3.get();
+        windows.pageSlots = &form3->pageSlots();
+        windows.openAllSites = [this] { form3->SpeedButton1Click(); };
+        windows.showAbout = [this] { form2->exec(); };
+        windows.showStartSettings = [this] { form4->execute(); };
+        form1->attachWindows(windows);
+    }
+    ~ProgramWindows() {
+        form4.reset();
+        form3.reset();
+        form2.reset();
+        form1.reset();
+    }
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    QStringList boxesShown() const { return mainDialogs.shown + navigatorDialogs.shown; }
+};
+
+// The program's windows offscreen in a temporary working directory, beside a loopback HTTP server.
 class EndToEnd : public ::testing::Test {
 protected:
     static constexpr int LoadTimeoutMs = 30000;
 
     TempWorkDir dir;
-    ScriptedDialogs dialogs;
-    RecordingShell shell;
     LoopbackServer server;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<ProgramWindows> program;
+    TForm1* window = nullptr;
     LoadWatch startPage;
 
     void SetUp() override { ASSERT_TRUE(server.listen()); }
-    void TearDown() override { window.reset(); }
+    void TearDown() override { program.reset(); }
 
     // Every category lists one engine, except that category 1 lists the given heads and tails; names are
-    // "引擎1", "引擎2", ... in GB2312.
-    static void writeCatalogue(const QList<QByteArray>& heads, const QList<QByteArray>& tails) {
+    // "引擎1", "引擎2", ... in GB2312. The navigator's default list holds the given sites (name, address),
+    // its category tree one category.
+    static void writeCatalogue(const QList<QByteArray>& heads, const QList<QByteArray>& tails,
+                               const QList<std::pair<QString, QByteArray>>& sites = {}) {
         for (const SearchCategory& category : searchCategories()) {
             const bool first = category.folder == searchCategories().front().folder;
             const qsizetype count = first ? heads.size() : 1;
@@ -127,16 +178,18 @@ protected:
             TempWorkDir::write(category.urlTailFile(), tailFile);
         }
         TempWorkDir::write(QStringLiteral("sz.qor"), "0\r\n");
+        QByteArray siteList;
+        for (const auto& [name, address] : sites)
+            siteList += toGb(name) + "\r\n" + address + "\r\n";
+        TempWorkDir::write(DefaultListPath, siteList);
+        TempWorkDir::write(CategoryTreePath, toGb(QStringLiteral("新闻")) + "\r\n");
     }
 
-    // Creates the window as the program's entry does and shows it, which runs the start-up sequence, and
-    // waits until that sequence has loaded the start page into the home page.
+    // Builds the windows and shows the main window, which runs the start-up sequence, and waits until that
+    // sequence has loaded the start page into the home page.
     void start() {
-        const BrowserFactory browsers = [](QWidget* parent) {
-            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
-            return BrowserPane{browser, browser};
-        };
-        window = std::make_unique<TForm1>(dialogs, shell, browsers);
+        program = std::make_unique<ProgramWindows>();
+        window = program->form1.get();
         window->resize(1000, 700);
         if (view(PageSet::HomePage))
             startPage.watch(view(PageSet::HomePage));
@@ -148,6 +201,8 @@ protected:
         }
         ASSERT_TRUE(startPage.wait(LoadTimeoutMs)) << "the start page never finished loading";
     }
+
+    QStringList boxesShown() const { return program ? program->boxesShown() : QStringList(); }
 
     WebEngineBrowser* browser(int page) const {
         return dynamic_cast<WebEngineBrowser*>(window->pages().browser(page));

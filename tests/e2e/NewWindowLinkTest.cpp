@@ -87,7 +87,7 @@ TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     EXPECT_EQ(view(1)->url(), QUrl(linksAddress));
     runEventsFor(300);
     EXPECT_EQ(server.targets(), QList<QByteArray>({"/links", "/opened"}));
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }
 
 } // namespace

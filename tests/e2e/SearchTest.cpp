@@ -58,7 +58,7 @@ TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
     EXPECT_EQ(sorted(server.targets()), sorted(expected));
     for (const QByteArray& line : server.requestLines())
         EXPECT_TRUE(line.startsWith("GET ")) << line.toStdString();
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }
 
 } // namespace

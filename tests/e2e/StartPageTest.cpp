@@ -16,7 +16,7 @@ TEST_F(EndToEnd, StartPageLoadsInTheHomePageAndNoOtherPageGetsABrowser) {
     EXPECT_TRUE(startPage.succeeded(home));
     EXPECT_EQ(home->url(), QUrl(QStringLiteral("qrc:/ss/index.htm")));
     EXPECT_TRUE(holdsChinese(home->title())) << home->title().toStdString();
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
     // The numbered pages get their browser on first use; start-up must not pay for ten of them.
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
