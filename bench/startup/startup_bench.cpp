@@ -17,7 +17,7 @@ namespace {
 struct Samples {
     explicit Samples(const QString& programName) : name(programName) {}
     QString name;
-    QList<double> mainMs, readyMs, loadedMs;
+    QList<double> mainMs, applicationMs, windowsMs, readyMs, loadedMs;
     int failures = 0;
 };
 
@@ -35,16 +35,19 @@ void runOnce(Samples& samples, const QString& program, const QString& workDir,
     if (!counted)
         return;
     samples.mainMs.append(figures->value(QStringLiteral("main_ms")));
+    samples.applicationMs.append(figures->value(QStringLiteral("application_ms")));
+    samples.windowsMs.append(figures->value(QStringLiteral("windows_ms")));
     samples.readyMs.append(figures->value(QStringLiteral("ready_ms")));
     samples.loadedMs.append(figures->value(QStringLiteral("loaded_ms")));
 }
 
 void printRow(const Samples& samples) {
     if (samples.readyMs.isEmpty()) {
-        std::printf("%-22s no successful run (%d failed)\n", qPrintable(samples.name), samples.failures);
+        std::printf("%-24s no successful run (%d failed)\n", qPrintable(samples.name), samples.failures);
         return;
     }
-    std::printf("%-22s %10.0f %12.0f %16.0f %6lld", qPrintable(samples.name), median(samples.mainMs),
+    std::printf("%-24s %8.0f %12.0f %8.0f %12.0f %16.0f %5lld", qPrintable(samples.name),
+                median(samples.mainMs), median(samples.applicationMs), median(samples.windowsMs),
                 median(samples.readyMs), median(samples.loadedMs),
                 static_cast<long long>(samples.readyMs.size()));
     if (samples.failures)
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
         runOnce(bare, binaries + QStringLiteral("/bare_startup"), data, environment, run > 0);
     }
 
-    std::printf("\n%-22s %10s %12s %16s %6s\n", "medians", "main() ms", "window ms", "start page ms", "runs");
+    std::printf("\n%-24s %8s %12s %8s %12s %16s %5s\n", "medians, ms from launch", "main()", "application",
+                "windows", "shown+ready", "start page done", "runs");
     printRow(ours);
     printRow(bare);
     if (!ours.readyMs.isEmpty() && !bare.readyMs.isEmpty())
