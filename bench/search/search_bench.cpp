@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +137,12 @@ void record(Samples& samples, const std::optional<Figures>& figures, const Engin
     samples.processes.append(figures->value(QStringLiteral("processes")));
 }
 
+// Whether the process is still one of Chromium's (and not a process that took over its number).
+bool isChromium(qint64 pid) {
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return pid > 0 && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains("chromium");
+}
+
 // Headless Chromium with one blank tab; once it is up, ten tabs are opened through its remote debugging
 // interface, at once, and the run ends with the tenth page's load event.
 std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArray>& addresses,
@@ -154,12 +161,24 @@ std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArr
                    QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile.path(),
                    QStringLiteral("--remote-debugging-address=127.0.0.1"),
                    QStringLiteral("--remote-debugging-port=0"), QStringLiteral("about:blank")});
+    // Chromium's helper processes outlive its browser process for a moment and may still write to the
+    // profile; the run ends when every process of the tree is gone, so its profile can be removed.
     const auto stop = [&browser] {
+        const QList<qint64> tree =
+            browser.processId() > 0 ? processTree(browser.processId()) : QList<qint64>();
         browser.terminate();
         if (!browser.waitForFinished(10000)) {
             browser.kill();
             browser.waitForFinished(5000);
         }
+        const auto alive = [&tree] {
+            return std::any_of(tree.begin(), tree.end(),
+                               [](qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; });
+        };
+        if (!runEventsUntil([&] { return !alive(); }, 10000))
+            for (qint64 pid : tree)
+                if (isChromium(pid))
+                    ::kill(pid_t(pid), SIGKILL);
     };
     const QString portFile = profile.path() + QStringLiteral("/DevToolsActivePort");
     if (!browser.waitForStarted(10000) ||
@@ -268,7 +287,7 @@ int main(int argc, char** argv) {
     std::printf("Ten result pages from a loopback server, %d measured runs after one warm-up run each%s%s\n",
                 runs, flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
     if (chromium.isEmpty())
-        std::printf("Chromium is not installed; it is left out.\n");
+        std::printf("Chromium is left out (not installed, or --chromium none).\n");
     std::fflush(stdout);
     for (int run = 0; run <= runs; ++run) {
         const bool counted = run > 0;
