@@ -1,0 +1,329 @@
+// Hostile data through the real code paths: category names that reach for other folders or that the file
+// system refuses, huge and deep tree files, site lists with lines of megabytes or only lone CRs, catalogue
+// files with invalid GB bytes and NULs, and a start-up setting of a gigabyte. Each gives its message or
+// sound behaviour, in bounded memory, and writes nothing outside the working folder's data files.
+
+#include "RobustnessSupport.h"
+
+#include "core/CommandGuard.h"
+#include "core/GbText.h"
+#include "navigator/Navigator.h"
+#include "navigator/NavigatorPaths.h"
+#include "pages/PageSet.h"
+#include "search/EngineCatalogue.h"
+#include "search/SearchCategories.h"
+#include "search/SearchUrl.h"
+#include "support/QtPrinting.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+using namespace robustness;
+
+namespace {
+
+const QString AddCategoryBox = QStringLiteral("input 请输入新增的分类名|Prompt");
+const QByteArray DefaultList = toGb(QStringLiteral("新浪\r\nhttp://www.sina.com.cn/\r\n"));
+const QByteArray SmallTree = toGb(QStringLiteral("缺省\r\n综合\r\n"));
+
+// Bytes of a literal that holds NULs, without its terminating one.
+template <size_t N> QByteArray raw(const char (&text)[N]) {
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+QString error(const QString& message) {
+    return QStringLiteral("error ") + message;
+}
+
+// The navigator as the window drives it, each command guarded as the window runs it.
+struct NavigatorRun {
+    PageSet pages;
+    ScriptedDialogs dialogs;
+    Navigator navigator{pages, dialogs};
+
+    void command(const std::function<void(Navigator&)>& run) {
+        runGuarded(dialogs, [&] { run(navigator); });
+    }
+};
+
+long peakMemoryKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// ---- Category names typed into the add-category box ---------------------------------------------------
+
+struct TypedName {
+    const char* name;
+    QString typed;
+    QString failure; // empty when the category is added
+};
+
+const QString OutsideName = QStringLiteral("../../../逃逸");
+const QString LongName = QString(150, QChar(u'长')); // 300 GB bytes, 450 bytes as a UTF-8 file name
+
+const TypedName typedNames[] = {
+    {"ParentFolders", OutsideName, QStringLiteral("Cannot create file dh/za/../../../逃逸.txt")},
+    {"Slash", QStringLiteral("新闻/体育"), QStringLiteral("Cannot create file dh/za/新闻/体育.txt")},
+    {"Backslash", QStringLiteral("新闻\\体育"), QStringLiteral("Cannot create file dh/za/新闻\\体育.txt")},
+    {"Nul", QStringLiteral("新闻") + QChar(u'\0') + QStringLiteral("体育"),
+     QStringLiteral("Cannot create file dh/za/新闻") + QChar(u'\0') + QStringLiteral("体育.txt")},
+    {"DotDot", QStringLiteral(".."), QStringLiteral("Cannot create file dh/za/...txt")},
+    {"ThreeHundredBytes", LongName, QStringLiteral("Cannot create file dh/za/") + LongName + QStringLiteral(".txt")},
+    {"OnlyBlanks", QStringLiteral("   "), QString()},
+};
+
+void PrintTo(const TypedName& name, std::ostream* os) {
+    *os << name.name;
+}
+
+class HostileCategoryName : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(HostileCategoryName, AddCategoryCreatesNothingOutsideItsFolder) {
+    Sandbox sandbox;
+    writeBytes(DefaultListPath, DefaultList);
+    writeBytes(CategoryTreePath, SmallTree);
+    // Files a path that escaped the rule would find, so a refusal cannot come from a missing folder alone.
+    QDir().mkpath(QStringLiteral("dh/za/新闻"));
+    NavigatorRun run;
+    run.command([](Navigator& navigator) { navigator.create(); });
+    const auto before = snapshot(sandbox.rootPath());
+
+    run.dialogs.inputAnswers = {GetParam().typed};
+    run.command([](Navigator& navigator) { navigator.addCategory(); });
+
+    auto after = snapshot(sandbox.rootPath());
+    if (GetParam().failure.isEmpty()) {
+        EXPECT_EQ(run.dialogs.shown, QStringList{AddCategoryBox});
+        const QString list = QStringLiteral("work/dh/za/") + GetParam().typed + QStringLiteral(".txt");
+        EXPECT_TRUE(after.contains(list)) << list.toStdString();
+        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree + toGb(GetParam().typed) + "\r\n");
+        after.remove(list);
+        after.insert(QStringLiteral("work/qor.qor"), before.value(QStringLiteral("work/qor.qor")));
+    } else {
+        EXPECT_EQ(run.dialogs.shown, QStringList({AddCategoryBox, error(GetParam().failure)}));
+        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree);
+    }
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileCategoryName, ::testing::ValuesIn(typedNames),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- Category names read from the tree file and clicked -------------------------------------------------
+
+struct TreeName {
+    const char* name;
+    QByteArray line;      // the node's line in the tree file
+    QString escapeTarget; // a list that a path escaping the rule would read; empty for none
+};
+
+const TreeName treeNames[] = {
+    {"ParentFolder", "../sy/x", QStringLiteral("dh/sy/x.txt")},
+    {"Slash", "a/b", QStringLiteral("dh/za/a/b.txt")},
+    {"Backslash", "a\\b", QStringLiteral("dh/za/a\\b.txt")},
+    {"Nul", QByteArray("a\0b", 3), QString()},
+    {"DotDot", "..", QString()},
+    {"ThreeHundredBytes", toGb(LongName), QString()},
+};
+
+void PrintTo(const TreeName& name, std::ostream* os) {
+    *os << name.name;
+}
+
+class HostileTreeName : public ::testing::TestWithParam<TreeName> {};
+
+TEST_P(HostileTreeName, ClickFailsAsForAMissingListAndKeepsTheShownList) {
+    Sandbox sandbox;
+    writeBytes(DefaultListPath, DefaultList);
+    writeBytes(CategoryTreePath, GetParam().line + "\r\n");
+    if (!GetParam().escapeTarget.isEmpty())
+        writeBytes(GetParam().escapeTarget, "escaped\r\nhttp://escaped/\r\n");
+    NavigatorRun run;
+    run.command([](Navigator& navigator) { navigator.create(); });
+    ASSERT_EQ(run.dialogs.shown, QStringList());
+    const QByteArray name = run.navigator.commonTree().node({0})->text;
+    ASSERT_EQ(name, GetParam().line);
+    const auto before = snapshot(sandbox.rootPath());
+
+    run.command([&name](Navigator& navigator) { navigator.showCommonCategory(name); });
+
+    EXPECT_EQ(run.dialogs.shown, QStringList{error(QStringLiteral("Cannot open file ") +
+                                                   categoryListPath(CommonListFolder, name))});
+    EXPECT_EQ(run.navigator.siteList().entries(), LoadSiteList(DefaultListPath));
+    EXPECT_EQ(run.navigator.CurrentListPath(), DefaultListPath);
+    EXPECT_EQ(snapshot(sandbox.rootPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileTreeName, ::testing::ValuesIn(treeNames),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- Huge, deep and broken files ------------------------------------------------------------------------
+
+qsizetype nodeCount(const std::vector<CategoryNode>& nodes) {
+    qsizetype count = qsizetype(nodes.size());
+    for (const CategoryNode& node : nodes)
+        count += nodeCount(node.children);
+    return count;
+}
+
+// Lines "<TABs>L<i>" at the given depths, with CR LF.
+QByteArray treeFile(const std::function<int(int)>& depthOfLine, int lines) {
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i)
+        bytes += QByteArray(depthOfLine(i), '\t') + 'L' + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+QByteArray withoutLines(const QByteArray& crLfText, qsizetype from, qsizetype count) {
+    QList<QByteArray> lines = crLfText.split('\n');
+    lines.remove(from, count);
+    return lines.join('\n');
+}
+
+struct HostileFile {
+    const char* name;
+    long memoryBoundMb; // growth of the peak resident memory allowed for the case
+    std::function<void()> write;
+    std::function<void(NavigatorRun&)> check;
+};
+
+const HostileFile hostileFiles[] = {
+    {"TreeOf100000Lines", 256,
+     [] {
+         writeBytes(DefaultListPath, DefaultList);
+         writeBytes(CategoryTreePath, treeFile([](int i) { return i % 4; }, 100000));
+     },
+     [](NavigatorRun& run) {
+         run.command([](Navigator& navigator) { navigator.create(); });
+         EXPECT_EQ(run.dialogs.shown, QStringList());
+         EXPECT_EQ(nodeCount(run.navigator.commonTree().topLevel()), 100000);
+         // Deleting the first category saves the tree without its four lines.
+         const QByteArray file = readBytes(CategoryTreePath);
+         run.command([](Navigator& navigator) { navigator.deleteCategory(NodePath{0}); });
+         EXPECT_TRUE(readBytes(CategoryTreePath) == withoutLines(file, 0, 4));
+     }},
+    {"TreeOf1000Levels", 64,
+     [] {
+         writeBytes(DefaultListPath, DefaultList);
+         writeBytes(CategoryTreePath, treeFile([](int i) { return i; }, 1000));
+     },
+     [](NavigatorRun& run) {
+         run.command([](Navigator& navigator) { navigator.create(); });
+         EXPECT_EQ(run.dialogs.shown, QStringList());
+         const NodePath deepest(1000, 0);
+         ASSERT_NE(run.navigator.commonTree().node(deepest), nullptr);
+         EXPECT_EQ(run.navigator.commonTree().node(deepest)->text, "L999");
+         const QByteArray file = readBytes(CategoryTreePath);
+         run.command([&deepest](Navigator& navigator) { navigator.deleteCategory(deepest); });
+         EXPECT_TRUE(readBytes(CategoryTreePath) == withoutLines(file, 999, 1));
+     }},
+    {"TreeLineOfOnlyBlanks", 64,
+     [] {
+         writeBytes(DefaultListPath, DefaultList);
+         writeBytes(CategoryTreePath, toGb(QStringLiteral("缺省\r\n   \r\n新闻\r\n")));
+     },
+     [](NavigatorRun& run) {
+         // Blanks are indent: the line is an empty name three levels down, too deep after a top-level node.
+         run.command([](Navigator& navigator) { navigator.create(); });
+         EXPECT_EQ(run.dialogs.shown, QStringList{error(QStringLiteral("Invalid level (3) for item \"\""))});
+         EXPECT_EQ(nodeCount(run.navigator.commonTree().topLevel()), 1);
+     }},
+    {"SiteListWith10MbLines", 512,
+     [] {
+         writeBytes(DefaultListPath, QByteArray(10'000'000, 'n') + "\r\n" + QByteArray(10'000'000, 'a') + "\r\n" +
+                                         DefaultList);
+         writeBytes(CategoryTreePath, SmallTree);
+     },
+     [](NavigatorRun& run) {
+         const QByteArray file = readBytes(DefaultListPath);
+         run.command([](Navigator& navigator) { navigator.create(); });
+         EXPECT_EQ(run.dialogs.shown, QStringList());
+         // Shown cut to a line's 4096 bytes; appending to the file keeps its long lines whole.
+         ASSERT_EQ(run.navigator.siteList().rowCount(), 2);
+         EXPECT_TRUE(run.navigator.siteList().entry(0) == (SiteEntry{QByteArray(4096, 'n'), QByteArray(4096, 'a')}));
+         run.command([](Navigator& navigator) { navigator.addToCommonDefault(1); });
+         EXPECT_EQ(run.dialogs.shown, QStringList());
+         EXPECT_TRUE(readBytes(DefaultListPath) == file + DefaultList);
+         EXPECT_EQ(run.navigator.siteList().rowCount(), 3);
+     }},
+    {"SiteListOfLoneCrLineEnds", 256,
+     [] {
+         QByteArray list;
+         for (int i = 0; i < 300000; ++i)
+             list += "site" + QByteArray::number(i) + "\rhttp://s" + QByteArray::number(i) + ".cn/\r";
+         writeBytes(DefaultListPath, list);
+         writeBytes(CategoryTreePath, SmallTree);
+     },
+     [](NavigatorRun& run) {
+         run.command([](Navigator& navigator) { navigator.create(); });
+         EXPECT_EQ(run.dialogs.shown, QStringList());
+         ASSERT_EQ(run.navigator.siteList().rowCount(), 300000);
+         EXPECT_EQ(run.navigator.siteList().entry(299999), (SiteEntry{"site299999", "http://s299999.cn/"}));
+     }},
+    {"CatalogueWithInvalidGbAndNul", 64,
+     [] {
+         for (const SearchCategory& category : searchCategories()) {
+             writeBytes(category.namesFile(), "A\r\n");
+             writeBytes(category.urlHeadFile(), "http://a/?q=\r\n");
+             writeBytes(category.urlTailFile(), "\r\n");
+         }
+         const SearchCategory& hostile = searchCategories()[3];
+         writeBytes(hostile.namesFile(), raw("\x00\xff\x81\r\n\x81\x30\x80 x\0y\r\n"));
+         writeBytes(hostile.urlHeadFile(), raw("http://\xff\x80/\0?q=\r\n"));
+         writeBytes(hostile.urlTailFile(), raw("&c=\x81"));
+     },
+     [](NavigatorRun&) {
+         EngineCatalogue catalogue;
+         catalogue.loadEngineNames();
+         const QList<EngineRow>& rows = catalogue.engines(3);
+         ASSERT_EQ(rows.size(), 2);
+         EXPECT_EQ(rows[0].name, raw("\x00\xff\x81"));
+         EXPECT_EQ(rows[1].name, raw("\x81\x30\x80 x\0y"));
+         catalogue.loadUrlParts(3);
+         EXPECT_EQ(catalogue.urlHead(0), raw("http://\xff\x80/\0?q="));
+         // Invalid bytes show as replacement characters; the keyword goes in encoded between head and tail.
+         const QString url = buildSearchUrl(catalogue.urlHead(0), QStringLiteral("C++"), catalogue.urlTail(0), true);
+         EXPECT_EQ(url, fromGb(catalogue.urlHead(0)) + QStringLiteral("C%2B%2B") + fromGb(catalogue.urlTail(0)));
+         EXPECT_TRUE(url.startsWith(QStringLiteral("http://\uFFFD\uFFFD/")));
+     }},
+    {"SettingOfOneGigabyteOfZeros", 64,
+     [] {
+         // Sparse: a gigabyte that takes no disk.
+         QFile file(StartModeFile);
+         if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(1) << 30))
+             qFatal("cannot make the sparse setting file");
+     },
+     [](NavigatorRun&) {
+         EXPECT_EQ(readStartMode(), StartMode::NavigatorWithSites);
+     }},
+};
+
+void PrintTo(const HostileFile& file, std::ostream* os) {
+    *os << file.name;
+}
+
+class HostileDataFile : public ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(HostileDataFile, GivesItsMessageOrSoundBehaviourInBoundedMemory) {
+    Sandbox sandbox;
+    GetParam().write();
+    NavigatorRun run;
+    const long peakBefore = peakMemoryKb();
+
+    GetParam().check(run);
+
+    EXPECT_LT((peakMemoryKb() - peakBefore) / 1024, GetParam().memoryBoundMb);
+    // Only the working folder holds anything.
+    EXPECT_EQ(QDir(sandbox.rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("work")});
+    EXPECT_EQ(temporaryFilesUnder(sandbox.rootPath()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileDataFile, ::testing::ValuesIn(hostileFiles),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,77 @@
+// The child of the crash-safety tests: saves the known contents of SaveSequence.h through the program's own
+// file code, in the current folder.
+//
+//   saving_child loop     resumes after the last step the append list shows, writes "ready" on standard
+//                         output, then saves step after step until it is killed
+//   saving_child once     resumes likewise and saves one step
+//   saving_child limited  <bytes>  saves the next step with the file size limited to <bytes> and SIGXFSZ
+//                         ignored, as a full disk would refuse it; prints each failure message
+
+#include "SaveSequence.h"
+
+#include "navigator/SiteListFile.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace savesequence;
+
+namespace {
+
+// The step whose save the append list shows last; the list gains its entry first in every step.
+int lastStep() {
+    const QList<SiteEntry> appended = LoadSiteList(AppendPath);
+    if (appended.isEmpty())
+        return 0;
+    const std::optional<int> step = stepNamed(appended.last().name, "append");
+    if (!step) {
+        std::fprintf(stderr, "saving_child: the append list names no step\n");
+        std::exit(3);
+    }
+    return *step;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: saving_child loop | once | limited <bytes>\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return usage();
+    const char* mode = argv[1];
+    try {
+        int step = lastStep() + 1;
+        if (std::strcmp(mode, "loop") == 0) {
+            if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
+                return 4;
+            for (;; ++step)
+                saveStep(step);
+        }
+        if (std::strcmp(mode, "once") == 0) {
+            const QStringList failures = saveStep(step);
+            for (const QString& failure : failures)
+                std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+            return failures.isEmpty() ? 0 : 1;
+        }
+        if (std::strcmp(mode, "limited") == 0 && argc == 3) {
+            const rlim_t bytes = std::strtoull(argv[2], nullptr, 10);
+            const rlimit limit{bytes, bytes};
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 5;
+            for (const QString& failure : saveStep(step))
+                std::printf("%s\n", failure.toUtf8().constData());
+            return 0;
+        }
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "saving_child: %s\n", failure.message().toUtf8().constData());
+        return 1;
+    }
+    return usage();
+}
