@@ -10,14 +10,30 @@ inline const QString BenchKeyword = QStringLiteral("C++ 你好 a&b");
 // The keyword as the program encodes it into a query.
 inline const QByteArray BenchKeywordEncoded = "C%2B%2B%20%E4%BD%A0%E5%A5%BD%20a%26b";
 
-inline QByteArray engineHead(const QByteArray& origin, int engine) {
-    return origin + "/e" + QByteArray::number(engine) + "?q=";
+// Engine n's origin: the server itself, or with distinct sites the host "e<n>.test", which the browsers
+// are told to resolve to 127.0.0.1. Ten hosts are ten sites to the browser, as ten real engines are; one
+// host is one site, whose pages a browser may put into one renderer process.
+struct EngineOrigins {
+    quint16 port = 0;
+    bool distinctSites = false;
+
+    QByteArray of(int engine) const {
+        const QByteArray host =
+            distinctSites ? QByteArray("e" + QByteArray::number(engine) + ".test") : QByteArray("127.0.0.1");
+        return "http://" + host + ":" + QByteArray::number(port);
+    }
+};
+// The switch that resolves the engines' hosts to the loopback server.
+inline const QString LoopbackResolverRule = QStringLiteral("--host-resolver-rules=MAP *.test 127.0.0.1");
+
+inline QByteArray engineHead(const EngineOrigins& origins, int engine) {
+    return origins.of(engine) + "/e" + QByteArray::number(engine) + "?q=";
 }
 inline QByteArray engineTail(int engine) {
     return "&x=" + QByteArray::number(engine);
 }
 // The addresses a search for the keyword loads: engines 7 and 10 take their head alone.
-inline QList<QByteArray> searchAddresses(const QByteArray& origin) {
+inline QList<QByteArray> searchAddresses(const EngineOrigins& origin) {
     QList<QByteArray> addresses;
     for (int engine = 1; engine <= 10; ++engine)
         addresses.append(engine == 7 || engine == 10

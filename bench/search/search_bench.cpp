@@ -50,7 +50,7 @@ public:
                          });
     }
     bool listen() { return m_server.listen(); }
-    QByteArray origin() const { return m_server.origin(); }
+    quint16 port() const { return m_server.port(); }
     void clear() {
         m_onloadNs.clear();
         m_pageTargets.clear();
@@ -61,7 +61,7 @@ public:
     bool servedExactly(const QList<QByteArray>& addresses) const {
         QList<QByteArray> expected;
         for (const QByteArray& address : addresses)
-            expected.append(address.mid(origin().size()));
+            expected.append(address.mid(address.indexOf('/', int(qstrlen("http://")))));
         QList<QByteArray> served = m_pageTargets;
         std::sort(expected.begin(), expected.end());
         std::sort(served.begin(), served.end());
@@ -82,7 +82,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // The program's data directory: category 1 lists the ten engines, the other categories one each.
-void writeCatalogue(const QString& dir, const QByteArray& origin) {
+void writeCatalogue(const QString& dir, const EngineOrigins& origins) {
     const QStringList folders = {QStringLiteral("ty"),    QStringLiteral("rj"),   QStringLiteral("mp3"),
                                  QStringLiteral("gc"),    QStringLiteral("news"), QStringLiteral("qd"),
                                  QStringLiteral("rjsms"), QStringLiteral("ghsj"), QStringLiteral("zxxw"),
@@ -92,7 +92,7 @@ void writeCatalogue(const QString& dir, const QByteArray& origin) {
         QByteArray names, heads, tails;
         for (int engine = 1; engine <= engines; ++engine) {
             names += "engine " + QByteArray::number(engine) + "\r\n";
-            heads += engineHead(origin, engine) + "\r\n";
+            heads += engineHead(origins, engine) + "\r\n";
             tails += engineTail(engine) + "\r\n";
         }
         writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/a.txt"), names);
@@ -101,7 +101,7 @@ void writeCatalogue(const QString& dir, const QByteArray& origin) {
     }
     writeFile(dir + QStringLiteral("/sz.qor"), "0\r\n");
     // The navigator window reads its default list and category tree when it is created.
-    writeFile(dir + QStringLiteral("/dh/za/缺省.txt"), "site\r\n" + origin + "/site\r\n");
+    writeFile(dir + QStringLiteral("/dh/za/缺省.txt"), "site\r\n" + origins.of(1) + "/site\r\n");
     writeFile(dir + QStringLiteral("/qor.qor"), "news\r\n");
 }
 
@@ -146,7 +146,7 @@ bool isChromium(qint64 pid) {
 // Headless Chromium with one blank tab; once it is up, ten tabs are opened through its remote debugging
 // interface, at once, and the run ends with the tenth page's load event.
 std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArray>& addresses,
-                                   const QString& home, Engines& engines) {
+                                   const QStringList& extraSwitches, const QString& home, Engines& engines) {
     QTemporaryDir profile;
     QProcess browser;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -154,13 +154,15 @@ std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArr
     browser.setProcessEnvironment(environment);
     browser.setProcessChannelMode(QProcess::MergedChannels);
     browser.setStandardOutputFile(QProcess::nullDevice());
-    browser.start(chromium,
-                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                   QStringLiteral("--disable-gpu"), QStringLiteral("--disable-background-networking"),
-                   QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                   QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile.path(),
-                   QStringLiteral("--remote-debugging-address=127.0.0.1"),
-                   QStringLiteral("--remote-debugging-port=0"), QStringLiteral("about:blank")});
+    browser.start(chromium, QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                        QStringLiteral("--disable-gpu"),
+                                        QStringLiteral("--disable-background-networking"),
+                                        QStringLiteral("--disable-component-update"),
+                                        QStringLiteral("--disable-sync"), QStringLiteral("--no-first-run"),
+                                        QStringLiteral("--user-data-dir=") + profile.path(),
+                                        QStringLiteral("--remote-debugging-address=127.0.0.1"),
+                                        QStringLiteral("--remote-debugging-port=0")} +
+                                extraSwitches + QStringList{QStringLiteral("about:blank")});
     // Chromium's helper processes outlive its browser process for a moment and may still write to the
     // profile; the run ends when every process of the tree is gone, so its profile can be removed.
     const auto stop = [&browser] {
@@ -259,7 +261,12 @@ int main(int argc, char** argv) {
     options.addOption({QStringLiteral("flags"),
                        QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS for both Qt programs."),
                        QStringLiteral("switches")});
+    options.addOption(
+        {QStringLiteral("distinct-sites"),
+         QStringLiteral("Serve each engine from a host of its own (e1.test ... e10.test, resolved to "
+                        "127.0.0.1), ten sites as in a real search, instead of all from 127.0.0.1.")});
     options.process(app);
+    const bool distinctSites = options.isSet(QStringLiteral("distinct-sites"));
     const int runs = std::max(1, options.value(QStringLiteral("runs")).toInt());
     QString chromium = options.value(QStringLiteral("chromium"));
     if (chromium == QLatin1String("none"))
@@ -274,18 +281,27 @@ int main(int argc, char** argv) {
     const QString home = scratch.path() + QStringLiteral("/home");
     const QString work = scratch.path() + QStringLiteral("/work");
     QDir().mkpath(home);
-    writeCatalogue(work, engines.origin());
-    const QList<QByteArray> addresses = searchAddresses(engines.origin());
+    const EngineOrigins origins{engines.port(), distinctSites};
+    writeCatalogue(work, origins);
+    const QList<QByteArray> addresses = searchAddresses(origins);
+    const QStringList resolverSwitches = distinctSites ? QStringList{LoopbackResolverRule} : QStringList();
+    // Qt WebEngine reads its switches from this variable, where a value holding blanks is quoted; with the
+    // variable set, it ignores switches given on the command line.
+    QString engineFlags = flags;
+    if (distinctSites)
+        engineFlags += QStringLiteral(" \"") + LoopbackResolverRule + QLatin1Char('"');
     QStringList addressArguments;
     for (const QByteArray& address : addresses)
         addressArguments.append(QString::fromLatin1(address));
-    const QProcessEnvironment environment = programEnvironment(home, flags);
+    const QProcessEnvironment environment = programEnvironment(home, engineFlags.trimmed());
 
     Samples ours{QStringLiteral("Tobrin")};
     Samples bare{QStringLiteral("bare Qt WebEngine")};
     Samples chrome{QStringLiteral("headless Chromium")};
-    std::printf("Ten result pages from a loopback server, %d measured runs after one warm-up run each%s%s\n",
-                runs, flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
+    std::printf(
+        "Ten result pages from a loopback server (%s), %d measured runs after one warm-up run each%s%s\n",
+        distinctSites ? "ten sites" : "one site", runs,
+        flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
     if (chromium.isEmpty())
         std::printf("Chromium is left out (not installed, or --chromium none).\n");
     std::fflush(stdout);
@@ -293,8 +309,9 @@ int main(int argc, char** argv) {
         const bool counted = run > 0;
         Samples discard{ours.name};
         engines.clear();
-        std::optional<Figures> figures = runProgram(binaries + QStringLiteral("/tobrin_search"),
-                                                    {BenchKeyword}, environment, work, RunTimeoutMs);
+        std::optional<Figures> figures =
+            runProgram(binaries + QStringLiteral("/tobrin_search"), QStringList{BenchKeyword}, environment,
+                       work, RunTimeoutMs);
         record(counted ? ours : discard, figures, engines, addresses);
 
         engines.clear();
@@ -304,7 +321,7 @@ int main(int argc, char** argv) {
         record(counted ? bare : discard, figures, engines, addresses);
 
         if (!chromium.isEmpty()) {
-            figures = runChromium(chromium, addresses, home, engines);
+            figures = runChromium(chromium, addresses, resolverSwitches, home, engines);
             discard.name = chrome.name;
             record(counted ? chrome : discard, figures, engines, addresses);
         }
