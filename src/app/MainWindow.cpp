@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppIcon.h"
+#include "app/BrowserShortcuts.h"
 #include "app/Contact.h"
 #include "app/Fonts.h"
 #include "core/CommandGuard.h"
@@ -57,6 +58,7 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, Q
 
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
+    installBrowserExtras(*this, m_dialogs);
 }
 
 TForm1::~TForm1() {

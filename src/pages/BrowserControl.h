@@ -7,7 +7,8 @@
 // Commands of ExecWB, numbered as the standard OLE command set numbers them.
 enum class BrowserCommand { SaveAs = 4, Print = 6 };
 
-// The embedded browser as the program drives it: six operations and one event.
+// The embedded browser as the program drives it: six operations and one event, plus the find and zoom every
+// browser offers and the load and title events the page tabs show.
 //
 // Contract: navigate returns at once and the page loads on its own; stop on an idle, empty or hidden
 // browser does nothing; execWB runs the browser's own save or print dialog and throws Failure when the
@@ -16,6 +17,10 @@ class BrowserControl {
 public:
     using StatusTextHandler = std::function<void(const QString&)>;
     using NewWindowHandler = std::function<void(const QString&)>;
+    using LoadingHandler = std::function<void(bool loading)>;
+    using TitleHandler = std::function<void(const QString&)>;
+    // activeMatch counts from 1, 0 when nothing matched.
+    using FindResultHandler = std::function<void(int activeMatch, int matchCount)>;
 
     virtual ~BrowserControl() = default;
 
@@ -26,6 +31,13 @@ public:
     virtual void refresh() = 0;
     virtual void execWB(BrowserCommand command) = 0;
 
+    // Highlights the next (or previous) match of text in the page and reports where it stands, possibly
+    // later; an empty text clears the highlight and reports nothing. An empty browser reports 0 of 0.
+    virtual void findText(const QString& text, bool backward, FindResultHandler done) = 0;
+    // Zoom belongs to the page, whatever it loads next; 1.0 is the page's own size.
+    virtual double zoomFactor() const = 0;
+    virtual void setZoomFactor(double factor) = 0;
+
     // Every status text the browser reports (hovered link, loading, done) goes to this one handler.
     void setStatusTextHandler(StatusTextHandler handler) { m_statusTextHandler = std::move(handler); }
 
@@ -33,10 +45,24 @@ public:
     // where it opens. Pop-ups that no user action started never get here.
     void setNewWindowHandler(NewWindowHandler handler) { m_newWindowHandler = std::move(handler); }
 
+    // A load starts (true) or ends, whether it succeeded or not (false).
+    void setLoadingHandler(LoadingHandler handler) { m_loadingHandler = std::move(handler); }
+
+    // The title of the document shown, each time it changes.
+    void setTitleHandler(TitleHandler handler) { m_titleHandler = std::move(handler); }
+
 protected:
     void reportStatusText(const QString& text) const {
         if (m_statusTextHandler)
             m_statusTextHandler(text);
+    }
+    void reportLoading(bool loading) const {
+        if (m_loadingHandler)
+            m_loadingHandler(loading);
+    }
+    void reportTitle(const QString& title) const {
+        if (m_titleHandler)
+            m_titleHandler(title);
     }
     void requestNewWindow(const QString& address) {
         if (m_newWindowHandler)
@@ -48,4 +74,6 @@ protected:
 private:
     StatusTextHandler m_statusTextHandler;
     NewWindowHandler m_newWindowHandler;
+    LoadingHandler m_loadingHandler;
+    TitleHandler m_titleHandler;
 };

@@ -62,3 +62,45 @@ void PageSet::setStatusText(const QString& text) {
     m_statusText = text;
     changed();
 }
+
+void PageSet::setLoading(int page, bool loading) {
+    Page& p = m_pages.at(page);
+    if (p.loading == loading)
+        return;
+    p.loading = loading;
+    changed();
+}
+
+void PageSet::setTitle(int page, const QString& title) {
+    Page& p = m_pages.at(page);
+    if (p.title == title)
+        return;
+    p.title = title;
+    changed();
+}
+
+void PageSet::followBrowsers() {
+    for (int page = 0; page < PageCount; ++page) {
+        BrowserControl* browser = m_pages[page].browser;
+        if (!browser)
+            continue;
+        browser->setLoadingHandler([this, page](bool loading) { setLoading(page, loading); });
+        browser->setTitleHandler([this, page](const QString& title) { setTitle(page, title); });
+    }
+}
+
+int PageSet::shownNeighbour(int page, int step) const {
+    int shown[PageCount];
+    int count = 0;
+    int at = -1;
+    for (int i = 0; i < PageCount; ++i) {
+        if (!m_pages[i].shown)
+            continue;
+        if (i == page)
+            at = count;
+        shown[count++] = i;
+    }
+    if (at < 0)
+        throw std::logic_error("a hidden page has no neighbours");
+    return shown[((at + step) % count + count) % count];
+}

@@ -45,6 +45,18 @@ public:
     // The current page's number k when a numbered page Tk is current.
     std::optional<int> currentNumbered() const;
 
+    // While a page loads it is marked loading; its title is the title of the document its browser shows.
+    bool isLoading(int page) const { return m_pages.at(page).loading; }
+    void setLoading(int page, bool loading);
+    const QString& title(int page) const { return m_pages.at(page).title; }
+    void setTitle(int page, const QString& title);
+    // From now on each page's browser reports its loads and titles here. The browsers must be set; a browser
+    // that outlives the page set must be given other handlers first.
+    void followBrowsers();
+
+    // The shown page that stands `step` shown pages after page (before it when negative), wrapping round.
+    int shownNeighbour(int page, int step) const;
+
     const QString& windowCaption() const { return m_windowCaption; }
     // Window caption rule: the fixed prefix followed by a tab caption, a typed address or a site's address.
     void setWindowCaptionFor(const QByteArray& text);
@@ -60,6 +72,8 @@ private:
         bool shown = true;
         QByteArray caption;
         BrowserControl* browser = nullptr;
+        bool loading = false;
+        QString title;
     };
 
     void changed() const {

@@ -1,8 +1,8 @@
 #include "pages/PageTabs.h"
 
 #include "core/GbText.h"
-#include "pages/PageSet.h"
 
+#include <QIcon>
 #include <QScopedValueRollback>
 #include <QTabBar>
 
@@ -28,7 +28,23 @@ void PageTabs::sync() {
             setTabText(page, caption);
         if (isTabVisible(page) != m_pages.isShown(page))
             setTabVisible(page, m_pages.isShown(page));
+        if (tabToolTip(page) != m_pages.title(page))
+            setTabToolTip(page, m_pages.title(page));
+        // The home tab keeps the program icon it was given; numbered tabs carry one only while loading.
+        const bool loading = page != PageSet::HomePage && m_pages.isLoading(page);
+        if (m_loadingShown[page] != loading) {
+            static const QIcon loadingIcon(QStringLiteral(":/icons/glyphs/loading.png"));
+            setTabIcon(page, loading ? loadingIcon : QIcon());
+            m_loadingShown[page] = loading;
+        }
     }
     if (currentIndex() != m_pages.current())
         setCurrentIndex(m_pages.current());
+}
+
+void PageTabs::selectByUser(int page) {
+    if (!m_pages.isShown(page))
+        return;
+    if (currentIndex() != page)
+        setCurrentIndex(page); // reported by the currentChanged handler, as a click is
 }

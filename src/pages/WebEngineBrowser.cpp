@@ -1,6 +1,7 @@
 #include "pages/WebEngineBrowser.h"
 
 #include "core/Failure.h"
+#include "pages/WebPolicy.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -19,6 +21,14 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parent)
     : QWidget(parent), m_profile(profile) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+}
+
+WebEngineBrowser::~WebEngineBrowser() {
+    // The handlers may point into objects already gone; the view must not reach them while it is torn down.
+    if (m_view) {
+        m_view->page()->disconnect(this);
+        m_view->disconnect(this);
+    }
 }
 
 QUrl WebEngineBrowser::urlFromAddress(const QString& address) {
@@ -75,6 +85,31 @@ void WebEngineBrowser::execWB(BrowserCommand command) {
         print();
 }
 
+void WebEngineBrowser::findText(const QString& text, bool backward, FindResultHandler done) {
+    if (!m_view) {
+        if (!text.isEmpty() && done)
+            done(0, 0);
+        return;
+    }
+    const QWebEnginePage::FindFlags flags =
+        backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    m_view->findText(text, flags, [text, done](const QWebEngineFindTextResult& result) {
+        if (!text.isEmpty() && done)
+            done(result.activeMatch(), result.numberOfMatches());
+    });
+}
+
+void WebEngineBrowser::setZoomFactor(double factor) {
+    m_zoom = qBound(0.25, factor, 5.0);
+    keepZoom();
+}
+
+void WebEngineBrowser::keepZoom() {
+    // The engine keeps zoom per site and resets it when a load changes renderer; the page's own factor wins.
+    if (m_view && !qFuzzyCompare(m_view->zoomFactor(), m_zoom))
+        m_view->setZoomFactor(m_zoom);
+}
+
 void WebEngineBrowser::saveAs() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QString name = m_view->title().isEmpty() ? QStringLiteral("page") : m_view->title();
@@ -110,13 +145,17 @@ QWebEngineView* WebEngineBrowser::ensureView() {
         return m_view;
     m_view = new QWebEngineView(this);
     auto* page = new QWebEnginePage(m_profile, m_view);
+    applyPagePolicy(page);
     m_view->setPage(page);
     layout()->addWidget(m_view);
+    setFocusProxy(m_view);
+    keepZoom();
 
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
         reportStatusText(link.isEmpty() ? QStringLiteral("完成") : link);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        reportLoading(true);
         reportStatusText(QStringLiteral("正在打开网页 %1 ...").arg(m_view->url().toDisplayString()));
     });
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
@@ -125,9 +164,15 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_hasDocument = true;
+        keepZoom();
+        reportLoading(false);
         reportStatusText(ok ? QStringLiteral("完成")
                             : QStringLiteral("无法打开网页 %1").arg(m_view->url().toDisplayString()));
     });
+    connect(page, &QWebEnginePage::urlChanged, this, [this] { keepZoom(); });
+    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { reportTitle(title); });
+    // window.print() gets the print command's dialog and printer.
+    connect(m_view, &QWebEngineView::printRequested, this, [this] { print(); });
     connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         if (request.isUserInitiated())
             requestNewWindow(QString::fromUtf8(request.requestedUrl().toEncoded()));
@@ -141,6 +186,8 @@ QWebEngineProfile* tobrinWebProfile() {
         p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         // Old Chinese pages often declare no character set; they were written in GB2312.
         p->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
+        // Search engines serve an "outdated browser" page to a product they do not know.
+        p->setHttpUserAgent(userAgentWithoutEngineToken(p->httpUserAgent()));
         return p;
     }();
     return profile;

@@ -15,6 +15,7 @@ class WebEngineBrowser final : public QWidget, public BrowserControl {
     Q_OBJECT
 public:
     explicit WebEngineBrowser(QWebEngineProfile* profile, QWidget* parent = nullptr);
+    ~WebEngineBrowser() override;
 
     // Loads start from the event loop, so the call returns at once and a stop that follows cancels it.
     // javascript: addresses are refused: they would run inside whatever site the page shows.
@@ -25,8 +26,13 @@ public:
     void refresh() override;
     // Throws Failure when the page never held a document.
     void execWB(BrowserCommand command) override;
+    void findText(const QString& text, bool backward, FindResultHandler done) override;
+    double zoomFactor() const override { return m_zoom; }
+    // Between 0.25 and 5; kept for this page across its loads, whatever the engine keeps per site.
+    void setZoomFactor(double factor) override;
 
     QWebEngineView* view() const { return m_view; }
+    QWebEngineProfile* profile() const { return m_profile; }
 
     // Address text as typed becomes a URL the way a browser's address field reads it.
     static QUrl urlFromAddress(const QString& address);
@@ -36,13 +42,16 @@ private:
     void startPendingLoad();
     void saveAs();
     void print();
+    void keepZoom();
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEngineView* m_view = nullptr; // child widget, created on first use
     QUrl m_pendingUrl;
     bool m_loadPending = false;
     bool m_hasDocument = false;
+    double m_zoom = 1.0;
 };
 
-// The one persistent profile every page uses (cookies and logins survive a restart).
+// The one persistent profile every page uses (cookies and logins survive a restart). Pages without a declared
+// character set read as GB18030; the user agent names Chromium, not the engine.
 QWebEngineProfile* tobrinWebProfile();

@@ -7,11 +7,15 @@
 #include <QStringList>
 
 // A browser that records every call as one line ("navigate <address>", "stop", "back", "forward",
-// "refresh", "execWB 4") and throws on the operations it is told to fail.
+// "refresh", "execWB 4", "find <text>", "find backward <text>", "zoom 1.25") and throws on the operations
+// it is told to fail.
 class RecordingBrowser final : public BrowserControl {
 public:
     QStringList calls;
     QSet<QString> failing; // operation names: "navigate", "stop", "back", "forward", "refresh", "execWB"
+    double zoom = 1.0;
+    int findActiveMatch = 0; // what findText reports
+    int findMatchCount = 0;
 
     void navigate(const QString& address) override { record(QStringLiteral("navigate"), address); }
     void stop() override { record(QStringLiteral("stop")); }
@@ -22,7 +26,20 @@ public:
         record(QStringLiteral("execWB"), QString::number(int(command)));
     }
 
+    void findText(const QString& text, bool backward, FindResultHandler done) override {
+        record(QStringLiteral("find"), backward ? QStringLiteral("backward ") + text : text);
+        if (!text.isEmpty() && done)
+            done(findActiveMatch, findMatchCount);
+    }
+    double zoomFactor() const override { return zoom; }
+    void setZoomFactor(double factor) override {
+        record(QStringLiteral("zoom"), QString::number(factor));
+        zoom = factor;
+    }
+
     void sendStatusText(const QString& text) const { reportStatusText(text); }
+    void sendLoading(bool loading) const { reportLoading(loading); }
+    void sendTitle(const QString& title) const { reportTitle(title); }
 
     // The addresses navigated to, in order.
     QStringList navigations() const {

@@ -1,0 +1,95 @@
+#include "app/BrowserShortcuts.h"
+
+#include "app/MainWindow.h"
+#include "core/CommandGuard.h"
+#include "pages/Downloads.h"
+#include "pages/FindBar.h"
+#include "pages/PageTabs.h"
+#include "pages/WebEngineBrowser.h"
+#include "pages/ZoomSteps.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QShortcut>
+
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+BrowserControl& currentBrowser(TForm1& window) {
+    return *window.pages().browser(window.pages().current());
+}
+
+void zoomCurrent(TForm1& window, double (*step)(double)) {
+    BrowserControl& browser = currentBrowser(window);
+    browser.setZoomFactor(step ? step(browser.zoomFactor()) : 1.0);
+    window.WebBrowser1StatusTextChange(QStringLiteral("缩放 %1%").arg(qRound(browser.zoomFactor() * 100)));
+}
+
+void focusTypingField(TForm1& window) {
+    const QAction* navigatorMode = window.action(QStringLiteral("N3"));
+    QLineEdit* field =
+        navigatorMode && navigatorMode->isChecked() ? window.addressField() : window.keywordField();
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
+
+void selectNeighbour(TForm1& window, int step) {
+    PageSet& pages = window.pages();
+    window.pageTabs()->selectByUser(pages.shownNeighbour(pages.current(), step));
+}
+
+} // namespace
+
+void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
+    auto* findBar = new FindBar([&window] { return &currentBrowser(window); }, &window);
+    window.addToolBar(Qt::BottomToolBarArea, findBar);
+    QObject::connect(findBar, &FindBar::closed, &window, [&window] {
+        if (QWidget* page = window.pageTabs()->currentWidget())
+            page->setFocus(Qt::OtherFocusReason);
+    });
+
+    const auto bind = [&window, &dialogs](std::initializer_list<QKeySequence> keys,
+                                          std::function<void()> command) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, &window);
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, &window,
+                             [&dialogs, command] { runGuarded(dialogs, command); });
+        }
+    };
+    TForm1* w = &window;
+    bind({QKeySequence(Qt::ALT | Qt::Key_Left)}, [w] { w->SpeedButton3Click(); });
+    bind({QKeySequence(Qt::ALT | Qt::Key_Right)}, [w] { w->SpeedButton4Click(); });
+    bind({QKeySequence(Qt::Key_F5)}, [w] { w->SpeedButton8Click(); });
+    bind({QKeySequence(Qt::Key_Escape)}, [w] { w->SpeedButton6Click(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_W)}, [w] { w->SpeedButton16Click(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_S)}, [w] { w->SpeedButton7Click(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_P)}, [w] { w->SpeedButton9Click(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_L)}, [w] { focusTypingField(*w); });
+    // X11 reports Ctrl+Shift+Tab as Backtab; the shortcut map tries it both ways, but not every platform
+    // does.
+    bind({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [w] { selectNeighbour(*w, 1); });
+    bind({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+         [w] { selectNeighbour(*w, -1); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_F)}, [findBar] { findBar->open(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         [w] { zoomCurrent(*w, zoomsteps::larger); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [w] { zoomCurrent(*w, zoomsteps::smaller); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, [w] { zoomCurrent(*w, nullptr); });
+}
+
+void installBrowserExtras(TForm1& window, Dialogs& dialogs) {
+    window.pages().followBrowsers();
+    // Recording browsers in the window tests have no profile; the program's pages share one.
+    if (auto* web = dynamic_cast<WebEngineBrowser*>(window.pages().browser(PageSet::HomePage))) {
+        TForm1* w = &window;
+        new Downloads(
+            web->profile(), dialogs, fileSaveDialog(&window),
+            [w](const QString& text) { w->WebBrowser1StatusTextChange(text); }, &window);
+    }
+    installBrowserShortcuts(window, dialogs);
+}

@@ -1,0 +1,95 @@
+#include "pages/Downloads.h"
+
+#include "core/Dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace {
+
+QString savedPath(const QWebEngineDownloadRequest* request) {
+    return QDir(request->downloadDirectory()).filePath(request->downloadFileName());
+}
+
+QString verb(const QWebEngineDownloadRequest* request) {
+    return request->isSavePageDownload() ? QStringLiteral("保存") : QStringLiteral("下载");
+}
+
+} // namespace
+
+Downloads::Downloads(QWebEngineProfile* profile, Dialogs& dialogs, SaveDialog saveDialog,
+                     StatusHandler status, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_saveDialog(std::move(saveDialog)), m_status(std::move(status)) {
+    connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
+}
+
+QString Downloads::suggestedPath(const QString& fileName) {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(fileName);
+}
+
+void Downloads::requested(QWebEngineDownloadRequest* request) {
+    // A page saved with the save command arrives already accepted, its place chosen.
+    if (request->state() == QWebEngineDownloadRequest::DownloadRequested) {
+        const QString path = m_saveDialog(suggestedPath(request->downloadFileName()));
+        if (path.isEmpty()) {
+            request->cancel();
+            m_status(QStringLiteral("下载已取消: %1").arg(request->downloadFileName()));
+            return;
+        }
+        const QFileInfo target(path);
+        request->setDownloadDirectory(target.absolutePath());
+        request->setDownloadFileName(target.fileName());
+        request->accept();
+    }
+    follow(request);
+}
+
+void Downloads::follow(QWebEngineDownloadRequest* request) {
+    connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+            [this, request] { progressed(request); });
+    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request] {
+        if (request->isFinished())
+            ended(request);
+    });
+    m_status(QStringLiteral("正在%1 %2 ...").arg(verb(request), request->downloadFileName()));
+    if (request->isFinished())
+        ended(request);
+}
+
+void Downloads::progressed(QWebEngineDownloadRequest* request) {
+    const qint64 total = request->totalBytes();
+    const qint64 received = request->receivedBytes();
+    const QString amount = total > 0 ? QStringLiteral("%1%").arg(received * 100 / total)
+                                     : QStringLiteral("%1 KB").arg(received / 1024);
+    m_status(QStringLiteral("正在%1 %2 (%3) ...").arg(verb(request), request->downloadFileName(), amount));
+}
+
+void Downloads::ended(QWebEngineDownloadRequest* request) {
+    disconnect(request, nullptr, this, nullptr);
+    const QString path = QDir::toNativeSeparators(savedPath(request));
+    switch (request->state()) {
+    case QWebEngineDownloadRequest::DownloadCompleted:
+        m_status(QStringLiteral("%1完成: %2").arg(verb(request), path));
+        break;
+    case QWebEngineDownloadRequest::DownloadCancelled:
+        m_status(QStringLiteral("%1已取消: %2").arg(verb(request), path));
+        break;
+    default:
+        m_status(QStringLiteral("%1失败: %2").arg(verb(request), path));
+        m_dialogs.information(
+            QStringLiteral("%1失败: %2\n%3").arg(verb(request), path, request->interruptReasonString()));
+        break;
+    }
+}
+
+Downloads::SaveDialog fileSaveDialog(QWidget* parent) {
+    QPointer<QWidget> owner(parent);
+    return [owner](const QString& suggestedPath) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("保存文件"), suggestedPath);
+    };
+}

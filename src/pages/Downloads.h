@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Dialogs;
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+class QWidget;
+
+// Files the pages lead to. Each download asks where to save the file, starting in the user's download
+// folder, and is cancelled unless a place is chosen; its progress and end go to the status line and a
+// failure to an information box. Pages saved with the save command report their progress the same way.
+class Downloads final : public QObject {
+    Q_OBJECT
+public:
+    // Asks where to save, proposing a full path; an empty answer means the user declined.
+    using SaveDialog = std::function<QString(const QString& suggestedPath)>;
+    using StatusHandler = std::function<void(const QString&)>;
+
+    Downloads(QWebEngineProfile* profile, Dialogs& dialogs, SaveDialog saveDialog, StatusHandler status,
+              QObject* parent = nullptr);
+
+    // The file name in the user's download folder.
+    static QString suggestedPath(const QString& fileName);
+
+private:
+    void requested(QWebEngineDownloadRequest* request);
+    void follow(QWebEngineDownloadRequest* request);
+    void progressed(QWebEngineDownloadRequest* request);
+    void ended(QWebEngineDownloadRequest* request);
+
+    Dialogs& m_dialogs;
+    SaveDialog m_saveDialog;
+    StatusHandler m_status;
+};
+
+// The desktop's save dialog, over the given window.
+Downloads::SaveDialog fileSaveDialog(QWidget* parent);
