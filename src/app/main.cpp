@@ -30,7 +30,10 @@ void allowWebEngineAsRoot() {
 // Web views draw through OpenGL. A window whose first web view appears after it was shown is created anew
 // for OpenGL, and the window manager then forgets that it was maximized; an idle OpenGL child from the start
 // makes the window OpenGL-ready when it is first created.
+// The offscreen platform has no OpenGL for widgets; its windows are never maximized anyway.
 void prepareForWebViews(QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
     auto* child = new QOpenGLWidget(&window);
     child->hide();
 }
