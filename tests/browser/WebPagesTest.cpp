@@ -1,0 +1,168 @@
+#include "HttpTestServer.h"
+#include "WebTestSupport.h"
+
+#include "core/GbText.h"
+#include "pages/Downloads.h"
+#include "pages/WebEngineBrowser.h"
+#include "support/QtPrinting.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// One page's browser on the program's profile, shown offscreen, beside a loopback server.
+class WebPages : public ::testing::Test {
+protected:
+    HttpTestServer server;
+    WebEngineBrowser browser{tobrinWebProfile()};
+    std::optional<bool> loaded;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.listen());
+        browser.resize(800, 600);
+        browser.show();
+    }
+
+    // Navigates and waits for the load to end; false when it failed or never ended.
+    bool load(const QByteArray& path) {
+        browser.navigate(server.url(path));
+        loaded.reset();
+        const auto connection =
+            QObject::connect(browser.view(), &QWebEngineView::loadFinished, [this](bool ok) { loaded = ok; });
+        runEventsUntil([this] { return loaded.has_value(); });
+        QObject::disconnect(connection);
+        return loaded.value_or(false);
+    }
+    QWebEngineView* view() const { return browser.view(); }
+};
+
+struct DownloadCase {
+    const char* name;
+    const char* chosenName; // where the scripted dialog saves, in a folder of its own; null declines
+    const char* status;     // the status line at the end, the chosen path following it
+};
+
+class Download : public WebPages, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(Download, GoesWhereTheDialogSaidAndNowhereElse) {
+    QByteArray bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes.append(char(i * 7 % 251));
+    server.serve("/get", {"Content-Type: application/octet-stream\r\n"
+                          "Content-Disposition: attachment; filename=\"report.bin\"\r\n",
+                          bytes});
+    QTemporaryDir chosenFolder;
+    const QString chosen =
+        GetParam().chosenName ? chosenFolder.filePath(QString::fromLatin1(GetParam().chosenName)) : QString();
+    QStringList asked;
+    QStringList status;
+    ScriptedDialogs dialogs;
+    Downloads downloads(
+        tobrinWebProfile(), dialogs,
+        [&](const QString& suggested) {
+            asked.append(suggested);
+            return chosen;
+        },
+        [&](const QString& text) { status.append(text); });
+
+    browser.navigate(server.url("/get"));
+    ASSERT_TRUE(runEventsUntil([&] {
+        return !status.isEmpty() && !status.last().startsWith(QStringLiteral("正在"));
+    })) << status.join(u'\n').toStdString();
+
+    const QString downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    EXPECT_EQ(asked, QStringList{QDir(downloadFolder).filePath(QStringLiteral("report.bin"))});
+    EXPECT_EQ(status.last(), QString::fromUtf8(GetParam().status) +
+                                 (chosen.isEmpty() ? QStringLiteral("report.bin") : chosen));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(downloadFolder).entryList(QDir::Files), QStringList());
+    if (chosen.isEmpty()) {
+        EXPECT_EQ(QDir(chosenFolder.path()).entryList(QDir::Files), QStringList());
+    } else {
+        QFile saved(chosen);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll() == bytes) << "the saved file differs from the one served";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WebPages, Download,
+                         ::testing::Values(DownloadCase{"Chosen", "mine.dat", "下载完成: "},
+                                           DownloadCase{"Declined", nullptr, "下载已取消: "}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct PermissionCase {
+    const char* name;
+    const char* script; // calls for the feature and puts "result:<answer>" in the title
+    const char* answer;
+};
+
+class Permission : public WebPages, public ::testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(Permission, IsRefusedAtOnceWithoutAPrompt) {
+    server.serveHtml("/ask", "<!DOCTYPE html><title>asking</title><p>asking</p>");
+    ASSERT_TRUE(load("/ask"));
+    runScript(view(), QString::fromUtf8(GetParam().script));
+    runEventsUntil([this] { return view()->title().startsWith(QStringLiteral("result:")); });
+    EXPECT_EQ(view()->title(), QString(QStringLiteral("result:") + QString::fromUtf8(GetParam().answer)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WebPages, Permission,
+    ::testing::Values(
+        PermissionCase{"Notifications",
+                       "Notification.requestPermission().then(r => document.title = 'result:' + r)",
+                       "denied"},
+        PermissionCase{"Camera",
+                       "navigator.mediaDevices.getUserMedia({video: true, audio: true}).then("
+                       "() => document.title = 'result:granted', e => document.title = 'result:' + e.name)",
+                       "NotAllowedError"},
+        PermissionCase{"Location",
+                       "navigator.geolocation.getCurrentPosition("
+                       "() => document.title = 'result:granted', e => document.title = 'result:' + e.code)",
+                       "1"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The engine guesses the encoding of an undeclared page first and takes the profile's default only when the
+// guess fails or says UTF-8, so the default shows on a page its guess passes over.
+TEST_F(WebPages, PageWithoutCharacterSetReadsAsGb) {
+    const QString text = QStringLiteral("欢迎光临本站，这里有最新的新闻和软件下载。");
+    server.serve("/old", {"Content-Type: text/html\r\n", "<html><head><title>" + toGb(u"新闻") +
+                                                             "</title></head><body>" + toGb(text) +
+                                                             "</body></html>"});
+    ASSERT_TRUE(load("/old"));
+    EXPECT_EQ(view()->title(), QStringLiteral("新闻"));
+    EXPECT_EQ(runScript(view(), QStringLiteral("document.body.innerText")).toString(), text);
+
+    server.serve("/unsure",
+                 {"Content-Type: text/html\r\n", "<html><body>" + text.toUtf8() + "</body></html>"});
+    ASSERT_TRUE(load("/unsure"));
+    EXPECT_EQ(runScript(view(), QStringLiteral("document.characterSet")).toString(),
+              QStringLiteral("GB18030"));
+}
+
+TEST_F(WebPages, UserAgentNamesChromiumAndNotTheEngine) {
+    server.serveHtml("/ua", "<!DOCTYPE html><title>ua</title>");
+    ASSERT_TRUE(load("/ua"));
+    QByteArray agent;
+    for (const QByteArray& head : server.requestHeads())
+        for (const QByteArray& line : head.split('\n'))
+            if (line.toLower().startsWith("user-agent:"))
+                agent = line.mid(11).trimmed();
+    ASSERT_FALSE(agent.isEmpty());
+    EXPECT_FALSE(agent.contains("QtWebEngine")) << agent.constData();
+    const QByteArray chromium = QByteArray("Chrome/") + qWebEngineChromiumVersion() + ' ';
+    EXPECT_TRUE(agent.contains(chromium)) << agent.constData();
+    EXPECT_EQ(runScript(view(), QStringLiteral("navigator.userAgent")).toString().toUtf8(), agent);
+}
+
+} // namespace
