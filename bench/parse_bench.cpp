@@ -66,8 +66,7 @@ int main() {
         }
         file.close();
 
-        const double split =
-            bestSeconds([&] { return LineBuffer::fromBytes(bytes).count(); }, sink);
+        const double split = bestSeconds([&] { return LineBuffer::fromBytes(bytes).count(); }, sink);
         report(qPrintable(QStringLiteral("LineBuffer::fromBytes, %1 ends").arg(QLatin1String(kind.name))),
                bytes.size(), split);
         const double load = bestSeconds([&] { return LoadSiteList(path).size(); }, sink);

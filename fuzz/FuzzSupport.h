@@ -69,7 +69,9 @@ inline QByteArray readFile(const QString& path) {
 
 // True when no temporary file of a save is left in the current folder.
 inline bool noTemporaryFileLeft() {
-    return QDir().entryList({QStringLiteral(".~*.saving")}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+    return QDir()
+        .entryList({QStringLiteral(".~*.saving")}, QDir::Files | QDir::Hidden | QDir::System)
+        .isEmpty();
 }
 
 // The reading rule of every data file, byte by byte and without any cleverness, to hold the real splitter

@@ -30,7 +30,8 @@ ExpectedLoad referenceLoad(const QByteArray& text) {
         const QByteArray name = line.mid(level);
         const qsizetype depth = expected.outline.isEmpty() ? 0 : level;
         if (!expected.outline.isEmpty() && depth > expected.outline.last().first + 1) {
-            expected.failure = QStringLiteral("Invalid level (%1) for item \"%2\"").arg(QString::number(level), fromGb(name));
+            expected.failure = QStringLiteral("Invalid level (%1) for item \"%2\"")
+                                   .arg(QString::number(level), fromGb(name));
             break;
         }
         expected.outline.append({depth, name});

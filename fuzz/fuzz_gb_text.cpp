@@ -23,14 +23,16 @@ void checkModelKeepsBytes(const QByteArray& bytes) {
     model.replaceAll({SiteEntry{bytes, bytes}});
     const QModelIndex name = model.index(0, SiteListModel::NameColumn);
     const QString shown = model.data(name).toString();
-    check(shown == fromGb(bytes) && model.data(model.index(0, SiteListModel::AddressColumn)).toString() == shown,
+    check(shown == fromGb(bytes) &&
+              model.data(model.index(0, SiteListModel::AddressColumn)).toString() == shown,
           "the model shows other text than its bytes decode to");
     // An editor closed without a change leaves the bytes, valid or not.
     check(!model.setData(name, shown) && model.entry(0) == (SiteEntry{bytes, bytes}),
           "an unchanged edit altered the entry's bytes", model.entry(0).name);
     // A real edit replaces the name alone, with the typed text's GB bytes.
     const QString edited = shown + QStringLiteral("网");
-    check(model.setData(name, edited) && model.entry(0).name == toGb(edited) && model.entry(0).address == bytes,
+    check(model.setData(name, edited) && model.entry(0).name == toGb(edited) &&
+              model.entry(0).address == bytes,
           "an edit did not store exactly the typed name", model.entry(0).name);
 }
 

@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const LineBuffer buffer = LineBuffer::fromBytes(bytes);
-    check(buffer.lines() == referenceLines(bytes, LineBuffer::MaxLineBytes), "lines differ from the reading rule",
-          bytes);
-    check(buffer.line(-1).isEmpty() && buffer.line(buffer.count()).isEmpty(), "a line outside the text is not empty");
+    check(buffer.lines() == referenceLines(bytes, LineBuffer::MaxLineBytes),
+          "lines differ from the reading rule", bytes);
+    check(buffer.line(-1).isEmpty() && buffer.line(buffer.count()).isEmpty(),
+          "a line outside the text is not empty");
 
     const QString path = QStringLiteral("lines.txt");
     writeFile(path, bytes);
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expectedSize += line.size() + 2;
     check(written.size() == expectedSize && (written.isEmpty() || written.endsWith("\r\n")),
           "written lines are not each followed by CR LF", written);
-    check(LineBuffer::fromBytes(written).lines() == buffer.lines(), "written lines read back otherwise", written);
+    check(LineBuffer::fromBytes(written).lines() == buffer.lines(), "written lines read back otherwise",
+          written);
     return 0;
 }

@@ -27,7 +27,8 @@ bool isPercentEncodingOf(const QString& encoded, const QByteArray& utf8) {
         const QChar c = encoded[i];
         if (isUnreserved(c)) {
             decoded += char(c.unicode());
-        } else if (c == u'%' && i + 2 < encoded.size() && isHexDigit(encoded[i + 1]) && isHexDigit(encoded[i + 2])) {
+        } else if (c == u'%' && i + 2 < encoded.size() && isHexDigit(encoded[i + 1]) &&
+                   isHexDigit(encoded[i + 2])) {
             decoded += char(encoded.mid(i + 1, 2).toUInt(nullptr, 16));
             i += 2;
         } else {
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const QString shownTail = fromGb(tail);
-    check(url.startsWith(shownHead) && url.endsWith(shownTail) && url.size() >= shownHead.size() + shownTail.size(),
+    check(url.startsWith(shownHead) && url.endsWith(shownTail) &&
+              url.size() >= shownHead.size() + shownTail.size(),
           "the address is not head, keyword and tail", url.toUtf8());
     const QString encoded = url.mid(shownHead.size(), url.size() - shownHead.size() - shownTail.size());
     check(isPercentEncodingOf(encoded, keyword.toUtf8()), "the keyword is not percent-encoded UTF-8",

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!endsWithEnd)
         expected.chop(2);
     check(appended == expected, "an appended list is not the old lines and the entry", appended);
-    check(LoadSiteList(listPath) == QList<SiteEntry>(entries) << added, "an appended list reads back otherwise");
+    check(LoadSiteList(listPath) == QList<SiteEntry>(entries) << added,
+          "an appended list reads back otherwise");
 
     check(noTemporaryFileLeft(), "a save left its temporary file behind");
     return 0;

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Writing the mode gives the digit and CR LF, which reads back as the same mode.
     writeStartMode(expected, path);
-    check(readFile(path) == QByteArray(1, char(expected)) + "\r\n", "the written setting is not digit and CR LF");
+    check(readFile(path) == QByteArray(1, char(expected)) + "\r\n",
+          "the written setting is not digit and CR LF");
     check(readStartMode(path) == expected, "a written mode reads back otherwise");
     check(noTemporaryFileLeft(), "a save left its temporary file behind");
     return 0;

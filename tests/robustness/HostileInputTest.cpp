@@ -72,7 +72,8 @@ const TypedName typedNames[] = {
     {"Nul", QStringLiteral("新闻") + QChar(u'\0') + QStringLiteral("体育"),
      QStringLiteral("Cannot create file dh/za/新闻") + QChar(u'\0') + QStringLiteral("体育.txt")},
     {"DotDot", QStringLiteral(".."), QStringLiteral("Cannot create file dh/za/...txt")},
-    {"ThreeHundredBytes", LongName, QStringLiteral("Cannot create file dh/za/") + LongName + QStringLiteral(".txt")},
+    {"ThreeHundredBytes", LongName,
+     QStringLiteral("Cannot create file dh/za/") + LongName + QStringLiteral(".txt")},
     {"OnlyBlanks", QStringLiteral("   "), QString()},
 };
 
@@ -234,8 +235,8 @@ const HostileFile hostileFiles[] = {
      }},
     {"SiteListWith10MbLines", 512,
      [] {
-         writeBytes(DefaultListPath, QByteArray(10'000'000, 'n') + "\r\n" + QByteArray(10'000'000, 'a') + "\r\n" +
-                                         DefaultList);
+         writeBytes(DefaultListPath, QByteArray(10'000'000, 'n') + "\r\n" + QByteArray(10'000'000, 'a') +
+                                         "\r\n" + DefaultList);
          writeBytes(CategoryTreePath, SmallTree);
      },
      [](NavigatorRun& run) {
@@ -244,7 +245,8 @@ const HostileFile hostileFiles[] = {
          EXPECT_EQ(run.dialogs.shown, QStringList());
          // Shown cut to a line's 4096 bytes; appending to the file keeps its long lines whole.
          ASSERT_EQ(run.navigator.siteList().rowCount(), 2);
-         EXPECT_TRUE(run.navigator.siteList().entry(0) == (SiteEntry{QByteArray(4096, 'n'), QByteArray(4096, 'a')}));
+         EXPECT_TRUE(run.navigator.siteList().entry(0) ==
+                     (SiteEntry{QByteArray(4096, 'n'), QByteArray(4096, 'a')}));
          run.command([](Navigator& navigator) { navigator.addToCommonDefault(1); });
          EXPECT_EQ(run.dialogs.shown, QStringList());
          EXPECT_TRUE(readBytes(DefaultListPath) == file + DefaultList);
@@ -286,8 +288,10 @@ const HostileFile hostileFiles[] = {
          catalogue.loadUrlParts(3);
          EXPECT_EQ(catalogue.urlHead(0), raw("http://\xff\x80/\0?q="));
          // Invalid bytes show as replacement characters; the keyword goes in encoded between head and tail.
-         const QString url = buildSearchUrl(catalogue.urlHead(0), QStringLiteral("C++"), catalogue.urlTail(0), true);
-         EXPECT_EQ(url, fromGb(catalogue.urlHead(0)) + QStringLiteral("C%2B%2B") + fromGb(catalogue.urlTail(0)));
+         const QString url =
+             buildSearchUrl(catalogue.urlHead(0), QStringLiteral("C++"), catalogue.urlTail(0), true);
+         EXPECT_EQ(url,
+                   fromGb(catalogue.urlHead(0)) + QStringLiteral("C%2B%2B") + fromGb(catalogue.urlTail(0)));
          EXPECT_TRUE(url.startsWith(QStringLiteral("http://\uFFFD\uFFFD/")));
      }},
     {"SettingOfOneGigabyteOfZeros", 64,
@@ -297,9 +301,7 @@ const HostileFile hostileFiles[] = {
          if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(1) << 30))
              qFatal("cannot make the sparse setting file");
      },
-     [](NavigatorRun&) {
-         EXPECT_EQ(readStartMode(), StartMode::NavigatorWithSites);
-     }},
+     [](NavigatorRun&) { EXPECT_EQ(readStartMode(), StartMode::NavigatorWithSites); }},
 };
 
 void PrintTo(const HostileFile& file, std::ostream* os) {

@@ -51,11 +51,13 @@ QString problemWith(Steps& seen) {
     const QByteArray list = readBytes(ListPath);
     const std::optional<int> listStep = stepOf(ListPath, list, "list", seen.list);
     if (!listStep)
-        return QStringLiteral("the rewritten list is no step's content: ") + QString::fromLatin1(list.left(40));
+        return QStringLiteral("the rewritten list is no step's content: ") +
+               QString::fromLatin1(list.left(40));
     const QByteArray appended = readBytes(AppendPath);
     const std::optional<int> appendStep = stepOf(AppendPath, appended, "append", seen.append);
     if (!appendStep)
-        return QStringLiteral("the append list is no step's content: ") + QString::fromLatin1(appended.right(60));
+        return QStringLiteral("the append list is no step's content: ") +
+               QString::fromLatin1(appended.right(60));
     const QByteArray tree = readBytes(TreePath);
     const std::optional<int> treeStep = stepOf(TreePath, tree, "tree", seen.tree);
     if (!treeStep)

@@ -78,8 +78,7 @@ inline QStringList temporaryFilesUnder(const QString& folder) {
 // Every file under root with its size and change time, by path relative to root.
 inline QMap<QString, QString> snapshot(const QString& root) {
     QMap<QString, QString> entries;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         entries.insert(QDir(root).relativeFilePath(info.filePath()),

@@ -90,13 +90,15 @@ const Fault faults[] = {
          writeState(1);
          const QByteArray work = QFile::encodeName(sandbox.workPath());
          if (::mount("tmpfs", work.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") != 0)
-             return QString(QStringLiteral("remounting read-only failed: ") + QString::fromLocal8Bit(strerror(errno)));
+             return QString(QStringLiteral("remounting read-only failed: ") +
+                            QString::fromLocal8Bit(strerror(errno)));
          return QString();
      }},
     {"ReadOnlyFiles",
      [](const Sandbox&, Cleanups&) {
          for (const QString& path : AllPaths)
-             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+             QFile::setPermissions(path,
+                                   QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
          return QString();
      }},
 };

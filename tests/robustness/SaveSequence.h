@@ -43,9 +43,9 @@ inline QList<SiteEntry> listAt(int step) {
     QList<SiteEntry> entries{{stepName("list", step), "http://www.example.com.cn/"}};
     const int more = (step * 379) % 1500;
     for (int k = 0; k < more; ++k)
-        entries.append({site + QByteArray::number(k),
-                        "http://site" + QByteArray::number(k) + ".example.com.cn/path?step=" +
-                            QByteArray::number(step)});
+        entries.append(
+            {site + QByteArray::number(k), "http://site" + QByteArray::number(k) +
+                                               ".example.com.cn/path?step=" + QByteArray::number(step)});
     return entries;
 }
 
@@ -78,7 +78,8 @@ inline CategoryTree treeAt(int step) {
 }
 
 inline StartMode modeAt(int step) {
-    static constexpr StartMode modes[] = {StartMode::Search, StartMode::Navigator, StartMode::NavigatorWithSites};
+    static constexpr StartMode modes[] = {StartMode::Search, StartMode::Navigator,
+                                          StartMode::NavigatorWithSites};
     return modes[step % 3];
 }
 
