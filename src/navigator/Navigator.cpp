@@ -152,10 +152,19 @@ void Navigator::addToCounterpart(std::optional<int> selectedRow) {
 }
 
 void Navigator::addCategory() {
-    const QString entered = m_dialogs.input(NewCategoryCaption, QStringLiteral("Prompt"), QString());
+    QString entered = m_dialogs.input(NewCategoryCaption, QStringLiteral("Prompt"), QString());
+    // In the tree file a line's leading blanks and TABs are its depth, and a line break ends it: typed into a
+    // name, they would bring back other nodes at the next start, or lose the categories after it.
+    qsizetype indent = 0;
+    while (indent < entered.size() &&
+           (entered[indent] == QLatin1Char(' ') || entered[indent] == QLatin1Char('\t')))
+        ++indent;
+    entered.remove(0, indent);
     if (entered.isEmpty())
         return;
     const QByteArray name = toGb(entered);
+    if (entered.contains(QLatin1Char('\r')) || entered.contains(QLatin1Char('\n')))
+        throw Failure::cannotCreate(categoryListPath(CommonListFolder, name));
     m_commonTree.add({}, name);
     m_currentListPath = categoryListPath(CommonListFolder, name);
     if (!staysInFolder(name))

@@ -59,14 +59,15 @@ long peakMemoryKb() {
 struct TypedName {
     const char* name;
     QString typed;
-    QString failure; // empty when the category is added
+    QString failure; // empty when the category is added, or when nothing happens
+    QString added;   // the category added, if any
 };
 
 const QString OutsideName = QStringLiteral("../../../逃逸");
 const QString LongName = QString(150, QChar(u'长')); // 300 GB bytes, 450 bytes as a UTF-8 file name
 
 const TypedName typedNames[] = {
-    {"ParentFolders", OutsideName, QStringLiteral("Cannot create file dh/za/../../../逃逸.txt")},
+    {"ParentFolders", OutsideName, QStringLiteral("Cannot create file dh/za/../../../逃逸.txt"), QString()},
     {"Slash", QStringLiteral("新闻/体育"), QStringLiteral("Cannot create file dh/za/新闻/体育.txt")},
     {"Backslash", QStringLiteral("新闻\\体育"), QStringLiteral("Cannot create file dh/za/新闻\\体育.txt")},
     {"Nul", QStringLiteral("新闻") + QChar(u'\0') + QStringLiteral("体育"),
@@ -74,7 +75,10 @@ const TypedName typedNames[] = {
     {"DotDot", QStringLiteral(".."), QStringLiteral("Cannot create file dh/za/...txt")},
     {"ThreeHundredBytes", LongName,
      QStringLiteral("Cannot create file dh/za/") + LongName + QStringLiteral(".txt")},
-    {"OnlyBlanks", QStringLiteral("   "), QString()},
+    {"OnlyBlanks", QStringLiteral(" \t "), QString(), QString()},
+    {"LeadingBlanksDropped", QStringLiteral(" \t体育 "), QString(), QStringLiteral("体育 ")},
+    {"LineBreak", QStringLiteral("新闻\r\n体育"), QStringLiteral("Cannot create file dh/za/新闻\r\n体育.txt"),
+     QString()},
 };
 
 void PrintTo(const TypedName& name, std::ostream* os) {
@@ -97,13 +101,16 @@ TEST_P(HostileCategoryName, AddCategoryCreatesNothingOutsideItsFolder) {
     run.command([](Navigator& navigator) { navigator.addCategory(); });
 
     auto after = snapshot(sandbox.rootPath());
-    if (GetParam().failure.isEmpty()) {
+    if (!GetParam().added.isEmpty()) {
         EXPECT_EQ(run.dialogs.shown, QStringList{AddCategoryBox});
-        const QString list = QStringLiteral("work/dh/za/") + GetParam().typed + QStringLiteral(".txt");
+        const QString list = QStringLiteral("work/dh/za/") + GetParam().added + QStringLiteral(".txt");
         EXPECT_TRUE(after.contains(list)) << list.toStdString();
-        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree + toGb(GetParam().typed) + "\r\n");
+        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree + toGb(GetParam().added) + "\r\n");
         after.remove(list);
         after.insert(QStringLiteral("work/qor.qor"), before.value(QStringLiteral("work/qor.qor")));
+    } else if (GetParam().failure.isEmpty()) {
+        EXPECT_EQ(run.dialogs.shown, QStringList{AddCategoryBox});
+        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree);
     } else {
         EXPECT_EQ(run.dialogs.shown, QStringList({AddCategoryBox, error(GetParam().failure)}));
         EXPECT_EQ(readBytes(CategoryTreePath), SmallTree);
