@@ -105,7 +105,9 @@ void WebEngineBrowser::setZoomFactor(double factor) {
 }
 
 void WebEngineBrowser::keepZoom() {
-    // The engine keeps zoom per site and resets it when a load changes renderer; the page's own factor wins.
+    // Qt WebEngine 6.4 carries a page's zoom across its loads, within a site and across sites (the browser
+    // tests check both); re-applied after each load so that stays true should the engine prefer Chromium's
+    // zoom per site.
     if (m_view && !qFuzzyCompare(m_view->zoomFactor(), m_zoom))
         m_view->setZoomFactor(m_zoom);
 }
@@ -169,7 +171,6 @@ QWebEngineView* WebEngineBrowser::ensureView() {
         reportStatusText(ok ? QStringLiteral("完成")
                             : QStringLiteral("无法打开网页 %1").arg(m_view->url().toDisplayString()));
     });
-    connect(page, &QWebEnginePage::urlChanged, this, [this] { keepZoom(); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { reportTitle(title); });
     // window.print() gets the print command's dialog and printer.
     connect(m_view, &QWebEngineView::printRequested, this, [this] { print(); });

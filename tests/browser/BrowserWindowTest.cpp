@@ -1,0 +1,195 @@
+#include "HttpTestServer.h"
+#include "WebTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "pages/FindBar.h"
+#include "pages/PageTabs.h"
+#include "pages/WebEngineBrowser.h"
+#include "support/QtPrinting.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempWorkDir.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The main window as the program builds it, with the real browsers, active, beside a loopback server.
+class BrowserWindow : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    HttpTestServer server;
+    std::unique_ptr<TForm1> window;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.listen());
+        const BrowserFactory browsers = [](QWidget* parent) {
+            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
+            return BrowserPane{browser, browser};
+        };
+        window = std::make_unique<TForm1>(dialogs, shell, browsers);
+        window->resize(1000, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override { window.reset(); }
+
+    WebEngineBrowser* browser(int page) const {
+        return dynamic_cast<WebEngineBrowser*>(window->pages().browser(page));
+    }
+    // Loads a path into a page, making it current; false when the load failed or never ended.
+    bool load(int page, const QByteArray& path) {
+        window->pages().makeCurrent(page);
+        browser(page)->navigate(server.url(path));
+        return waitForLoad(page);
+    }
+    bool waitForLoad(int page) {
+        std::optional<bool> ok;
+        const auto connection = QObject::connect(browser(page)->view(), &QWebEngineView::loadFinished,
+                                                 [&ok](bool done) { ok = done; });
+        runEventsUntil([&] { return ok.has_value(); });
+        QObject::disconnect(connection);
+        return ok.value_or(false);
+    }
+    // Keys go where the user's keys go: to the widget holding the focus.
+    void press(QKeyCombination key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    }
+    int requestsFor(const QByteArray& path) const {
+        int count = 0;
+        for (const QByteArray& head : server.requestHeads())
+            if (head.startsWith(QByteArray("GET " + path + " ")))
+                ++count;
+        return count;
+    }
+};
+
+struct FocusCase {
+    const char* name;
+    const char* focusScript; // run in the page before the keys
+    const char* focused;     // the id of the element that then holds the page's focus
+};
+
+class KeysWhileThePageHasFocus : public BrowserWindow, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(KeysWhileThePageHasFocus, ReachThePageAndTheWindow) {
+    server.serveHtml("/a", "<!DOCTYPE html><title>a</title><p>first</p>");
+    server.serveHtml("/b", "<!DOCTYPE html><title>b</title><input id=field value=typed><p>second</p>");
+    ASSERT_TRUE(load(1, "/a"));
+    ASSERT_TRUE(load(1, "/b"));
+    QWebEngineView* view = browser(1)->view();
+    view->setFocus();
+    runScript(view, QString::fromLatin1(GetParam().focusScript));
+    ASSERT_TRUE(runEventsUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_EQ(runScript(view, QStringLiteral("document.activeElement.id")).toString(),
+              QString::fromLatin1(GetParam().focused));
+
+    press(Qt::ALT | Qt::Key_Left);
+    ASSERT_TRUE(waitForLoad(1));
+    EXPECT_EQ(view->url(), QUrl(server.url("/a")));
+
+    view->setFocus();
+    ASSERT_TRUE(runEventsUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
+    const int before = requestsFor("/a");
+    press(QKeyCombination(Qt::Key_F5));
+    ASSERT_TRUE(waitForLoad(1));
+    EXPECT_EQ(requestsFor("/a"), before + 1);
+
+    press(Qt::CTRL | Qt::Key_Tab);
+    EXPECT_EQ(window->pages().current(), 2);
+    press(Qt::CTRL | Qt::Key_L);
+    EXPECT_EQ(QApplication::focusWidget(), window->keywordField());
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowserWindow, KeysWhileThePageHasFocus,
+                         ::testing::Values(FocusCase{"Document", "document.activeElement.blur()", ""},
+                                           FocusCase{"TextField", "document.getElementById('field').focus()",
+                                                     "field"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
+    server.serve("/slow", {"Content-Type: text/html; charset=utf-8\r\n",
+                           "<!DOCTYPE html><title>慢慢来</title><p>done</p>", true});
+    PageTabs* tabs = window->pageTabs();
+    ASSERT_TRUE(tabs->tabIcon(1).isNull());
+    window->pages().makeCurrent(1);
+    browser(1)->navigate(server.url("/slow"));
+    ASSERT_TRUE(runEventsUntil([&] { return server.waiting() == 1; }));
+    EXPECT_FALSE(tabs->tabIcon(1).isNull());
+
+    server.release("/slow");
+    ASSERT_TRUE(runEventsUntil([&] { return tabs->tabIcon(1).isNull(); }));
+    EXPECT_EQ(tabs->tabToolTip(1), QStringLiteral("慢慢来"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("T1"));
+}
+
+TEST_F(BrowserWindow, FindBarCountsAndWalksTheMatches) {
+    server.serveHtml("/fruit", "<!DOCTYPE html><title>fruit</title><p>apple pear apple plum apple</p>");
+    ASSERT_TRUE(load(1, "/fruit"));
+    auto* findBar = window->findChild<FindBar*>();
+    ASSERT_NE(findBar, nullptr);
+    browser(1)->view()->setFocus();
+
+    press(Qt::CTRL | Qt::Key_F);
+    ASSERT_TRUE(findBar->isVisible());
+    QTest::keyClicks(findBar->field(), QStringLiteral("apple"));
+    EXPECT_TRUE(runEventsUntil([&] { return findBar->countText() == QStringLiteral("1/3"); }))
+        << findBar->countText().toStdString();
+    press(QKeyCombination(Qt::Key_Return));
+    EXPECT_TRUE(runEventsUntil([&] { return findBar->countText() == QStringLiteral("2/3"); }))
+        << findBar->countText().toStdString();
+    press(Qt::SHIFT | Qt::Key_Return);
+    EXPECT_TRUE(runEventsUntil([&] { return findBar->countText() == QStringLiteral("1/3"); }))
+        << findBar->countText().toStdString();
+
+    press(QKeyCombination(Qt::Key_Escape));
+    EXPECT_FALSE(findBar->isVisible());
+}
+
+TEST_F(BrowserWindow, ZoomStaysWithItsPageAcrossLoads) {
+    server.serveHtml("/one", "<!DOCTYPE html><title>one</title><p>one</p>");
+    server.serveHtml("/two", "<!DOCTYPE html><title>two</title><p>two</p>");
+    const auto ratio = [this](int page) {
+        return runScript(browser(page)->view(), QStringLiteral("window.devicePixelRatio")).toDouble();
+    };
+    ASSERT_TRUE(load(2, "/one"));
+    const double own = ratio(2);
+    ASSERT_TRUE(load(1, "/one"));
+    press(Qt::CTRL | Qt::Key_Plus);
+    press(Qt::CTRL | Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(browser(1)->zoomFactor(), 1.25);
+
+    // Another page of the same site, then one from another site (another renderer).
+    ASSERT_TRUE(load(1, "/two"));
+    EXPECT_DOUBLE_EQ(ratio(1), own * 1.25);
+    browser(1)->navigate(
+        server.url("/one").replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")));
+    ASSERT_TRUE(waitForLoad(1));
+    EXPECT_DOUBLE_EQ(ratio(1), own * 1.25);
+
+    browser(1)->goBack();
+    ASSERT_TRUE(waitForLoad(1));
+    EXPECT_DOUBLE_EQ(ratio(1), own * 1.25);
+
+    // A page zoomed before it ever loaded.
+    window->pages().makeCurrent(3);
+    press(Qt::CTRL | Qt::Key_Minus);
+    ASSERT_TRUE(load(3, "/one"));
+    EXPECT_NEAR(ratio(3), own * 0.9, 0.001);
+
+    // The other page on the first site keeps its own size.
+    ASSERT_TRUE(load(2, "/two"));
+    EXPECT_DOUBLE_EQ(ratio(2), own);
+}
+
+} // namespace
