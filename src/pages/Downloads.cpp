@@ -35,12 +35,17 @@ QString Downloads::suggestedPath(const QString& fileName) {
 void Downloads::requested(QWebEngineDownloadRequest* request) {
     // A page saved with the save command arrives already accepted, its place chosen.
     if (request->state() == QWebEngineDownloadRequest::DownloadRequested) {
-        const QString path = m_saveDialog(suggestedPath(request->downloadFileName()));
+        // The engine resumes a download cut off by the network as a new request with the same id; the
+        // user has already said where it goes.
+        const QString path = m_chosen.contains(request->id())
+                                 ? m_chosen.value(request->id())
+                                 : m_saveDialog(suggestedPath(request->downloadFileName()));
         if (path.isEmpty()) {
             request->cancel();
             m_status(QStringLiteral("下载已取消: %1").arg(request->downloadFileName()));
             return;
         }
+        m_chosen.insert(request->id(), path);
         const QFileInfo target(path);
         request->setDownloadDirectory(target.absolutePath());
         request->setDownloadFileName(target.fileName());
@@ -50,14 +55,20 @@ void Downloads::requested(QWebEngineDownloadRequest* request) {
 }
 
 void Downloads::follow(QWebEngineDownloadRequest* request) {
+    // A resumed download takes over from the request it resumes, which hears no more.
+    if (QWebEngineDownloadRequest* previous = m_followed.value(request->id());
+        previous && previous != request)
+        disconnect(previous, nullptr, this, nullptr);
+    m_followed.insert(request->id(), request);
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this,
             [this, request] { progressed(request); });
-    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request] {
-        if (request->isFinished())
+    // An interrupted download can still be resumed, so it never counts as finished; its state tells.
+    connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, request] {
+        if (request->state() != QWebEngineDownloadRequest::DownloadInProgress)
             ended(request);
     });
     m_status(QStringLiteral("正在%1 %2 ...").arg(verb(request), request->downloadFileName()));
-    if (request->isFinished())
+    if (request->state() != QWebEngineDownloadRequest::DownloadInProgress)
         ended(request);
 }
 
@@ -71,6 +82,8 @@ void Downloads::progressed(QWebEngineDownloadRequest* request) {
 
 void Downloads::ended(QWebEngineDownloadRequest* request) {
     disconnect(request, nullptr, this, nullptr);
+    m_followed.remove(request->id());
+    m_chosen.remove(request->id());
     const QString path = QDir::toNativeSeparators(savedPath(request));
     switch (request->state()) {
     case QWebEngineDownloadRequest::DownloadCompleted:
@@ -90,6 +103,8 @@ void Downloads::ended(QWebEngineDownloadRequest* request) {
 Downloads::SaveDialog fileSaveDialog(QWidget* parent) {
     QPointer<QWidget> owner(parent);
     return [owner](const QString& suggestedPath) {
+        // The dialog opens elsewhere when the folder is missing, as it is in a new account.
+        QDir().mkpath(QFileInfo(suggestedPath).absolutePath());
         return QFileDialog::getSaveFileName(owner, QStringLiteral("保存文件"), suggestedPath);
     };
 }

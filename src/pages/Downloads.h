@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -35,6 +37,8 @@ private:
     Dialogs& m_dialogs;
     SaveDialog m_saveDialog;
     StatusHandler m_status;
+    QHash<quint32, QString> m_chosen; // download id to the path the user chose
+    QHash<quint32, QPointer<QWebEngineDownloadRequest>> m_followed;
 };
 
 // The desktop's save dialog, over the given window.

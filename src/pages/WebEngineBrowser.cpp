@@ -158,16 +158,21 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         reportLoading(true);
-        reportStatusText(QStringLiteral("正在打开网页 %1 ...").arg(m_view->url().toDisplayString()));
+        const QUrl url = m_view->url().isEmpty() ? m_pendingUrl : m_view->url();
+        reportStatusText(QStringLiteral("正在打开网页 %1 ...").arg(url.toDisplayString()));
     });
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
         if (percent > 0 && percent < 100)
             reportStatusText(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_hasDocument = true;
         keepZoom();
         reportLoading(false);
+        // A load that turned into a download leaves no document and says nothing: the download reports
+        // itself.
+        if (!ok && m_view->url().isEmpty())
+            return;
+        m_hasDocument = true;
         reportStatusText(ok ? QStringLiteral("完成")
                             : QStringLiteral("无法打开网页 %1").arg(m_view->url().toDisplayString()));
     });

@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 HttpTestServer::HttpTestServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server->nextPendingConnection()) {
@@ -60,6 +62,7 @@ void HttpTestServer::answer(QTcpSocket* socket, const QByteArray& path) {
         found == m_responses.constEnd() ? Response{"Content-Type: text/plain\r\n", "not here"} : *found;
     socket->write("HTTP/1.1 " + status + "\r\n" + response.fields +
                   "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                  QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body);
+                  QByteArray::number(std::max(response.declaredLength, response.body.size())) + "\r\n\r\n" +
+                  response.body);
     socket->disconnectFromHost();
 }

@@ -18,6 +18,7 @@ public:
         QByteArray fields; // head fields, each ending in "\r\n"; Content-Length is added
         QByteArray body;
         bool held = false;
+        qsizetype declaredLength = -1; // a Content-Length longer than the body cuts the response short
     };
 
     explicit HttpTestServer(QObject* parent = nullptr);

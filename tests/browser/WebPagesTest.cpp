@@ -100,6 +100,32 @@ INSTANTIATE_TEST_SUITE_P(WebPages, Download,
                                            DownloadCase{"Declined", nullptr, "下载已取消: "}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
+    server.serve("/cut", {"Content-Type: application/octet-stream\r\n"
+                          "Content-Disposition: attachment; filename=\"cut.bin\"\r\n",
+                          QByteArray(4000, 'x'), false, 1000000});
+    QTemporaryDir chosenFolder;
+    int asked = 0;
+    QStringList status;
+    ScriptedDialogs dialogs;
+    Downloads downloads(
+        tobrinWebProfile(), dialogs,
+        [&](const QString&) {
+            ++asked;
+            return chosenFolder.filePath(QStringLiteral("cut.bin"));
+        },
+        [&](const QString& text) { status.append(text); });
+
+    browser.navigate(server.url("/cut"));
+    ASSERT_TRUE(runEventsUntil([&] { return !dialogs.shown.isEmpty(); }, 30000))
+        << status.join(u'\n').toStdString();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("information 下载失败: ") +
+                                            chosenFolder.filePath(QStringLiteral("cut.bin"))))
+        << dialogs.shown[0].toStdString();
+}
+
 struct PermissionCase {
     const char* name;
     const char* script; // calls for the feature and puts "result:<answer>" in the title
