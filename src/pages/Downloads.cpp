@@ -16,6 +16,21 @@ QString savedPath(const QWebEngineDownloadRequest* request) {
     return QDir(request->downloadDirectory()).filePath(request->downloadFileName());
 }
 
+// The engine's reasons come in ranges (file, network, server, user); its own texts are English and, for
+// reasons newer than Qt's list, wrong.
+QString interruptionText(const QWebEngineDownloadRequest* request) {
+    const int reason = int(request->interruptReason());
+    if (reason >= 1 && reason < 20)
+        return QStringLiteral("无法写入文件");
+    if (reason >= 20 && reason < 30)
+        return QStringLiteral("网络连接出错");
+    if (reason >= 30 && reason < 40)
+        return QStringLiteral("服务器出错或文件不完整");
+    if (reason == 40)
+        return QStringLiteral("下载被中止");
+    return QStringLiteral("原因不明");
+}
+
 QString verb(const QWebEngineDownloadRequest* request) {
     return request->isSavePageDownload() ? QStringLiteral("保存") : QStringLiteral("下载");
 }
@@ -94,8 +109,9 @@ void Downloads::ended(QWebEngineDownloadRequest* request) {
         break;
     default:
         m_status(QStringLiteral("%1失败: %2").arg(verb(request), path));
-        m_dialogs.information(
-            QStringLiteral("%1失败: %2\n%3").arg(verb(request), path, request->interruptReasonString()));
+        m_dialogs.information(QStringLiteral("%1失败: %2\n%3 (%4)")
+                                  .arg(verb(request), path, interruptionText(request))
+                                  .arg(int(request->interruptReason())));
         break;
     }
 }

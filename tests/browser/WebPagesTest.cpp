@@ -122,7 +122,8 @@ TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("information 下载失败: ") +
-                                            chosenFolder.filePath(QStringLiteral("cut.bin"))))
+                                            chosenFolder.filePath(QStringLiteral("cut.bin")) +
+                                            QStringLiteral("\n服务器出错或文件不完整")))
         << dialogs.shown[0].toStdString();
 }
 
