@@ -1,13 +1,9 @@
-#include "app/AboutBox.h"
-#include "app/MainWindow.h"
+#include "app/ProgramWindows.h"
 #include "app/QtDialogs.h"
 #include "app/QtShell.h"
-#include "app/StartSettingsDialog.h"
 #include "navigator/NavigatorWindow.h"
-#include "pages/WebEngineBrowser.h"
 
 #include <QApplication>
-#include <QOpenGLWidget>
 
 #include <cstdio>
 #include <unistd.h>
@@ -27,17 +23,6 @@ void allowWebEngineAsRoot() {
     std::fputs("tobrin: warning: running as root, so web pages run without the browser sandbox\n", stderr);
 }
 
-// Web views draw through OpenGL. A window whose first web view appears after it was shown is created anew
-// for OpenGL, and the window manager then forgets that it was maximized; an idle OpenGL child from the start
-// makes the window OpenGL-ready when it is first created.
-// The offscreen platform has no OpenGL for widgets; its windows are never maximized anyway.
-void prepareForWebViews(QWidget& window) {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    auto* child = new QOpenGLWidget(&window);
-    child->hide();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,26 +40,10 @@ int main(int argc, char** argv) {
     QtDialogs navigatorDialogs;
     QtShell shell;
     try {
-        const BrowserFactory browsers = [](QWidget* parent) {
-            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
-            return BrowserPane{browser, browser};
-        };
-        TForm1 form1(mainDialogs, shell, browsers);
-        mainDialogs.setOwner(&form1);
-        prepareForWebViews(form1);
-        TForm2 form2(&form1);
-        // The navigator stays above the main window; its boxes belong to it.
-        TForm3 form3(form1.pages(), navigatorDialogs, &form1);
-        navigatorDialogs.setOwner(&form3);
-        TForm4 form4(mainDialogs, &form1);
-        SecondaryWindows windows;
-        windows.navigator = &form3;
-        windows.pageSlots = &form3.pageSlots();
-        windows.openAllSites = [&form3] { form3.SpeedButton1Click(); };
-        windows.showAbout = [&form2] { form2.exec(); };
-        windows.showStartSettings = [&form4] { form4.execute(); };
-        form1.attachWindows(windows);
-        form1.showMaximized();
+        ProgramWindows windows(mainDialogs, navigatorDialogs, shell, webEngineBrowsers());
+        mainDialogs.setOwner(&windows.form1());
+        navigatorDialogs.setOwner(&windows.form3());
+        windows.form1().showMaximized();
         application.exec();
     } catch (const std::exception& error) {
         mainDialogs.error(QString::fromUtf8(error.what()));

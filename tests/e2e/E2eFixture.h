@@ -2,9 +2,8 @@
 
 #include "LoopbackServer.h"
 
-#include "app/AboutBox.h"
 #include "app/MainWindow.h"
-#include "app/StartSettingsDialog.h"
+#include "app/ProgramWindows.h"
 #include "core/GbText.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/NavigatorWindow.h"
@@ -19,7 +18,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QList>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -103,44 +101,12 @@ private:
 // The windows built as the program's entry builds them: the main window with the real WebEngine browsers
 // and the persistent profile, the about box, the navigator window sharing its page slots, the settings
 // dialog. Only the boxes are scripted (a modal box would stop the test) and the desktop shell records.
-struct ProgramWindows {
+// The program's windows as its entry builds them, with scripted boxes and a recording shell.
+struct ProgramUnderTest {
     ScriptedDialogs mainDialogs;
     ScriptedDialogs navigatorDialogs;
     RecordingShell shell;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-
-    ProgramWindows() {
-        const BrowserFactory browsers = [](QWidget* parent) {
-            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
-            return BrowserPane{browser, browser};
-        };
-        form1 = std::make_unique<TForm1>(mainDialogs, shell, browsers);
-        // As the entry does, an idle OpenGL child makes the window ready for web views from the start; not on
-        // the offscreen platform, which has no OpenGL and fails the first paint of a window that holds one.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            (new QOpenGLWidget(form1.get()))->hide();
-        form2 = std::make_unique<TForm2>(form1.get());
-        form3 = std::make_unique<TForm3>(form1->pages(), navigatorDialogs, form1.get());
-        form4 = std::make_unique<TForm4>(mainDialogs, form1.get());
-        SecondaryWindows windows;
-        windows.navigator = form3.get();
-        windows.pageSlots = &form3->pageSlots();
-        windows.openAllSites = [this] { form3->SpeedButton1Click(); };
-        windows.showAbout = [this] { form2->exec(); };
-        windows.showStartSettings = [this] { form4->execute(); };
-        form1->attachWindows(windows);
-    }
-    ~ProgramWindows() {
-        form4.reset();
-        form3.reset();
-        form2.reset();
-        form1.reset();
-    }
-    ProgramWindows(const ProgramWindows&) = delete;
-    ProgramWindows& operator=(const ProgramWindows&) = delete;
+    ProgramWindows windows{mainDialogs, navigatorDialogs, shell, webEngineBrowsers()};
 
     QStringList boxesShown() const { return mainDialogs.shown + navigatorDialogs.shown; }
 };
@@ -152,7 +118,7 @@ protected:
 
     TempWorkDir dir;
     LoopbackServer server;
-    std::unique_ptr<ProgramWindows> program;
+    std::unique_ptr<ProgramUnderTest> program;
     TForm1* window = nullptr;
     LoadWatch startPage;
 
@@ -188,8 +154,8 @@ protected:
     // Builds the windows and shows the main window, which runs the start-up sequence, and waits until that
     // sequence has loaded the start page into the home page.
     void start() {
-        program = std::make_unique<ProgramWindows>();
-        window = program->form1.get();
+        program = std::make_unique<ProgramUnderTest>();
+        window = &program->windows.form1();
         window->resize(1000, 700);
         if (view(PageSet::HomePage))
             startPage.watch(view(PageSet::HomePage));
