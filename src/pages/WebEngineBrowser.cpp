@@ -17,6 +17,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <utility>
+
 WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parent)
     : QWidget(parent), m_profile(profile) {
     auto* layout = new QVBoxLayout(this);
@@ -57,8 +59,13 @@ void WebEngineBrowser::startPendingLoad() {
 
 void WebEngineBrowser::stop() {
     m_loadPending = false;
-    if (m_view)
-        m_view->stop();
+    if (!m_view)
+        return;
+    if (m_loading) {
+        m_stopping = true;
+        reportStatusText(QStringLiteral("已停止"));
+    }
+    m_view->stop();
 }
 
 void WebEngineBrowser::goBack() {
@@ -157,6 +164,7 @@ QWebEngineView* WebEngineBrowser::ensureView() {
         reportStatusText(link.isEmpty() ? QStringLiteral("完成") : link);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_loading = true;
         reportLoading(true);
         const QUrl url = m_view->url().isEmpty() ? m_pendingUrl : m_view->url();
         reportStatusText(QStringLiteral("正在打开网页 %1 ...").arg(url.toDisplayString()));
@@ -167,12 +175,14 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         keepZoom();
+        const bool stopped = std::exchange(m_stopping, false);
+        m_loading = false;
         reportLoading(false);
-        // A load that turned into a download leaves no document and says nothing: the download reports
-        // itself.
-        if (!ok && m_view->url().isEmpty())
+        if (!m_view->url().isEmpty())
+            m_hasDocument = true;
+        // A load the user stopped, or one that turned into a download, has nothing more to say.
+        if (!ok && (stopped || m_view->url().isEmpty()))
             return;
-        m_hasDocument = true;
         reportStatusText(ok ? QStringLiteral("完成")
                             : QStringLiteral("无法打开网页 %1").arg(m_view->url().toDisplayString()));
     });

@@ -49,6 +49,8 @@ private:
     QUrl m_pendingUrl;
     bool m_loadPending = false;
     bool m_hasDocument = false;
+    bool m_loading = false;
+    bool m_stopping = false; // the load now ending was stopped by the user
     double m_zoom = 1.0;
 };
 

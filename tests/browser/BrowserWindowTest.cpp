@@ -133,6 +133,21 @@ TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("T1"));
 }
 
+TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
+    server.serve("/slow",
+                 {"Content-Type: text/html; charset=utf-8\r\n", "<!DOCTYPE html><title>slow</title>", true});
+    window->pages().makeCurrent(1);
+    browser(1)->navigate(server.url("/slow"));
+    ASSERT_TRUE(runEventsUntil([&] { return server.waiting() == 1; }));
+    ASSERT_FALSE(window->pageTabs()->tabIcon(1).isNull());
+
+    press(QKeyCombination(Qt::Key_Escape));
+    EXPECT_TRUE(runEventsUntil([&] { return window->pageTabs()->tabIcon(1).isNull(); }));
+    // The end of the load, which took the icon away, is where a report of its failure would come from.
+    EXPECT_EQ(window->pages().statusText(), QStringLiteral("已停止"));
+    server.release("/slow");
+}
+
 TEST_F(BrowserWindow, FindBarCountsAndWalksTheMatches) {
     server.serveHtml("/fruit", "<!DOCTYPE html><title>fruit</title><p>apple pear apple plum apple</p>");
     ASSERT_TRUE(load(1, "/fruit"));

@@ -34,6 +34,8 @@ void HttpTestServer::release(const QByteArray& path) {
     const auto waiting = m_waiting;
     m_waiting.clear();
     for (const auto& [socket, waitingPath] : waiting) {
+        if (!socket)
+            continue;
         if (waitingPath == path)
             answer(socket, path);
         else

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+
+#include <algorithm>
 
 class QTcpServer;
 class QTcpSocket;
@@ -36,7 +39,10 @@ public:
 
     // Request heads, request line included, in the order they arrived.
     const QList<QByteArray>& requestHeads() const { return m_heads; }
-    int waiting() const { return int(m_waiting.size()); }
+    int waiting() const {
+        return int(std::count_if(m_waiting.begin(), m_waiting.end(),
+                                 [](const auto& w) { return !w.first.isNull(); }));
+    }
 
 private:
     void readRequest(QTcpSocket* socket);
@@ -45,5 +51,5 @@ private:
     QTcpServer* m_server = nullptr;
     QHash<QByteArray, Response> m_responses;
     QList<QByteArray> m_heads;
-    QList<QPair<QTcpSocket*, QByteArray>> m_waiting;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_waiting; // the browser may give up on a request
 };
