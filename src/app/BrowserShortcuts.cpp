@@ -85,11 +85,14 @@ void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
 void installBrowserExtras(TForm1& window, Dialogs& dialogs) {
     window.pages().followBrowsers();
     // Recording browsers in the window tests have no profile; the program's pages share one.
-    if (auto* web = dynamic_cast<WebEngineBrowser*>(window.pages().browser(PageSet::HomePage))) {
+    if (dynamic_cast<WebEngineBrowser*>(window.pages().browser(PageSet::HomePage))) {
         TForm1* w = &window;
-        new Downloads(
-            web->profile(), dialogs, fileSaveDialog(&window),
-            [w](const QString& text) { w->WebBrowser1StatusTextChange(text); }, &window);
+        Dialogs* d = &dialogs;
+        whenWebProfileReady(&window, [w, d](QWebEngineProfile* profile) {
+            new Downloads(
+                profile, *d, fileSaveDialog(w),
+                [w](const QString& text) { w->WebBrowser1StatusTextChange(text); }, w);
+        });
     }
     installBrowserShortcuts(window, dialogs);
 }

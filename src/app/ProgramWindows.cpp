@@ -49,7 +49,7 @@ ProgramWindows::~ProgramWindows() {
 
 BrowserFactory webEngineBrowsers() {
     return [](QWidget* parent) {
-        auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
+        auto* browser = new WebEngineBrowser(tobrinWebProfile, parent);
         return BrowserPane{browser, browser};
     };
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -19,7 +20,7 @@
 
 #include <utility>
 
-WebEngineBrowser::WebEngineBrowser(QWebEngineProfile* profile, QWidget* parent)
+WebEngineBrowser::WebEngineBrowser(WebProfileSource profile, QWidget* parent)
     : QWidget(parent), m_profile(profile) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +154,7 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     if (m_view)
         return m_view;
     m_view = new QWebEngineView(this);
-    auto* page = new QWebEnginePage(m_profile, m_view);
+    auto* page = new QWebEnginePage(m_profile(), m_view);
     applyPagePolicy(page);
     m_view->setPage(page);
     layout()->addWidget(m_view);
@@ -196,15 +197,40 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     return m_view;
 }
 
+namespace {
+
+struct ProfileWaiter {
+    QPointer<QObject> context;
+    std::function<void(QWebEngineProfile*)> ready;
+};
+
+QWebEngineProfile* g_profile = nullptr;
+QList<ProfileWaiter>& profileWaiters() {
+    static QList<ProfileWaiter> waiters;
+    return waiters;
+}
+
+} // namespace
+
 QWebEngineProfile* tobrinWebProfile() {
-    static QWebEngineProfile* profile = [] {
-        auto* p = new QWebEngineProfile(QStringLiteral("tobrin"), QCoreApplication::instance());
-        p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-        // Old Chinese pages often declare no character set; they were written in GB2312.
-        p->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
-        // Search engines serve an "outdated browser" page to a product they do not know.
-        p->setHttpUserAgent(userAgentWithoutEngineToken(p->httpUserAgent()));
-        return p;
-    }();
-    return profile;
+    if (g_profile)
+        return g_profile;
+    auto* p = new QWebEngineProfile(QStringLiteral("tobrin"), QCoreApplication::instance());
+    p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    // Old Chinese pages often declare no character set; they were written in GB2312.
+    p->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
+    // Search engines serve an "outdated browser" page to a product they do not know.
+    p->setHttpUserAgent(userAgentWithoutEngineToken(p->httpUserAgent()));
+    g_profile = p;
+    for (const ProfileWaiter& waiter : std::exchange(profileWaiters(), {}))
+        if (waiter.context)
+            waiter.ready(p);
+    return p;
+}
+
+void whenWebProfileReady(QObject* context, std::function<void(QWebEngineProfile*)> ready) {
+    if (g_profile)
+        ready(g_profile);
+    else
+        profileWaiters().append({context, std::move(ready)});
 }

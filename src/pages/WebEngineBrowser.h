@@ -6,15 +6,20 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class QWebEngineProfile;
 class QWebEngineView;
+
+// Where a page gets its profile when it first needs one.
+using WebProfileSource = QWebEngineProfile* (*)();
 
 // The browser of one page, on Qt WebEngine. The view is created on first use: most pages are never used
 // in a run, and each view that loads costs a renderer process.
 class WebEngineBrowser final : public QWidget, public BrowserControl {
     Q_OBJECT
 public:
-    explicit WebEngineBrowser(QWebEngineProfile* profile, QWidget* parent = nullptr);
+    explicit WebEngineBrowser(WebProfileSource profile, QWidget* parent = nullptr);
     ~WebEngineBrowser() override;
 
     // Loads start from the event loop, so the call returns at once and a stop that follows cancels it.
@@ -32,7 +37,7 @@ public:
     void setZoomFactor(double factor) override;
 
     QWebEngineView* view() const { return m_view; }
-    QWebEngineProfile* profile() const { return m_profile; }
+    QWebEngineProfile* profile() const { return m_profile(); }
 
     // Address text as typed becomes a URL the way a browser's address field reads it.
     static QUrl urlFromAddress(const QString& address);
@@ -44,7 +49,7 @@ private:
     void print();
     void keepZoom();
 
-    QWebEngineProfile* m_profile = nullptr;
+    WebProfileSource m_profile = nullptr;
     QWebEngineView* m_view = nullptr; // child widget, created on first use
     QUrl m_pendingUrl;
     bool m_loadPending = false;
@@ -56,4 +61,9 @@ private:
 
 // The one persistent profile every page uses (cookies and logins survive a restart). Pages without a declared
 // character set read as GB18030; the user agent names Chromium, not the engine.
+//
+// Made when the first page needs it, not with the windows: making it starts the engine, which takes a while,
+// and the window should be on screen by then.
 QWebEngineProfile* tobrinWebProfile();
+// Runs `ready` once that profile exists (at once when it does already), unless `context` is gone by then.
+void whenWebProfileReady(QObject* context, std::function<void(QWebEngineProfile*)> ready);

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.listen());
         const BrowserFactory browsers = [](QWidget* parent) {
-            auto* browser = new WebEngineBrowser(tobrinWebProfile(), parent);
+            auto* browser = new WebEngineBrowser(tobrinWebProfile, parent);
             return BrowserPane{browser, browser};
         };
         window = std::make_unique<TForm1>(dialogs, shell, browsers);

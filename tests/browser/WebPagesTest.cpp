@@ -24,7 +24,7 @@ namespace {
 class WebPages : public ::testing::Test {
 protected:
     HttpTestServer server;
-    WebEngineBrowser browser{tobrinWebProfile()};
+    WebEngineBrowser browser{tobrinWebProfile};
     std::optional<bool> loaded;
 
     void SetUp() override {
