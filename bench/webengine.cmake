@@ -12,7 +12,8 @@ add_library(tobrin_bench_support STATIC
     ${tobrin_bench_dir}/search/ProcessTree.cpp
     ${CMAKE_SOURCE_DIR}/tests/e2e/LoopbackServer.h
     ${CMAKE_SOURCE_DIR}/tests/e2e/LoopbackServer.cpp)
-target_include_directories(tobrin_bench_support PUBLIC ${tobrin_bench_dir}/search ${CMAKE_SOURCE_DIR}/tests/e2e)
+target_include_directories(tobrin_bench_support PUBLIC ${tobrin_bench_dir}/search ${CMAKE_SOURCE_DIR}/tests/e2e
+    ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tobrin_bench_support PUBLIC tobrin_settings Qt6::Network)
 
 add_executable(bare_search ${tobrin_bench_dir}/search/bare_search.cpp)

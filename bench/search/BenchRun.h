@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/RunEvents.h"
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -16,29 +17,6 @@
 
 // Helpers of the benchmark drivers, which start the programs under measurement as child processes and
 // gather what they print.
-
-// Runs the event loop until the condition holds or the time is up (a sleeping wait would hold up the
-// loopback server, which answers from this loop).
-inline bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs) {
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(2);
-    loop.exec();
-    return condition();
-}
-
-inline void runEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // "key=value key=value" from the last line of a program's output that holds figures.
 using Figures = QHash<QString, double>;

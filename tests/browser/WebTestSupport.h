@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/RunEvents.h"
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -10,23 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// Runs the event loop until the condition holds or the time is up. The loop runs without sleeping: the
-// engine posts its work to the main thread from its own threads.
-inline bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-    return condition();
-}
 
 // The value of a script run in the page's main frame; invalid when it never answered.
 inline QVariant runScript(QWebEngineView* view, const QString& script) {

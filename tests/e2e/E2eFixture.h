@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoopbackServer.h"
+#include "support/RunEvents.h"
 
 #include "app/MainWindow.h"
 #include "app/ProgramWindows.h"
@@ -30,30 +31,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-// Runs the event loop until the condition holds or the time is up. QTest::qWaitFor and QTest::qWait sleep
-// between rounds of events; WebEngine's tasks, posted to the main thread from its own threads, would each
-// wait out such a sleep, and a page load takes seconds instead of a fraction of one.
-inline bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs) {
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-    return condition();
-}
-
-inline void runEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // Records the outcome of the next load of each view it watches. Connect before the event loop runs: the
 // browsers start their loads from it.

@@ -8,15 +8,16 @@
 
 #include <unistd.h>
 
-// The browser tests run the real WebEngine offscreen. The persistent profile and the download folder live
-// in a temporary home, so a run neither reads nor leaves anything in the user's own.
+// Tests on the real WebEngine run offscreen. Its persistent profile, caches, settings and the download
+// folder go to a temporary home, so a run neither reads nor leaves anything in the user's own.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // A camera and a microphone for pages to ask for; the fake devices leave the asking to the program.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
 
     QTemporaryDir home;
     if (!home.isValid())
