@@ -61,12 +61,16 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, Q
     installBrowserExtras(*this, m_dialogs);
 }
 
+// The browsers are child widgets and outlive the page set and the window's members; nothing they report
+// while they are taken down may reach either.
 TForm1::~TForm1() {
     m_pages.setChangeHandler({});
     for (int page = 0; page < PageSet::PageCount; ++page)
         if (BrowserControl* browser = m_pages.browser(page)) {
             browser->setStatusTextHandler({});
             browser->setNewWindowHandler({});
+            browser->setLoadingHandler({});
+            browser->setTitleHandler({});
         }
 }
 
