@@ -1,5 +1,6 @@
 #include "core/TextFile.h"
 #include "core/Failure.h"
+#include "support/FailureOf.h"
 #include "support/QtPrinting.h"
 #include "support/TempWorkDir.h"
 
@@ -9,15 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 TEST(TextFile, MissingFileFailsWithRelativePath) {
     TempWorkDir dir;

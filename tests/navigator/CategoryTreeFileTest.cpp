@@ -2,6 +2,7 @@
 #include "core/Failure.h"
 #include "navigator/CategoryTree.h"
 #include "navigator/NavigatorPrinting.h"
+#include "support/FailureOf.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 namespace {
 
 const QString TreePath = QStringLiteral("qor.qor");
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 struct LoadCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "navigator/SiteListFile.h"
 #include "core/Failure.h"
 #include "navigator/NavigatorPrinting.h"
+#include "support/FailureOf.h"
 #include "support/QtPrinting.h"
 #include "support/TempWorkDir.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 const QString ListPath = QStringLiteral("list.txt");
 const QByteArray LongLine(5000, 'u');
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 struct ReadCase {
     const char* name;
