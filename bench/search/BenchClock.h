@@ -12,6 +12,11 @@ inline qint64 monotonicNs() {
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Milliseconds since a moment another process read off the same clock.
+inline double sinceLaunchMs(qint64 launchNs) {
+    return double(monotonicNs() - launchNs) / 1e6;
+}
+
 class BenchClock final {
 public:
     void restart() { m_start = monotonicNs(); }

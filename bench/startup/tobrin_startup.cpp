@@ -9,14 +9,6 @@
 #include <QApplication>
 #include <QTimer>
 
-namespace {
-
-double sinceLaunchMs(qint64 launchNs) {
-    return double(monotonicNs() - launchNs) / 1e6;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     const qint64 launchNs = qEnvironmentVariable("TOBRIN_BENCH_LAUNCH_NS").toLongLong();
     const double mainMs = sinceLaunchMs(launchNs);
