@@ -1,19 +1,36 @@
 #pragma once
 
+#include "pages/MultiRowTabBar.h"
 #include "pages/PageSet.h"
 
-#include <QTabWidget>
+#include <QWidget>
 
 #include <array>
 
-// The main window's page tabs, a view of the page set: tabs shown, captions and the current tab follow the
-// model, a numbered page that loads shows the loading icon, and a page's title is its tab's tool tip. The
-// tab widget's own choices (a new current tab when one is hidden) are overruled by the model, and only a
-// selection made by the user is reported.
-class PageTabs final : public QTabWidget {
+class QStackedWidget;
+
+// The main window's page tabs, a view of the page set: the pages stacked above a tab bar along the bottom
+// edge that wraps into several rows when the tabs do not fit. Tabs shown, captions and the current tab
+// follow the model, a numbered page that loads shows the loading icon, and a page's title is its tab's
+// tool tip. Only a selection made by the user is reported.
+class PageTabs final : public QWidget {
     Q_OBJECT
 public:
     PageTabs(PageSet& pages, QWidget* parent = nullptr);
+
+    void addTab(QWidget* page, const QString& caption);
+    int count() const;
+    QWidget* currentWidget() const;
+    MultiRowTabBar* tabBar() const { return m_bar; }
+
+    int currentIndex() const { return m_bar->currentIndex(); }
+    // Selects a tab as a click on it does: reported through pageSelectedByUser.
+    void setCurrentIndex(int page) { m_bar->setCurrentIndex(page); }
+    QString tabText(int page) const { return m_bar->tabText(page); }
+    QIcon tabIcon(int page) const { return m_bar->tabIcon(page); }
+    void setTabIcon(int page, const QIcon& icon) { m_bar->setTabIcon(page, icon); }
+    QString tabToolTip(int page) const { return m_bar->tabToolTip(page); }
+    bool isTabVisible(int page) const { return m_bar->isTabVisible(page); }
 
     // Mirrors the model into the tabs.
     void sync();
@@ -26,6 +43,8 @@ Q_SIGNALS:
 
 private:
     PageSet& m_pages;
+    QStackedWidget* m_stack;
+    MultiRowTabBar* m_bar;
     bool m_syncing = false;
     std::array<bool, PageSet::PageCount> m_loadingShown{};
 };

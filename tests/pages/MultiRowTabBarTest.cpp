@@ -1,0 +1,113 @@
+#include "pages/MultiRowTabBar.h"
+#include "pages/PageTabs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Eleven tabs, as the main window has, with captions long enough to need several rows in a narrow bar.
+class TabBarRows : public ::testing::Test {
+protected:
+    MultiRowTabBar bar;
+
+    void SetUp() override {
+        bar.addTab(QStringLiteral("Tobrin"));
+        for (int k = 1; k <= 10; ++k)
+            bar.addTab(QStringLiteral("搜索引擎结果页 %1").arg(k));
+        bar.show(); // a hidden widget takes its size only when shown
+    }
+
+    // Every shown tab lies inside the bar, on a row of its own height, and no two overlap.
+    void expectTabsTileTheBar() const {
+        for (int a = 0; a < bar.count(); ++a) {
+            if (!bar.isTabVisible(a))
+                continue;
+            const QRect rect = bar.tabRect(a);
+            EXPECT_TRUE(bar.rect().contains(rect)) << a;
+            for (int b = a + 1; b < bar.count(); ++b)
+                EXPECT_FALSE(bar.isTabVisible(b) && rect.intersects(bar.tabRect(b))) << a << " " << b;
+        }
+    }
+};
+
+TEST_F(TabBarRows, WrapsIntoRowsThatFillTheWidthWhenNarrowAndUsesOneRowWhenWide) {
+    const int rowHeight = bar.minimumSizeHint().height();
+    bar.resize(bar.sizeHint().width() + 10, rowHeight);
+    EXPECT_EQ(bar.rowCount(), 1);
+    EXPECT_EQ(bar.heightForWidth(bar.width()), rowHeight);
+
+    bar.resize(400, bar.heightForWidth(400));
+    ASSERT_GT(bar.rowCount(), 2);
+    EXPECT_EQ(bar.height(), bar.rowCount() * rowHeight);
+    expectTabsTileTheBar();
+    // Several rows are stretched edge to edge.
+    for (int tab = 0; tab < bar.count(); ++tab) {
+        const int right = bar.tabRect(tab).right();
+        const bool endsItsRow = bar.tabAt(QPoint(right + 2, bar.tabRect(tab).center().y())) < 0;
+        if (endsItsRow) {
+            EXPECT_EQ(right, bar.width() - 1) << tab;
+        }
+    }
+}
+
+TEST_F(TabBarRows, ClickInAnotherRowSelectsTheTabAndBringsItsRowNextToThePages) {
+    bar.resize(400, bar.heightForWidth(400));
+    const int last = bar.count() - 1;
+    ASSERT_GT(bar.tabRect(last).top(), 0);
+    QSignalSpy changed(&bar, &MultiRowTabBar::currentChanged);
+
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(last).center());
+
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), last);
+    EXPECT_EQ(bar.currentIndex(), last);
+    EXPECT_EQ(bar.tabRect(last).top(), 0);
+    EXPECT_GT(bar.tabRect(0).top(), 0);
+    expectTabsTileTheBar();
+}
+
+TEST_F(TabBarRows, HiddenTabsTakeNoRoomAndAreSkippedByTheArrowKeys) {
+    bar.setTabVisible(1, false);
+    bar.setTabVisible(2, false);
+    bar.resize(2000, bar.heightForWidth(2000));
+    EXPECT_TRUE(bar.tabRect(1).isEmpty());
+    EXPECT_EQ(bar.tabRect(3).left(), bar.tabRect(0).right() + 1);
+    QSignalSpy changed(&bar, &MultiRowTabBar::currentChanged);
+
+    QTest::keyClick(&bar, Qt::Key_Right);
+    EXPECT_EQ(bar.currentIndex(), 3);
+    QTest::keyClick(&bar, Qt::Key_Left);
+    EXPECT_EQ(bar.currentIndex(), 0);
+    QTest::keyClick(&bar, Qt::Key_Left); // nothing further left
+    EXPECT_EQ(bar.currentIndex(), 0);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(PageTabsRows, PagesShrinkAboveATabBarOfSeveralRows) {
+    PageSet pages;
+    for (int page = 1; page < PageSet::PageCount; ++page)
+        pages.setCaption(page, "http://www.example.org/search?q=" + QByteArray::number(page));
+    PageTabs tabs(pages);
+    for (int page = 0; page < PageSet::PageCount; ++page)
+        tabs.addTab(new QLabel(QStringLiteral("page")), QString());
+    tabs.sync();
+    tabs.resize(500, 400);
+    tabs.show();
+    QApplication::processEvents();
+
+    const MultiRowTabBar* bar = tabs.tabBar();
+    ASSERT_GT(bar->rowCount(), 1);
+    EXPECT_EQ(bar->height(), bar->heightForWidth(500));
+    EXPECT_EQ(bar->geometry().bottom(), tabs.height() - 1);
+    EXPECT_EQ(tabs.currentWidget()->geometry().bottom() + 1, bar->y());
+    EXPECT_EQ(tabs.tabText(3), QStringLiteral("http://www.example.org/search?q=3"));
+}
+
+} // namespace
