@@ -20,8 +20,8 @@
 
 #include <utility>
 
-WebEngineBrowser::WebEngineBrowser(WebProfileSource profile, QWidget* parent)
-    : QWidget(parent), m_profile(profile) {
+WebEngineBrowser::WebEngineBrowser(WebProfileSource profileSource, QWidget* parent)
+    : QWidget(parent), m_profile(profileSource) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

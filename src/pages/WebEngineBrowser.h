@@ -19,7 +19,7 @@ using WebProfileSource = QWebEngineProfile* (*)();
 class WebEngineBrowser final : public QWidget, public BrowserControl {
     Q_OBJECT
 public:
-    explicit WebEngineBrowser(WebProfileSource profile, QWidget* parent = nullptr);
+    explicit WebEngineBrowser(WebProfileSource profileSource, QWidget* parent = nullptr);
     ~WebEngineBrowser() override;
 
     // Loads start from the event loop, so the call returns at once and a stop that follows cancels it.
