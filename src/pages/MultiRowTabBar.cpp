@@ -98,7 +98,7 @@ QSize MultiRowTabBar::sizeHint() const {
     int width = 0;
     for (int tab = 0; tab < count(); ++tab)
         if (m_tabs[tab].visible)
-            width += tabSizeHint(tab).width();
+            width += tabSizeHint(tab, true).width();
     return {width, rowHeight()};
 }
 
@@ -110,7 +110,7 @@ int MultiRowTabBar::heightForWidth(int width) const {
     return std::max(1, place(width).rows) * rowHeight();
 }
 
-QSize MultiRowTabBar::tabSizeHint(int tab) const {
+QSize MultiRowTabBar::tabSizeHint(int tab, bool roomForIcon) const {
     // Measured as QTabBar measures its tabs, so the tabs look the same as in any other tab bar.
     QStyleOptionTab option;
     option.initFrom(this);
@@ -122,7 +122,7 @@ QSize MultiRowTabBar::tabSizeHint(int tab) const {
     const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
     int iconWidth = 0;
     int iconHeight = 0;
-    if (!option.icon.isNull()) {
+    if (!option.icon.isNull() || roomForIcon) {
         const int extent = style()->pixelMetric(QStyle::PM_TabBarIconSize, nullptr, this);
         iconWidth = extent + (option.text.isEmpty() ? 0 : 4);
         iconHeight = extent;
@@ -153,7 +153,9 @@ MultiRowTabBar::Placement MultiRowTabBar::place(int width) const {
         if (!m_tabs[tab].visible)
             continue;
         widths[tab] = std::min(tabSizeHint(tab).width(), std::max(width, 1));
-        shown.push_back({tab, widths[tab]});
+        // Rows are made as if every tab had an icon, so the loading icons that come and go while pages load
+        // never move a tab to another row nor change the height of the bar.
+        shown.push_back({tab, std::min(tabSizeHint(tab, true).width(), std::max(width, 1))});
     }
     const std::vector<std::vector<int>> rows = wrapTabRows(shown, width, m_current);
     const int height = rowHeight();

@@ -64,7 +64,8 @@ private:
         int rows = 0;
     };
 
-    QSize tabSizeHint(int tab) const;
+    // With roomForIcon, as wide as the tab would be with an icon, whether it has one or not.
+    QSize tabSizeHint(int tab, bool roomForIcon = false) const;
     int rowHeight() const;
     Placement place(int width) const;
     void relayout();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,27 @@ TEST_F(TabBarRows, ClickInAnotherRowSelectsTheTabAndBringsItsRowNextToThePages) 
     EXPECT_EQ(bar.tabRect(last).top(), 0);
     EXPECT_GT(bar.tabRect(0).top(), 0);
     expectTabsTileTheBar();
+}
+
+TEST_F(TabBarRows, LoadingIconsComingAndGoingMoveNoTabToAnotherRow) {
+    for (const int width : {bar.sizeHint().width(), 400, 700}) {
+        bar.resize(width, bar.heightForWidth(width));
+        std::vector<int> rowTops;
+        for (int tab = 0; tab < bar.count(); ++tab)
+            rowTops.push_back(bar.tabRect(tab).top());
+        const int rows = bar.rowCount();
+
+        const QIcon loading(QStringLiteral(":/icons/glyphs/loading.png"));
+        ASSERT_FALSE(loading.isNull());
+        for (int tab = 1; tab < bar.count(); ++tab)
+            bar.setTabIcon(tab, loading);
+        EXPECT_EQ(bar.rowCount(), rows) << width;
+        EXPECT_EQ(bar.heightForWidth(width), bar.height()) << width;
+        for (int tab = 0; tab < bar.count(); ++tab)
+            EXPECT_EQ(bar.tabRect(tab).top(), rowTops[tab]) << width << " " << tab;
+        for (int tab = 1; tab < bar.count(); ++tab)
+            bar.setTabIcon(tab, QIcon());
+    }
 }
 
 TEST_F(TabBarRows, HiddenTabsTakeNoRoomAndAreSkippedByTheArrowKeys) {
