@@ -3,6 +3,7 @@
 
 #include "core/GbText.h"
 #include "core/LineBuffer.h"
+#include "core/TextFile.h"
 #include "navigator/SiteListFile.h"
 
 #include <QElapsedTimer>
@@ -69,6 +70,9 @@ int main() {
         const double split = bestSeconds([&] { return LineBuffer::fromBytes(bytes).count(); }, sink);
         report(qPrintable(QStringLiteral("LineBuffer::fromBytes, %1 ends").arg(QLatin1String(kind.name))),
                bytes.size(), split);
+        const double read = bestSeconds([&] { return readWholeFile(path).size(); }, sink);
+        report(qPrintable(QStringLiteral("readWholeFile, %1 ends").arg(QLatin1String(kind.name))),
+               bytes.size(), read);
         const double load = bestSeconds([&] { return LoadSiteList(path).size(); }, sink);
         report(qPrintable(QStringLiteral("LoadSiteList from file, %1 ends").arg(QLatin1String(kind.name))),
                bytes.size(), load);

@@ -2,41 +2,9 @@
 
 #include "core/TextFile.h"
 
-#include <cstring>
-
-namespace {
-
-const char* findByte(const char* from, const char* end, char byte) {
-    if (from == end) // an empty view may have no data pointer at all
-        return end;
-    const auto* found = static_cast<const char*>(std::memchr(from, byte, size_t(end - from)));
-    return found ? found : end;
-}
-
-} // namespace
-
 LineBuffer LineBuffer::fromBytes(QByteArrayView bytes) {
     QList<QByteArray> lines;
-    const char* pos = bytes.data();
-    const char* end = pos + bytes.size();
-    // The next CR and the next LF are each found once and kept until the scan passes them. Searching afresh
-    // for both on every line would run to the end of the text for the kind of line end it does not use,
-    // which makes a file of lone CRs (or one with a single LF at its end) quadratic.
-    const char* nextCr = findByte(pos, end, '\r');
-    const char* nextLf = findByte(pos, end, '\n');
-    while (pos < end) {
-        if (nextCr < pos)
-            nextCr = findByte(pos, end, '\r');
-        if (nextLf < pos)
-            nextLf = findByte(pos, end, '\n');
-        const char* lineEnd = std::min(nextCr, nextLf);
-        lines.append(QByteArray(pos, std::min<qsizetype>(lineEnd - pos, MaxLineBytes)));
-        if (lineEnd == end)
-            break;
-        pos = lineEnd + 1;
-        if (*lineEnd == '\r' && pos < end && *pos == '\n')
-            ++pos;
-    }
+    forEachLine(bytes, [&lines](QByteArrayView line) { lines.append(line.toByteArray()); });
     return LineBuffer(std::move(lines));
 }
 

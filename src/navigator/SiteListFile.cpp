@@ -33,11 +33,17 @@ qsizetype lineCount(const QByteArray& crLfText) {
 } // namespace
 
 QList<SiteEntry> LoadSiteList(const QString& path) {
-    const LineBuffer lines = LineBuffer::load(path);
+    // Entries are built straight from the text: long lists load without a list of lines in between.
+    const QByteArray text = readWholeFile(path);
     QList<SiteEntry> entries;
-    entries.reserve((lines.count() + 1) / 2);
-    for (qsizetype i = 0; i < lines.count(); i += 2)
-        entries.append(SiteEntry{lines.line(i), lines.line(i + 1)});
+    bool nameLine = true;
+    LineBuffer::forEachLine(text, [&](QByteArrayView line) {
+        if (nameLine)
+            entries.append(SiteEntry{line.toByteArray(), QByteArray()});
+        else
+            entries.last().address = line.toByteArray();
+        nameLine = !nameLine;
+    });
     return entries;
 }
 
