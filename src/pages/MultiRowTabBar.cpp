@@ -47,7 +47,7 @@ QIcon MultiRowTabBar::tabIcon(int tab) const {
 void MultiRowTabBar::setTabIcon(int tab, const QIcon& icon) {
     if (tab >= 0 && tab < count()) {
         m_tabs[tab].icon = icon;
-        changed();
+        relayout(); // rows leave room for an icon: the bar keeps its size
     }
 }
 
@@ -75,7 +75,7 @@ void MultiRowTabBar::setCurrentIndex(int tab) {
     if (tab < 0 || tab >= count() || tab == m_current)
         return;
     m_current = tab;
-    changed();
+    relayout();
     Q_EMIT currentChanged(tab);
 }
 
