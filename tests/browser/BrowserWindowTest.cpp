@@ -1,4 +1,4 @@
-#include "HttpTestServer.h"
+#include "LoopbackServer.h"
 #include "WebTestSupport.h"
 
 #include "app/MainWindow.h"
@@ -26,7 +26,7 @@ protected:
     TempWorkDir dir;
     ScriptedDialogs dialogs;
     RecordingShell shell;
-    HttpTestServer server;
+    LoopbackServer server;
     std::unique_ptr<TForm1> window;
 
     void SetUp() override {
@@ -83,8 +83,8 @@ struct FocusCase {
 class KeysWhileThePageHasFocus : public BrowserWindow, public ::testing::WithParamInterface<FocusCase> {};
 
 TEST_P(KeysWhileThePageHasFocus, ReachThePageAndTheWindow) {
-    server.serveHtml("/a", "<!DOCTYPE html><title>a</title><p>first</p>");
-    server.serveHtml("/b", "<!DOCTYPE html><title>b</title><input id=field value=typed><p>second</p>");
+    server.serve("/a", {"<!DOCTYPE html><title>a</title><p>first</p>"});
+    server.serve("/b", {"<!DOCTYPE html><title>b</title><input id=field value=typed><p>second</p>"});
     ASSERT_TRUE(load(1, "/a"));
     ASSERT_TRUE(load(1, "/b"));
     QWebEngineView* view = browser(1)->view();
@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(BrowserWindow, KeysWhileThePageHasFocus,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
-    server.serve("/slow", {"Content-Type: text/html; charset=utf-8\r\n",
-                           "<!DOCTYPE html><title>慢慢来</title><p>done</p>", true});
+    server.serve("/slow", {.body = "<!DOCTYPE html><title>慢慢来</title><p>done</p>", .held = true});
     PageTabs* tabs = window->pageTabs();
     ASSERT_TRUE(tabs->tabIcon(1).isNull());
     window->pages().makeCurrent(1);
@@ -134,8 +133,7 @@ TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
 }
 
 TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
-    server.serve("/slow",
-                 {"Content-Type: text/html; charset=utf-8\r\n", "<!DOCTYPE html><title>slow</title>", true});
+    server.serve("/slow", {.body = "<!DOCTYPE html><title>slow</title>", .held = true});
     window->pages().makeCurrent(1);
     browser(1)->navigate(server.url("/slow"));
     ASSERT_TRUE(runEventsUntil([&] { return server.waiting() == 1; }));
@@ -149,7 +147,7 @@ TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
 }
 
 TEST_F(BrowserWindow, FindBarCountsAndWalksTheMatches) {
-    server.serveHtml("/fruit", "<!DOCTYPE html><title>fruit</title><p>apple pear apple plum apple</p>");
+    server.serve("/fruit", {"<!DOCTYPE html><title>fruit</title><p>apple pear apple plum apple</p>"});
     ASSERT_TRUE(load(1, "/fruit"));
     auto* findBar = window->findChild<FindBar*>();
     ASSERT_NE(findBar, nullptr);
@@ -172,8 +170,8 @@ TEST_F(BrowserWindow, FindBarCountsAndWalksTheMatches) {
 }
 
 TEST_F(BrowserWindow, ZoomStaysWithItsPageAcrossLoads) {
-    server.serveHtml("/one", "<!DOCTYPE html><title>one</title><p>one</p>");
-    server.serveHtml("/two", "<!DOCTYPE html><title>two</title><p>two</p>");
+    server.serve("/one", {"<!DOCTYPE html><title>one</title><p>one</p>"});
+    server.serve("/two", {"<!DOCTYPE html><title>two</title><p>two</p>"});
     const auto ratio = [this](int page) {
         return runScript(browser(page)->view(), QStringLiteral("window.devicePixelRatio")).toDouble();
     };

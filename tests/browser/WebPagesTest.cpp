@@ -1,4 +1,4 @@
-#include "HttpTestServer.h"
+#include "LoopbackServer.h"
 #include "WebTestSupport.h"
 
 #include "core/GbText.h"
@@ -23,7 +23,7 @@ namespace {
 // One page's browser on the program's profile, shown offscreen, beside a loopback server.
 class WebPages : public ::testing::Test {
 protected:
-    HttpTestServer server;
+    LoopbackServer server;
     WebEngineBrowser browser{tobrinWebProfile};
     std::optional<bool> loaded;
 
@@ -58,9 +58,9 @@ TEST_P(Download, GoesWhereTheDialogSaidAndNowhereElse) {
     QByteArray bytes;
     for (int i = 0; i < 300000; ++i)
         bytes.append(char(i * 7 % 251));
-    server.serve("/get", {"Content-Type: application/octet-stream\r\n"
-                          "Content-Disposition: attachment; filename=\"report.bin\"\r\n",
-                          bytes});
+    server.serve("/get", {.body = bytes,
+                          .fields = "Content-Type: application/octet-stream\r\n"
+                                    "Content-Disposition: attachment; filename=\"report.bin\"\r\n"});
     QTemporaryDir chosenFolder;
     const QString chosen =
         GetParam().chosenName ? chosenFolder.filePath(QString::fromLatin1(GetParam().chosenName)) : QString();
@@ -101,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P(WebPages, Download,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
-    server.serve("/cut", {"Content-Type: application/octet-stream\r\n"
-                          "Content-Disposition: attachment; filename=\"cut.bin\"\r\n",
-                          QByteArray(4000, 'x'), false, 1000000});
+    server.serve("/cut", {.body = QByteArray(4000, 'x'),
+                          .fields = "Content-Type: application/octet-stream\r\n"
+                                    "Content-Disposition: attachment; filename=\"cut.bin\"\r\n",
+                          .declaredLength = 1000000});
     QTemporaryDir chosenFolder;
     int asked = 0;
     QStringList status;
@@ -136,7 +137,7 @@ struct PermissionCase {
 class Permission : public WebPages, public ::testing::WithParamInterface<PermissionCase> {};
 
 TEST_P(Permission, IsRefusedAtOnceWithoutAPrompt) {
-    server.serveHtml("/ask", "<!DOCTYPE html><title>asking</title><p>asking</p>");
+    server.serve("/ask", {"<!DOCTYPE html><title>asking</title><p>asking</p>"});
     ASSERT_TRUE(load("/ask"));
     runScript(view(), QString::fromUtf8(GetParam().script));
     runEventsUntil([this] { return view()->title().startsWith(QStringLiteral("result:")); });
@@ -163,22 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
 // guess fails or says UTF-8, so the default shows on a page its guess passes over.
 TEST_F(WebPages, PageWithoutCharacterSetReadsAsGb) {
     const QString text = QStringLiteral("欢迎光临本站，这里有最新的新闻和软件下载。");
-    server.serve("/old", {"Content-Type: text/html\r\n", "<html><head><title>" + toGb(u"新闻") +
-                                                             "</title></head><body>" + toGb(text) +
-                                                             "</body></html>"});
+    server.serve("/old", {.body = "<html><head><title>" + toGb(u"新闻") + "</title></head><body>" +
+                                  toGb(text) + "</body></html>",
+                          .fields = "Content-Type: text/html\r\n"});
     ASSERT_TRUE(load("/old"));
     EXPECT_EQ(view()->title(), QStringLiteral("新闻"));
     EXPECT_EQ(runScript(view(), QStringLiteral("document.body.innerText")).toString(), text);
 
-    server.serve("/unsure",
-                 {"Content-Type: text/html\r\n", "<html><body>" + text.toUtf8() + "</body></html>"});
+    server.serve("/unsure", {.body = "<html><body>" + text.toUtf8() + "</body></html>",
+                             .fields = "Content-Type: text/html\r\n"});
     ASSERT_TRUE(load("/unsure"));
     EXPECT_EQ(runScript(view(), QStringLiteral("document.characterSet")).toString(),
               QStringLiteral("GB18030"));
 }
 
 TEST_F(WebPages, UserAgentNamesChromiumAndNotTheEngine) {
-    server.serveHtml("/ua", "<!DOCTYPE html><title>ua</title>");
+    server.serve("/ua", {"<!DOCTYPE html><title>ua</title>"});
     ASSERT_TRUE(load("/ua"));
     QByteArray agent;
     for (const QByteArray& head : server.requestHeads())

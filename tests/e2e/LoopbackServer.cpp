@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 // A request head larger than this is not one of ours; the connection is dropped.
@@ -12,6 +14,10 @@ constexpr qsizetype MaxHeadSize = 64 * 1024;
 QByteArray pathOf(const QByteArray& target) {
     const qsizetype query = target.indexOf('?');
     return query < 0 ? target : target.left(query);
+}
+
+QList<QByteArray> requestLineOf(const QByteArray& head) {
+    return head.left(head.indexOf("\r\n")).split(' ');
 }
 
 } // namespace
@@ -41,9 +47,27 @@ QByteArray LoopbackServer::origin() const {
     return "http://127.0.0.1:" + QByteArray::number(port());
 }
 
-void LoopbackServer::clearRecord() {
-    m_targets.clear();
-    m_requestLines.clear();
+void LoopbackServer::release(const QByteArray& path) {
+    const auto response = m_responses.find(path);
+    if (response == m_responses.end())
+        return;
+    response->held = false;
+    for (const QPointer<QTcpSocket>& socket : m_held.values(path))
+        if (socket)
+            answer(socket, *response);
+    m_held.remove(path);
+}
+
+int LoopbackServer::waiting() const {
+    return int(
+        std::count_if(m_held.cbegin(), m_held.cend(), [](const auto& socket) { return !socket.isNull(); }));
+}
+
+QList<QByteArray> LoopbackServer::targets() const {
+    QList<QByteArray> targets;
+    for (const QByteArray& head : m_heads)
+        targets.append(requestLineOf(head).at(1)); // kept only when the line had its three parts
+    return targets;
 }
 
 QByteArray LoopbackServer::defaultPage(const QByteArray& target) {
@@ -70,28 +94,29 @@ void LoopbackServer::readRequest(QTcpSocket* socket) {
         return;
     }
     const QByteArray head = socket->read(pending.indexOf("\r\n\r\n") + 4);
-    const QByteArray requestLine = head.left(head.indexOf("\r\n"));
-    const QList<QByteArray> parts = requestLine.split(' ');
-    if (parts.size() != 3) {
+    const QList<QByteArray> requestLine = requestLineOf(head);
+    if (requestLine.size() != 3) {
         socket->abort();
         return;
     }
-    m_requestLines.append(requestLine);
-    m_targets.append(parts.at(1));
-    answer(socket, parts.at(1));
-    Q_EMIT requestReceived(parts.at(1));
+    m_heads.append(head);
+    const QByteArray& target = requestLine.at(1);
+    const auto response = m_responses.constFind(pathOf(target));
+    if (response == m_responses.constEnd())
+        answer(socket, {m_defaultPage ? m_defaultPage(target) : defaultPage(target)});
+    else if (response->held)
+        m_held.insert(response.key(), socket);
+    else
+        answer(socket, *response);
+    Q_EMIT requestReceived(target);
 }
 
-void LoopbackServer::answer(QTcpSocket* socket, const QByteArray& target) {
-    const auto page = m_pages.constFind(pathOf(target));
-    const QByteArray body = page != m_pages.constEnd() ? *page
-                            : m_defaultPage            ? m_defaultPage(target)
-                                                       : defaultPage(target);
-    socket->write("HTTP/1.1 200 OK\r\n"
-                  "Content-Type: text/html; charset=utf-8\r\n"
+void LoopbackServer::answer(QTcpSocket* socket, const Response& response) {
+    socket->write("HTTP/1.1 200 OK\r\n" + response.fields +
                   "Cache-Control: no-store\r\n"
                   "Connection: close\r\n"
                   "Content-Length: " +
-                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                  QByteArray::number(std::max(response.declaredLength, response.body.size())) + "\r\n\r\n" +
+                  response.body);
     socket->disconnectFromHost();
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -13,15 +15,25 @@
 class QTcpServer;
 class QTcpSocket;
 
-// A small HTTP server on 127.0.0.1 for the end-to-end tests and the benchmarks: it listens on a port the
-// system picks, records the request line of every request, and answers each with a small HTML page. It
-// stops listening by itself when its lifetime has passed, so a forgotten server never outlives its run.
+// A small HTTP server on 127.0.0.1 for the browser tests, the end-to-end tests and the benchmarks: it
+// listens on a port the system picks, keeps the head of every request, and answers each path with the
+// response it was given or else a small HTML page. It stops listening by itself when its lifetime has passed,
+// so a forgotten server never outlives its run.
 //
-// Every page declares an empty icon, so the browser asks for no /favicon.ico and the recorded requests are
-// exactly the pages loaded.
+// Every default page declares an empty icon, so the browser asks for no /favicon.ico and the recorded
+// requests are exactly the pages loaded.
 class LoopbackServer final : public QObject {
     Q_OBJECT
 public:
+    struct Response {
+        QByteArray body;
+        // Head fields, each ending in "\r\n"; Content-Length, no caching and no keep-alive are added.
+        QByteArray fields = "Content-Type: text/html; charset=utf-8\r\n";
+        // Its requests wait until release(), so a test can look at a page while it loads.
+        bool held = false;
+        // A Content-Length longer than the body cuts the response short.
+        qsizetype declaredLength = -1;
+    };
     using PageMaker = std::function<QByteArray(const QByteArray& target)>;
 
     explicit LoopbackServer(std::chrono::milliseconds lifetime = std::chrono::minutes(5),
@@ -33,17 +45,23 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:<port>"
     QByteArray origin() const;
+    // The origin followed by the path.
+    QString url(const QByteArray& path) const { return QString::fromLatin1(origin() + path); }
 
-    // The body served for a path (the target up to "?"); other paths get defaultPage(target).
-    void setPage(const QByteArray& path, const QByteArray& html) { m_pages.insert(path, html); }
+    // The response for a path (the target up to "?"); other paths get defaultPage(target).
+    void serve(const QByteArray& path, const Response& response) { m_responses.insert(path, response); }
     void setDefaultPage(PageMaker maker) { m_defaultPage = std::move(maker); }
     static QByteArray defaultPage(const QByteArray& target);
 
-    // Request targets ("/e1?q=..."), in the order their requests arrived.
-    const QList<QByteArray>& targets() const { return m_targets; }
-    // Whole request lines ("GET /e1?q=... HTTP/1.1"), in the same order.
-    const QList<QByteArray>& requestLines() const { return m_requestLines; }
-    void clearRecord();
+    // Answers the requests that wait for this path and every later one.
+    void release(const QByteArray& path);
+    // Held requests the browser has not given up on.
+    int waiting() const;
+
+    // Request heads, request line included, in the order they arrived.
+    const QList<QByteArray>& requestHeads() const { return m_heads; }
+    // Their targets ("/e1?q=..."), in the same order.
+    QList<QByteArray> targets() const;
 
 Q_SIGNALS:
     void requestReceived(const QByteArray& target);
@@ -51,12 +69,12 @@ Q_SIGNALS:
 private:
     void accept();
     void readRequest(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const QByteArray& target);
+    void answer(QTcpSocket* socket, const Response& response);
 
     QTcpServer* m_server = nullptr;
     QTimer m_lifetime;
-    QHash<QByteArray, QByteArray> m_pages;
+    QHash<QByteArray, Response> m_responses;
     PageMaker m_defaultPage;
-    QList<QByteArray> m_targets;
-    QList<QByteArray> m_requestLines;
+    QList<QByteArray> m_heads;
+    QMultiHash<QByteArray, QPointer<QTcpSocket>> m_held; // by path; the browser may close one meanwhile
 };

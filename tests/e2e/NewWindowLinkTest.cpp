@@ -45,7 +45,7 @@ std::optional<QPoint> centreOf(QWebEngineView* view, const QString& id) {
 
 TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"});
-    server.setPage("/links", LinkPage);
+    server.serve("/links", {LinkPage});
     start();
 
     // The address bar's new page takes T1, so the next free page is T2.

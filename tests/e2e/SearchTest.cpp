@@ -56,8 +56,8 @@ TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
         expected.append(n == 7 || n == 10 ? head : head + encoded + "&x=" + number);
     }
     EXPECT_EQ(sorted(server.targets()), sorted(expected));
-    for (const QByteArray& line : server.requestLines())
-        EXPECT_TRUE(line.startsWith("GET ")) << line.toStdString();
+    for (const QByteArray& head : server.requestHeads())
+        EXPECT_TRUE(head.startsWith("GET ")) << head.toStdString();
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }
 
