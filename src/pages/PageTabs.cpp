@@ -46,11 +46,10 @@ void PageTabs::sync() {
         m_bar->setTabVisible(page, m_pages.isShown(page));
         m_bar->setTabToolTip(page, m_pages.title(page));
         // The home tab keeps the program icon it was given; numbered tabs carry one only while loading.
-        const bool loading = page != PageSet::HomePage && m_pages.isLoading(page);
-        if (m_loadingShown[page] != loading) {
+        const bool loading = m_pages.isLoading(page);
+        if (page != PageSet::HomePage && m_bar->tabIcon(page).isNull() == loading) {
             static const QIcon loadingIcon(QStringLiteral(":/icons/glyphs/loading.png"));
             m_bar->setTabIcon(page, loading ? loadingIcon : QIcon());
-            m_loadingShown[page] = loading;
         }
     }
     m_bar->setCurrentIndex(m_pages.current());

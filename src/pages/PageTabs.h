@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <array>
-
 class QStackedWidget;
 
 // The main window's page tabs, a view of the page set: the pages stacked above a tab bar along the bottom
@@ -46,5 +44,4 @@ private:
     QStackedWidget* m_stack;
     MultiRowTabBar* m_bar;
     bool m_syncing = false;
-    std::array<bool, PageSet::PageCount> m_loadingShown{};
 };
