@@ -111,37 +111,29 @@ int MultiRowTabBar::heightForWidth(int width) const {
 }
 
 QSize MultiRowTabBar::tabSizeHint(int tab, bool roomForIcon) const {
+    return measureTab(m_tabs[tab].text, roomForIcon || !m_tabs[tab].icon.isNull());
+}
+
+QSize MultiRowTabBar::measureTab(const QString& text, bool withIcon) const {
     // Measured as QTabBar measures its tabs, so the tabs look the same as in any other tab bar.
     QStyleOptionTab option;
     option.initFrom(this);
     option.shape = QTabBar::RoundedSouth;
     option.documentMode = true;
-    option.text = m_tabs[tab].text;
-    option.icon = m_tabs[tab].icon;
+    option.text = text;
     const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
-    int iconWidth = 0;
-    int iconHeight = 0;
-    if (!option.icon.isNull() || roomForIcon) {
-        const int extent = style()->pixelMetric(QStyle::PM_TabBarIconSize, nullptr, this);
-        iconWidth = extent + (option.text.isEmpty() ? 0 : 4);
-        iconHeight = extent;
-    }
+    const int iconExtent = withIcon ? style()->pixelMetric(QStyle::PM_TabBarIconSize, nullptr, this) : 0;
+    const int iconWidth = withIcon && !text.isEmpty() ? iconExtent + 4 : iconExtent;
     const QFontMetrics metrics = fontMetrics();
-    const QSize contents(metrics.size(Qt::TextShowMnemonic, option.text).width() + iconWidth + hspace,
-                         std::max(iconHeight, metrics.height()) + vspace);
+    const QSize contents(metrics.size(Qt::TextShowMnemonic, text).width() + iconWidth + hspace,
+                         std::max(iconExtent, metrics.height()) + vspace);
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
 }
 
 int MultiRowTabBar::rowHeight() const {
     // Every row is as high as a tab with an icon, so a loading icon that comes and goes moves nothing.
-    QStyleOptionTab option;
-    option.initFrom(this);
-    option.shape = QTabBar::RoundedSouth;
-    const int extent = style()->pixelMetric(QStyle::PM_TabBarIconSize, nullptr, this);
-    const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
-    const QSize contents(extent, std::max(extent, fontMetrics().height()) + vspace);
-    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this).height();
+    return measureTab(QString(), true).height();
 }
 
 MultiRowTabBar::Placement MultiRowTabBar::place(int width) const {

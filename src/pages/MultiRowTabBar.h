@@ -66,6 +66,7 @@ private:
 
     // With roomForIcon, as wide as the tab would be with an icon, whether it has one or not.
     QSize tabSizeHint(int tab, bool roomForIcon = false) const;
+    QSize measureTab(const QString& text, bool withIcon) const;
     int rowHeight() const;
     Placement place(int width) const;
     void relayout();
