@@ -4,7 +4,7 @@
 #   bin/tobrin                          the launcher: what users type and what the desktop entry starts
 #   libexec/tobrin/tobrin               the program itself, which runs in its data directory only
 #   share/tobrin/                       the shipped data, read-only; copied into the user's folder on start
-#   share/applications/tobrin.desktop
+#   share/applications/org.example.quelmar.tobrin.desktop
 #   share/icons/hicolor/<N>x<N>/apps/tobrin.png and share/icons/hicolor/scalable/apps/tobrin.svg
 #
 # The program reads and rewrites its files in the current directory, so started on its own from any other
@@ -36,7 +36,10 @@ configure_file(${CMAKE_SOURCE_DIR}/src/app/tobrin-launch.in ${CMAKE_BINARY_DIR}/
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tobrin-launch DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME tobrin)
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/tobrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry is named by the program's reverse-DNS id, which its AppStream metadata shares.
+set(TOBRIN_APP_ID org.example.quelmar.tobrin)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TOBRIN_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 set(TOBRIN_ICON_SIZES 16 24 32 48 64 128 256)
 foreach(size IN LISTS TOBRIN_ICON_SIZES)

@@ -14,6 +14,8 @@ import unittest
 
 BUILD = SOURCE = ""
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+APP_ID = "org.example.quelmar.tobrin"
+DESKTOP = APP_ID + ".desktop"
 
 
 def tree(root):
@@ -44,7 +46,7 @@ class Install(unittest.TestCase):
         expected = {
             "bin/tobrin": None,
             "libexec/tobrin/tobrin": None,
-            "share/applications/tobrin.desktop": tree(os.path.join(SOURCE, "packaging"))["tobrin.desktop"],
+            "share/applications/" + DESKTOP: tree(os.path.join(SOURCE, "packaging"))[DESKTOP],
             "share/icons/hicolor/scalable/apps/tobrin.svg":
                 tree(os.path.join(SOURCE, "resources", "icons"))["tobrin.svg"],
         }
@@ -66,7 +68,7 @@ class Install(unittest.TestCase):
         self.assertTrue(installed["bin/tobrin"].startswith(b"#!/bin/bash"))
 
     def test_desktop_entry_is_valid_and_starts_the_launcher(self):
-        entry = os.path.join(self.prefix, "share", "applications", "tobrin.desktop")
+        entry = os.path.join(self.prefix, "share", "applications", DESKTOP)
         validator = shutil.which("desktop-file-validate")
         self.assertIsNotNone(validator, "desktop-file-validate is missing (package desktop-file-utils)")
         result = subprocess.run([validator, entry], capture_output=True, text=True)
