@@ -6,6 +6,7 @@
 #include "app/Fonts.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
+#include "core/Failure.h"
 #include "core/GbText.h"
 #include "core/Shell.h"
 #include "pages/PageActions.h"
@@ -377,7 +378,15 @@ void TForm1::PageControl1Change() {
 }
 
 void TForm1::SpeedButton1Click() {
-    m_dispatch.search(m_categoryTabs->activeCategory(), m_edit1->text());
+    // A keyword that did not fit an engine's encoding is told in a message of its own for a while: the
+    // pages' load texts would overwrite it in the status line at once.
+    constexpr int MisfitNoticeMs = 10000;
+    statusBar()->clearMessage();
+    const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), m_edit1->text());
+    if (!report.misfitNotice.isEmpty())
+        statusBar()->showMessage(report.misfitNotice, MisfitNoticeMs);
+    if (!report.catalogueError.isEmpty())
+        throw Failure(report.catalogueError);
 }
 
 void TForm1::SpeedButton2Click() {

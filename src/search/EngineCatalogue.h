@@ -28,6 +28,13 @@ public:
     QByteArray urlHead(int engine) const { return m_heads.line(engine); }
     QByteArray urlTail(int engine) const { return m_tails.line(engine); }
 
+    // Reads the category's keyword-encoding file afresh, at each search only: start-up and category changes
+    // never need it. A file that does not exist holds no lines, so every engine takes UTF-8; one that exists
+    // but cannot be read fails as the URL files do and leaves the previous lines.
+    void loadKeywordEncodings(int category);
+    // The engine's line of that file as written, empty when the file has no such line.
+    QByteArray keywordEncoding(int engine) const { return m_encodings.line(engine); }
+
     QList<EngineRow>& engines(int category) { return m_engines.at(category); }
     const QList<EngineRow>& engines(int category) const { return m_engines.at(category); }
 
@@ -35,4 +42,5 @@ private:
     std::array<QList<EngineRow>, SearchCategoryCount> m_engines;
     LineBuffer m_heads;
     LineBuffer m_tails;
+    LineBuffer m_encodings;
 };

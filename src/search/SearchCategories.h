@@ -13,6 +13,8 @@ struct SearchCategory {
     QString namesFile() const { return folder + QStringLiteral("/a.txt"); }
     QString urlHeadFile() const { return folder + QStringLiteral("/b.txt"); }
     QString urlTailFile() const { return folder + QStringLiteral("/c.txt"); }
+    // Optional: the keyword encoding of each engine.
+    QString keywordEncodingFile() const { return folder + QStringLiteral("/d.txt"); }
 };
 
 inline constexpr int SearchCategoryCount = 10;

@@ -1,8 +1,25 @@
 #include "search/SearchDispatch.h"
 
+#include "core/GbText.h"
 #include "pages/PageActions.h"
 #include "pages/PageSet.h"
 #include "search/SearchUrl.h"
+
+#include <QStringList>
+
+namespace {
+
+QString unknownEncodingMessage(int category, int engine, const QByteArray& name) {
+    return QStringLiteral("%1 第 %2 行: 未知的编码 \"%3\"")
+        .arg(searchCategories().at(category).keywordEncodingFile(), QString::number(engine + 1),
+             fromGb(name.trimmed()));
+}
+
+QString misfitNotice(const QStringList& engines) {
+    return QStringLiteral("关键词中有%1 无法表示的字符，已用“?”代替").arg(engines.join(QStringLiteral("、")));
+}
+
+} // namespace
 
 void SearchDispatch::setKeywordFlags() {
     m_pageUsesKeyword = {1, 1, 1, 1, 1, 1, 0, 1, 1, 0};
@@ -25,18 +42,37 @@ void SearchDispatch::assignEngines(std::optional<int> activeCategory) {
     }
 }
 
-void SearchDispatch::search(std::optional<int> activeCategory, const QString& keyword) {
+SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QString& keyword) {
     assignEngines(activeCategory);
+    if (activeCategory)
+        m_catalogue.loadKeywordEncodings(*activeCategory);
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
         m_pages.browser(k)->stop();
+    QStringList misfits;
+    QStringList unknownEncodings;
     for (int k = 1; k <= PageSet::NumberedPages; ++k) {
         if (!m_pages.isShown(k))
             continue;
         const int i = k - 1;
-        const QString url =
-            buildSearchUrl(m_pageUrlPrefix[i], keyword, m_pageUrlSuffix[i], m_pageUsesKeyword[i] == 1);
-        ignoringBrowserErrors([&] { m_pages.browser(k)->navigate(url); });
+        const QByteArray encodingName = m_catalogue.keywordEncoding(i);
+        const std::optional<KeywordEncoding> encoding = keywordEncodingNamed(encodingName);
+        if (!encoding) {
+            unknownEncodings.append(unknownEncodingMessage(*activeCategory, i, encodingName));
+            continue;
+        }
+        const SearchRequest request = buildSearchRequest(
+            EngineQuery{m_pageUrlPrefix[i], m_pageUrlSuffix[i], *encoding, m_pageUsesKeyword[i] == 1},
+            keyword);
+        if (!request.keywordFits)
+            misfits.append(QStringLiteral("“%1”的编码 %2")
+                               .arg(fromGb(m_pages.caption(k)), keywordEncodingLabel(*encoding)));
+        ignoringBrowserErrors([&] { m_pages.browser(k)->navigate(request.url); });
     }
+    SearchReport report;
+    if (!misfits.isEmpty())
+        report.misfitNotice = misfitNotice(misfits);
+    report.catalogueError = unknownEncodings.join(QLatin1Char('\n'));
+    return report;
 }
 
 void SearchDispatch::stopAll() {

@@ -10,6 +10,14 @@
 
 class PageSet;
 
+// What a search has to tell besides loading its pages.
+struct SearchReport {
+    // For the status line: the engines whose encoding could not hold every character of the keyword.
+    QString misfitNotice;
+    // For the error box, one line per engine whose encoding name is unknown; those pages were not loaded.
+    QString catalogueError;
+};
+
 // Binds the first ten engines of the active category by position to pages T1..T10 and runs a search in
 // every shown page. The search neither reads nor writes the page slots.
 class SearchDispatch final {
@@ -23,8 +31,10 @@ public:
     // name, for each ticked engine i among the first ten. No active category leaves all ten hidden.
     void assignEngines(std::optional<int> activeCategory);
 
-    // Assigns, stops WB1..WB10, then sends each shown page to its engine's query address.
-    void search(std::optional<int> activeCategory, const QString& keyword);
+    // Assigns, reads the category's keyword encodings, stops WB1..WB10, then sends each shown page to its
+    // engine's query address, the keyword in the engine's encoding. A page whose engine names an unknown
+    // encoding is not sent anywhere; the others are sent all the same.
+    SearchReport search(std::optional<int> activeCategory, const QString& keyword);
 
     // Stops the shown numbered pages; their errors are dropped.
     void stopAll();

@@ -2,11 +2,11 @@
 
 #include "core/GbText.h"
 
-#include <QUrl>
-
-QString buildSearchUrl(const QByteArray& head, const QString& keyword, const QByteArray& tail,
-                       bool usesKeyword) {
-    if (!usesKeyword)
-        return fromGb(head);
-    return fromGb(head) + QString::fromLatin1(QUrl::toPercentEncoding(keyword)) + fromGb(tail);
+SearchRequest buildSearchRequest(const EngineQuery& engine, const QString& keyword) {
+    if (!engine.usesKeyword)
+        return SearchRequest{fromGb(engine.head), true};
+    const EncodedKeyword encoded = encodeKeyword(keyword, engine.encoding);
+    return SearchRequest{fromGb(engine.head) + QString::fromLatin1(encoded.bytes.toPercentEncoding()) +
+                             fromGb(engine.tail),
+                         encoded.fits};
 }

@@ -1,13 +1,35 @@
 #pragma once
 
+#include "search/KeywordEncoding.h"
+
 #include <QByteArray>
 #include <QString>
+
+// What the catalogue says about querying one engine: URL head and tail as its files hold them, the encoding
+// its keyword goes in, and whether its page takes a keyword at all.
+struct EngineQuery {
+    QByteArray head;
+    QByteArray tail;
+    KeywordEncoding encoding = KeywordEncoding::Utf8;
+    bool usesKeyword = true;
+};
+
+struct SearchRequest {
+    QString url;
+    // False when a character of the keyword had no place in the engine's encoding and went as "?".
+    bool keywordFits = true;
+};
 
 // The query address of one engine: URL head, keyword and URL tail joined, or the head alone for pages that
 // take no keyword.
 //
-// The keyword is encoded to UTF-8 and percent-encoded (all but letters, digits and "-._~"; a blank becomes
-// %20), so "C++", "C#" and "a&b" reach the engine as typed. Head and tail stay exactly as the catalogue
-// holds them; the browser encodes any non-ASCII text in them as it does for a typed address.
-QString buildSearchUrl(const QByteArray& head, const QString& keyword, const QByteArray& tail,
-                       bool usesKeyword);
+// The keyword is encoded in the engine's encoding and percent-encoded (all but letters, digits and "-._~";
+// a blank becomes %20), so "C++", "C#" and "a&b" reach the engine as typed. Head and tail stay exactly as
+// the catalogue holds them; the browser encodes any non-ASCII text in them as it does for a typed address.
+SearchRequest buildSearchRequest(const EngineQuery& engine, const QString& keyword);
+
+// The query address of an engine that takes UTF-8.
+inline QString buildSearchUrl(const QByteArray& head, const QString& keyword, const QByteArray& tail,
+                              bool usesKeyword) {
+    return buildSearchRequest(EngineQuery{head, tail, KeywordEncoding::Utf8, usesKeyword}, keyword).url;
+}

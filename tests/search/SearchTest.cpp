@@ -7,6 +7,9 @@
 #include "support/RecordingBrowser.h"
 #include "support/TempWorkDir.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -159,6 +162,59 @@ TEST_F(SearchFixture, AStopErrorEndsTheSearchBeforeAnyNavigation) {
 
     browsers[1].failing.insert(QStringLiteral("stop"));
     EXPECT_NO_THROW(dispatch.stopAll()); // stop all drops stop errors
+}
+
+TEST_F(SearchFixture, EachEngineGetsTheKeywordInTheEncodingOfItsLine) {
+    writeCategory(5);
+    // Engine 2's line is empty and engines 4 and 5 have none: UTF-8.
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "GBK\r\n\r\n big5 \r\n");
+    loadNamesOfFirstCategory();
+    const SearchReport report = dispatch.search(0, QStringLiteral("你们"));
+    EXPECT_EQ(browsers[1].navigations(), QStringList{QStringLiteral("http://h/1?q=%C4%E3%C3%C7&t1")});
+    EXPECT_EQ(browsers[2].navigations(), QStringList{QStringLiteral("http://h/2?q=%E4%BD%A0%E4%BB%AC&t2")});
+    EXPECT_EQ(browsers[3].navigations(), QStringList{QStringLiteral("http://h/3?q=%A7A%3F&t3")});
+    EXPECT_EQ(browsers[5].navigations(), QStringList{QStringLiteral("http://h/5?q=%E4%BD%A0%E4%BB%AC&t5")});
+    EXPECT_EQ(report.misfitNotice, QStringLiteral("关键词中有“E3”的编码 Big5 无法表示的字符，已用“?”代替"));
+    EXPECT_TRUE(report.catalogueError.isEmpty());
+
+    // Read afresh at each search: without the file every engine takes UTF-8 again.
+    QFile::remove(QStringLiteral("ty/d.txt"));
+    for (RecordingBrowser& browser : browsers)
+        browser.calls.clear();
+    EXPECT_TRUE(dispatch.search(0, QStringLiteral("你们")).misfitNotice.isEmpty());
+    EXPECT_EQ(browsers[1].navigations(), QStringList{QStringLiteral("http://h/1?q=%E4%BD%A0%E4%BB%AC&t1")});
+    EXPECT_EQ(browsers[3].navigations(), QStringList{QStringLiteral("http://h/3?q=%E4%BD%A0%E4%BB%AC&t3")});
+}
+
+TEST_F(SearchFixture, UnknownEncodingsLeaveTheirPagesUnloadedAndAreReportedTogether) {
+    writeCategory(7);
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "utf-8\r\n\r\nXYZ\r\nGBK\r\n abc \r\n\r\nnone\r\n");
+    loadNamesOfFirstCategory();
+    const SearchReport report = dispatch.search(0, QStringLiteral("k"));
+    EXPECT_EQ(report.catalogueError, QStringLiteral("ty/d.txt 第 3 行: 未知的编码 \"XYZ\"\n"
+                                                    "ty/d.txt 第 5 行: 未知的编码 \"abc\"\n"
+                                                    "ty/d.txt 第 7 行: 未知的编码 \"none\""));
+    for (int k : {3, 5, 7})
+        EXPECT_EQ(browsers[k].calls, QStringList{QStringLiteral("stop")}) << "T" << k;
+    for (int k : {1, 2, 4, 6})
+        EXPECT_EQ(browsers[k].navigations().size(), 1) << "T" << k;
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(SearchFixture, OnlyTheSearchReadsTheEncodingFile) {
+    writeCategory(3);
+    loadNamesOfFirstCategory();
+    // A folder in its place cannot be read.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("ty/d.txt")));
+    EXPECT_NO_THROW(dispatch.assignEngines(0));
+    try {
+        dispatch.search(0, QStringLiteral("k"));
+        FAIL() << "expected a failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("Cannot open file ty/d.txt"));
+    }
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.calls.isEmpty());
 }
 
 TEST(EngineCatalogue, MissingNamesFileFillsEarlierCategoriesOnly) {
