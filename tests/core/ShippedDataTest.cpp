@@ -3,10 +3,12 @@
 #include "navigator/BuiltInCategories.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/SiteListFile.h"
+#include "search/KeywordEncoding.h"
 #include "search/SearchCategories.h"
 #include "support/QtPrinting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,14 @@ TEST_F(ShippedData, EveryCategoryListsTenEnginesWithAsciiUrls) {
             EXPECT_TRUE(isAsciiUrl(heads.line(i))) << heads.line(i).toStdString();
             for (char c : tails.line(i))
                 EXPECT_TRUE(c > 0x20 && c < 0x7f) << tails.line(i).toStdString();
+        }
+        // The encoding file is optional; one that ships names only encodings the search knows.
+        if (QFileInfo::exists(category.keywordEncodingFile())) {
+            expectCrLfGbText(category.keywordEncodingFile());
+            const LineBuffer encodings = LineBuffer::load(category.keywordEncodingFile());
+            EXPECT_LE(encodings.count(), 10);
+            for (const QByteArray& name : encodings.lines())
+                EXPECT_TRUE(keywordEncodingNamed(name)) << name.toStdString();
         }
     }
 }
