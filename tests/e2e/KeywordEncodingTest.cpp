@@ -1,0 +1,48 @@
+#include "E2eFixture.h"
+
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+// The keyword's bytes in the query of the request to path, once its percent-encoding is undone.
+std::optional<QByteArray> keywordSentTo(const QList<QByteArray>& targets, const QByteArray& path) {
+    const QByteArray start = path + "?q=";
+    for (const QByteArray& target : targets)
+        if (target.startsWith(start))
+            return QByteArray::fromPercentEncoding(target.mid(start.size()));
+    return std::nullopt;
+}
+
+TEST_F(EndToEnd, SearchSendsEachEngineTheKeywordInItsOwnEncoding) {
+    QList<QByteArray> heads;
+    for (int n = 1; n <= 4; ++n)
+        heads.append(server.origin() + "/e" + QByteArray::number(n) + "?q=");
+    writeCatalogue(heads, {});
+    // GBK, then UTF-8 by its empty line, a name the search does not know, and Big5, which has no 们.
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "GBK\r\n\r\nXYZ\r\nBig5\r\n");
+    start();
+
+    window->keywordField()->setText(QStringLiteral("你们好"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    EXPECT_EQ(boxesShown(), QStringList{QStringLiteral("error ty/d.txt 第 3 行: 未知的编码 \"XYZ\"")});
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("关键词中有“引擎4”的编码 Big5 无法表示的字符，已用“?”代替"));
+
+    LoadWatch results;
+    for (int k : {1, 2, 4})
+        results.watch(view(k));
+    ASSERT_TRUE(results.wait(LoadTimeoutMs)) << "not every result page finished loading";
+    runEventsFor(500); // a stray request for the third engine would come within moments
+
+    const QList<QByteArray> targets = server.targets();
+    EXPECT_EQ(keywordSentTo(targets, "/e1"), QByteArray("\xC4\xE3\xC3\xC7\xBA\xC3"));
+    EXPECT_EQ(keywordSentTo(targets, "/e2"), QByteArray("\xE4\xBD\xA0\xE4\xBB\xAC\xE5\xA5\xBD"));
+    EXPECT_EQ(keywordSentTo(targets, "/e4"), QByteArray("\xA7\x41?\xA6\x6E"));
+    EXPECT_EQ(keywordSentTo(targets, "/e3"), std::nullopt);
+    EXPECT_TRUE(window->pages().isShown(3));
+    EXPECT_EQ(targets.size(), 3) << QString::fromLatin1(targets.join(' ')).toStdString();
+}
+
+} // namespace
