@@ -5,7 +5,9 @@ the installed launcher starting the installed program on the installed data, als
 Usage: install_test.py <build folder> <source folder>
 """
 import configparser
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,6 +52,14 @@ class Install(unittest.TestCase):
             "share/icons/hicolor/scalable/apps/tobrin.svg":
                 tree(os.path.join(SOURCE, "resources", "icons"))["tobrin.svg"],
         }
+        packaging = tree(os.path.join(SOURCE, "packaging"))
+        expected.update({
+            f"share/metainfo/{APP_ID}.metainfo.xml": packaging[f"{APP_ID}.metainfo.xml"],
+            "share/doc/tobrin/copyright": packaging["copyright"],
+            "share/doc/tobrin/changelog.gz": None,
+            "share/man/man1/tobrin.1.gz": None,
+            "share/lintian/overrides/tobrin": packaging["tobrin.lintian-overrides"],
+        })
         icons = tree(os.path.join(SOURCE, "resources", "icons", "hicolor"))
         for size in ICON_SIZES:
             icon = f"{size}x{size}/apps/tobrin.png"
@@ -66,6 +76,21 @@ class Install(unittest.TestCase):
             self.assertTrue(os.access(os.path.join(self.prefix, program), os.X_OK), program)
         self.assertTrue(installed["libexec/tobrin/tobrin"].startswith(b"\x7fELF"))
         self.assertTrue(installed["bin/tobrin"].startswith(b"#!/bin/bash"))
+
+    def test_changelog_and_manual_page_are_the_sources_compressed(self):
+        with gzip.open(os.path.join(self.prefix, "share", "doc", "tobrin", "changelog.gz"), "rb") as file:
+            changelog = file.read()
+        self.assertEqual(changelog, tree(os.path.join(SOURCE, "packaging"))["changelog"])
+
+        # The page is installed in ASCII, its Chinese as groff escapes: it reads as the source does.
+        with gzip.open(os.path.join(self.prefix, "share", "man", "man1", "tobrin.1.gz"), "rb") as file:
+            page = file.read().decode("ascii")
+        self.assertIn("\\[u5BFC]\\[u822A]", page)  # 导航
+        unescaped = re.sub(r"\\\[u([0-9A-F]{4,5})\]", lambda match: chr(int(match.group(1), 16)), page)
+        with open(os.path.join(SOURCE, "packaging", "tobrin.1"), encoding="utf-8") as file:
+            source = file.read()
+        self.assertEqual("".join(line for line in unescaped.splitlines(True) if not line.startswith(".lf ")),
+                         source)
 
     def test_desktop_entry_is_valid_and_starts_the_launcher(self):
         entry = os.path.join(self.prefix, "share", "applications", DESKTOP)
