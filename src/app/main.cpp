@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     }
     allowWebEngineAsRoot();
     QCoreApplication::setApplicationName(QStringLiteral("tobrin"));
+    // On Wayland the window is matched to its menu entry by this name, the desktop file's.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quelmar.tobrin"));
     QApplication application(argc, argv);
 
     QtDialogs mainDialogs;
