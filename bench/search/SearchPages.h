@@ -42,14 +42,15 @@ inline QList<QByteArray> searchAddresses(const EngineOrigins& origin) {
     return addresses;
 }
 
-// A small result page: a heading, a style sheet and twenty result entries. When it has loaded it asks
-// the server for "/loaded?<path>", so the driver sees each page's load event in every browser alike.
+// A small result page: a heading, a style sheet and twenty result entries whose links open in a new window,
+// as most engines' do. When it has loaded it asks the server for "/loaded?<path>", so the driver sees each
+// page's load event in every browser alike.
 inline QByteArray resultPage(const QByteArray& target) {
     const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
     QByteArray entries;
     for (int i = 1; i <= 20; ++i) {
         const QByteArray n = QByteArray::number(i);
-        entries += "<li><a href=\"/r" + n + "\">结果 " + n + " 的标题</a><p>这是第 " + n +
+        entries += "<li><a href=\"/r" + n + "\" target=\"_blank\">结果 " + n + " 的标题</a><p>这是第 " + n +
                    " 条结果的摘要, 一段说明文字. Result " + n + " summary text.</p></li>";
     }
     return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"

@@ -450,10 +450,7 @@ void TForm1::SpeedButton15Click() {
 }
 
 void TForm1::openLinkInNewPage(int requestingPage, const QString& address) {
-    if (pageSlots().firstFree())
-        AddressBar(m_pages, pageSlots(), m_dialogs).openInNewPage(address);
-    else
-        m_pages.browser(requestingPage)->navigate(address);
+    openNewWindowLink(m_pages, pageSlots(), requestingPage, address);
 }
 
 void TForm1::N1Click() {

@@ -32,3 +32,19 @@ void openIntoSlot(PageSet& pages, PageSlotTable& slots, int slot, const QByteArr
     slots.setFlag(slot, 1);
     ignoringBrowserErrors([&] { pages.browser(page)->navigate(fromGb(address)); });
 }
+
+std::optional<int> slotForNewWindow(const PageSet& pages, const PageSlotTable& slots) {
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
+        if (slots.flag(slot) != 1 && !pages.isShown(PageSlotTable::pageOf(slot)))
+            return slot;
+    return std::nullopt;
+}
+
+void openNewWindowLink(PageSet& pages, PageSlotTable& slots, int requestingPage, const QString& address) {
+    if (const std::optional<int> slot = slotForNewWindow(pages, slots)) {
+        const QByteArray text = toGb(address);
+        openIntoSlot(pages, slots, *slot, text, text, true);
+        return;
+    }
+    ignoringBrowserErrors([&] { pages.browser(requestingPage)->navigate(address); });
+}

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class PageSet;
 class PageSlotTable;
 
@@ -28,3 +30,12 @@ void closeAllPages(PageSet& pages, PageSlotTable& slots);
 // slot marked in use, then the browser navigated (its errors dropped).
 void openIntoSlot(PageSet& pages, PageSlotTable& slots, int slot, const QByteArray& tabCaption,
                   const QByteArray& address, bool makeCurrent);
+
+// Where a link that asks for a new window opens: the slot of the first numbered page that is neither shown
+// nor in use, or none, and then the link opens in the page that asked. A shown page is never taken, in use
+// or not: after a search the result pages are shown but free, and a link on one must not replace another.
+std::optional<int> slotForNewWindow(const PageSet& pages, const PageSlotTable& slots);
+
+// Opens such a link: in that slot's page as the address bar's new page takes one (window caption, tab shown,
+// captioned and made current, slot marked in use), else in the page that asked, which keeps its caption.
+void openNewWindowLink(PageSet& pages, PageSlotTable& slots, int requestingPage, const QString& address);

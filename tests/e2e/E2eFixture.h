@@ -18,10 +18,14 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -74,6 +78,54 @@ private:
     std::map<QWebEngineView*, std::optional<bool>> m_results;
     QList<QMetaObject::Connection> m_connections;
 };
+
+// The centre of an element, in the view's coordinates, from the page's own layout.
+inline std::optional<QPoint> centreOf(QWebEngineView* view, const QString& id) {
+    // The answer may come after a timeout, so it lands in storage that outlives this call.
+    struct Answer {
+        bool given = false;
+        std::optional<QPoint> centre;
+    };
+    const auto answer = std::make_shared<Answer>();
+    view->page()->runJavaScript(
+        QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return '';"
+                       "var r=e.getBoundingClientRect();"
+                       "return JSON.stringify({x:r.left+r.width/2,y:r.top+r.height/2});})()")
+            .arg(id),
+        [answer](const QVariant& result) {
+            answer->given = true;
+            const QJsonObject box = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+            if (box.contains(QLatin1String("x")))
+                answer->centre = QPoint(qRound(box.value(QLatin1String("x")).toDouble()),
+                                        qRound(box.value(QLatin1String("y")).toDouble()));
+        });
+    if (!runEventsUntil([answer] { return answer->given; }, 10000))
+        return std::nullopt;
+    return answer->centre;
+}
+
+// Clicks an element of a shown page as the user does and waits until the page asks for a new window, which
+// the program has handled by then. The renderer takes input once it has drawn the page; until then a click
+// may fall through, so the click is repeated until the page asks, at most a few times. False when it never
+// asked.
+inline bool clickForNewWindow(QWebEngineView* view, const QString& id) {
+    if (!runEventsUntil([view] { return view->isVisible() && view->focusProxy() != nullptr; }, 30000))
+        return false;
+    const std::optional<QPoint> centre = centreOf(view, id);
+    if (!centre)
+        return false;
+    int requests = 0;
+    // Connected after the browser's own handler, so it counts requests that handler has seen.
+    const QMetaObject::Connection counting =
+        QObject::connect(view->page(), &QWebEnginePage::newWindowRequested, view,
+                         [&requests](QWebEngineNewWindowRequest&) { ++requests; });
+    for (int attempt = 0; attempt < 5 && requests == 0; ++attempt) {
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, *centre);
+        runEventsUntil([&requests] { return requests > 0; }, 2000);
+    }
+    QObject::disconnect(counting);
+    return requests > 0;
+}
 
 // The windows built as the program's entry builds them: the main window with the real WebEngine browsers
 // and the persistent profile, the about box, the navigator window sharing its page slots, the settings

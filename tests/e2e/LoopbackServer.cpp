@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ constexpr qsizetype MaxHeadSize = 64 * 1024;
 QByteArray pathOf(const QByteArray& target) {
     const qsizetype query = target.indexOf('?');
     return query < 0 ? target : target.left(query);
+}
+
+QByteArray htmlEscaped(QByteArray text) {
+    return text.replace('&', "&amp;").replace('<', "&lt;").replace('"', "&quot;");
 }
 
 QList<QByteArray> requestLineOf(const QByteArray& head) {
@@ -71,11 +76,20 @@ QList<QByteArray> LoopbackServer::targets() const {
 }
 
 QByteArray LoopbackServer::defaultPage(const QByteArray& target) {
-    QByteArray escaped = target;
-    escaped.replace('&', "&amp;").replace('<', "&lt;");
+    const QByteArray escaped = htmlEscaped(target);
+    QByteArray results;
+    for (int n = 1; n <= ResultLinks; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        results += "<li><a id=\"r" + number + "\" href=\"" + resultLinkPath(n, pathOf(target)) +
+                   "\" target=\"_blank\" style=\"display:block;padding:6px\">结果 " + number + "</a></li>";
+    }
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">"
            "<title>page " +
-           escaped + "</title></head><body><p>" + escaped + "</p></body></html>";
+           escaped + "</title></head><body><p>" + escaped + "</p><ol>" + results + "</ol></body></html>";
+}
+
+QByteArray LoopbackServer::resultLinkPath(int n, const QByteArray& fromPath) {
+    return "/r" + QByteArray::number(n) + "?from=" + QUrl::toPercentEncoding(QString::fromLatin1(fromPath));
 }
 
 void LoopbackServer::accept() {

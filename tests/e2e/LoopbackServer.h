@@ -21,7 +21,8 @@ class QTcpSocket;
 // so a forgotten server never outlives its run.
 //
 // Every default page declares an empty icon, so the browser asks for no /favicon.ico and the recorded
-// requests are exactly the pages loaded.
+// requests are exactly the pages loaded. Like a search engine's result page, it lists result links that open
+// in a new window (target=_blank), with ids "r1".. and addresses resultLinkPath(n, its own path).
 class LoopbackServer final : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +53,9 @@ public:
     void serve(const QByteArray& path, const Response& response) { m_responses.insert(path, response); }
     void setDefaultPage(PageMaker maker) { m_defaultPage = std::move(maker); }
     static QByteArray defaultPage(const QByteArray& target);
+    static constexpr int ResultLinks = 5;
+    // "/r<n>?from=<the path, percent-encoded>"
+    static QByteArray resultLinkPath(int n, const QByteArray& fromPath);
 
     // Answers the requests that wait for this path and every later one.
     void release(const QByteArray& path);

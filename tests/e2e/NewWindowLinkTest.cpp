@@ -1,14 +1,12 @@
 #include "E2eFixture.h"
 
+#include "pages/PageSlotTable.h"
 #include "pages/PageTabs.h"
+#include "search/CategoryTabs.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
-#include <QWebEnginePage>
-
-#include <memory>
 
 namespace {
 
@@ -18,30 +16,6 @@ const QByteArray LinkPage =
     "<a id=\"go\" href=\"/opened\" target=\"_blank\" style=\"position:absolute;left:60px;"
     "top:50px;width:240px;height:60px;display:block;background:#dde\">结果</a>"
     "</body></html>";
-
-// The centre of an element, in the view's coordinates, from the page's own layout.
-std::optional<QPoint> centreOf(QWebEngineView* view, const QString& id) {
-    // The answer may come after a timeout, so it lands in storage that outlives this call.
-    struct Answer {
-        bool given = false;
-        std::optional<QPoint> centre;
-    };
-    const auto answer = std::make_shared<Answer>();
-    view->page()->runJavaScript(
-        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-                       "return JSON.stringify({x:r.left+r.width/2,y:r.top+r.height/2});})()")
-            .arg(id),
-        [answer](const QVariant& result) {
-            answer->given = true;
-            const QJsonObject box = QJsonDocument::fromJson(result.toString().toUtf8()).object();
-            if (box.contains(QLatin1String("x")))
-                answer->centre = QPoint(qRound(box.value(QLatin1String("x")).toDouble()),
-                                        qRound(box.value(QLatin1String("y")).toDouble()));
-        });
-    if (!runEventsUntil([answer] { return answer->given; }, 10000))
-        return std::nullopt;
-    return answer->centre;
-}
 
 TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"});
@@ -59,15 +33,7 @@ TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     ASSERT_TRUE(first.succeeded(view(1)));
     ASSERT_TRUE(runEventsUntil([this] { return view(1)->focusProxy() != nullptr; }, LoadTimeoutMs));
 
-    const std::optional<QPoint> link = centreOf(view(1), QStringLiteral("go"));
-    ASSERT_TRUE(link.has_value());
-    // The renderer takes input once it has drawn the page; until then a click may fall through, so the
-    // click is repeated until the page asks for a new window, at most a few times.
-    for (int attempt = 0; attempt < 5 && !view(2); ++attempt) {
-        QTest::mouseClick(view(1)->focusProxy(), Qt::LeftButton, {}, *link);
-        if (runEventsUntil([this] { return view(2) != nullptr; }, 2000))
-            break;
-    }
+    ASSERT_TRUE(clickForNewWindow(view(1), QStringLiteral("go")));
     ASSERT_NE(view(2), nullptr) << "the click opened no page";
     LoadWatch opened;
     opened.watch(view(2));
@@ -89,5 +55,100 @@ TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     EXPECT_EQ(server.targets(), QList<QByteArray>({"/links", "/opened"}));
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }
+
+struct ResultLinkCase {
+    const char* name;
+    int untickedEngine; // 1..10, or 0 for none
+    int asking;         // the result page whose link is clicked
+    int opensIn;        // the page that loads the link
+};
+
+void PrintTo(const ResultLinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SearchResultLink : public EndToEnd, public ::testing::WithParamInterface<ResultLinkCase> {};
+
+// After a search the result pages are shown but free. A result link that asks for a new window must not
+// replace another engine's results: it takes a page no engine shows, else it stays in its own page.
+TEST_P(SearchResultLink, BlankTargetLinkLeavesEveryOtherEnginePageAlone) {
+    const ResultLinkCase& c = GetParam();
+    QList<QByteArray> heads, tails;
+    for (int n = 1; n <= 10; ++n) {
+        heads.append(server.origin() + "/e" + QByteArray::number(n) + "?q=");
+        tails.append("&x=" + QByteArray::number(n));
+    }
+    writeCatalogue(heads, tails);
+    start();
+
+    if (c.untickedEngine)
+        window->categoryTabs()->engineList(0)->item(c.untickedEngine - 1)->setCheckState(Qt::Unchecked);
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    QList<int> enginePages;
+    LoadWatch results;
+    for (int k = 1; k <= PageSet::NumberedPages; ++k)
+        if (k != c.untickedEngine) {
+            enginePages.append(k);
+            results.watch(view(k));
+        }
+    ASSERT_TRUE(results.wait(LoadTimeoutMs)) << "not every result page finished loading";
+    std::map<int, QString> engineUrls;
+    for (int k : enginePages) {
+        ASSERT_TRUE(results.succeeded(view(k))) << "T" << k;
+        engineUrls[k] = view(k)->url().toString();
+    }
+    if (c.untickedEngine) {
+        ASSERT_FALSE(window->pages().isShown(c.untickedEngine));
+    }
+    const QList<QByteArray> searched = server.targets();
+    ASSERT_EQ(searched.size(), enginePages.size());
+
+    window->pages().makeCurrent(c.asking);
+    ASSERT_TRUE(clickForNewWindow(view(c.asking), QStringLiteral("r1")));
+    const QByteArray linkPath = LoopbackServer::resultLinkPath(1, "/e" + QByteArray::number(c.asking));
+    const QUrl link(server.url(linkPath));
+    const auto pageShowingLink = [&] {
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            if (browser(page)->view() && view(page)->url() == link)
+                return page;
+        return -1;
+    };
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            const int page = pageShowingLink();
+            return server.targets().contains(linkPath) && page >= 0 && !window->pages().isLoading(page);
+        },
+        LoadTimeoutMs))
+        << "the link did not load";
+    EXPECT_EQ(pageShowingLink(), c.opensIn);
+    // A marker load after it: by the time it arrives, any other page the link had reached would have asked.
+    window->pages().browser(PageSet::HomePage)->navigate(server.url("/marker"));
+    ASSERT_TRUE(runEventsUntil([this] { return server.targets().contains("/marker"); }, LoadTimeoutMs));
+    EXPECT_EQ(server.targets(), searched + QList<QByteArray>({linkPath, "/marker"}));
+
+    const PageSet& pages = window->pages();
+    for (int k : enginePages) {
+        if (k == c.opensIn)
+            continue;
+        EXPECT_EQ(view(k)->url().toString(), engineUrls[k]) << "T" << k;
+        EXPECT_EQ(fromGb(pages.caption(k)), QStringLiteral("引擎%1").arg(k));
+        EXPECT_TRUE(pages.isShown(k)) << "T" << k;
+    }
+    const bool takesPage = c.opensIn != c.asking;
+    EXPECT_TRUE(pages.isShown(c.opensIn));
+    EXPECT_EQ(pages.current(), c.opensIn);
+    EXPECT_EQ(fromGb(pages.caption(c.opensIn)),
+              takesPage ? link.toString() : QStringLiteral("引擎%1").arg(c.opensIn));
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
+        EXPECT_EQ(program->windows.form3().pageSlots().flag(slot), takesPage && slot == c.opensIn - 1 ? 1 : 0)
+            << "slot " << slot;
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, SearchResultLink,
+                         ::testing::Values(ResultLinkCase{"OneEngineUnticked", 4, 2, 4},
+                                           ResultLinkCase{"AllTenShown", 0, 3, 3}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

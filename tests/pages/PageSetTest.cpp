@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -184,6 +185,77 @@ TEST(AddressBar, CurrentPageOnHomeKeepsHomeCaption) {
     EXPECT_EQ(pages.set.caption(4), "b");
     EXPECT_EQ(pages.slots.flag(3), 0);
 }
+
+struct NewWindowCase {
+    const char* name;
+    QList<int> shown; // numbered pages shown
+    QList<int> inUse; // slots marked in use
+    int asking;       // the page whose link asks for a new window
+    int opensIn;      // the page that loads the link
+    bool takesPage;   // that page is handed out: shown, made current, marked in use
+};
+
+void PrintTo(const NewWindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NewWindowLink : public ::testing::TestWithParam<NewWindowCase> {};
+
+TEST_P(NewWindowLink, OpensInTheFirstPageNeitherShownNorInUseElseInTheAskingPage) {
+    const NewWindowCase& c = GetParam();
+    Pages pages(c.shown);
+    for (int slot : c.inUse)
+        pages.slots.setFlag(slot, 1);
+    pages.set.makeCurrent(c.asking);
+    const QString address = QStringLiteral("http://127.0.0.1/r1?from=e2");
+
+    const std::optional<int> chosen = slotForNewWindow(pages.set, pages.slots);
+    EXPECT_EQ(chosen.has_value(), c.takesPage);
+    if (chosen) {
+        EXPECT_EQ(PageSlotTable::pageOf(*chosen), c.opensIn);
+    }
+    openNewWindowLink(pages.set, pages.slots, c.asking, address);
+
+    for (int page = 0; page < PageSet::PageCount; ++page)
+        EXPECT_EQ(pages.browsers[page].navigations(),
+                  page == c.opensIn ? QStringList{address} : QStringList())
+            << "page " << page;
+    QList<int> shown = c.shown;
+    QList<int> inUse = c.inUse;
+    if (c.takesPage) {
+        shown.append(c.opensIn);
+        inUse.append(c.opensIn - 1);
+        EXPECT_EQ(pages.set.caption(c.opensIn), address.toLatin1());
+        EXPECT_EQ(pages.set.windowCaption(), PageSet::CaptionPrefix + address);
+    } else {
+        EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 Beta 1"));
+    }
+    std::sort(shown.begin(), shown.end());
+    shown.prepend(PageSet::HomePage);
+    EXPECT_EQ(pages.shownPages(), shown);
+    EXPECT_EQ(pages.set.current(), c.takesPage ? c.opensIn : c.asking);
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
+        EXPECT_EQ(pages.slots.flag(slot), inUse.contains(slot) ? 1 : 0) << "slot " << slot;
+    EXPECT_TRUE(pages.dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewWindowLink,
+    ::testing::Values(
+        // A search with engine 4 unticked: its page is the one to take, not the free result page T1.
+        NewWindowCase{"SearchWithOneEngineUnticked", {1, 2, 3, 5, 6, 7, 8, 9, 10}, {}, 2, 4, true},
+        NewWindowCase{"AllTenResultPagesShown", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, 7, 7, false},
+        NewWindowCase{"HiddenPagesInUseAreSkipped", {1}, {1, 2, 3}, 1, 5, true},
+        NewWindowCase{"ShownPageInUseIsSkipped", {1, 2}, {0, 1}, 2, 3, true},
+        NewWindowCase{"EverySlotInUse", {3}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3, false},
+        NewWindowCase{"HomePageAsksWithAPageFree", {}, {}, PageSet::HomePage, 1, true},
+        NewWindowCase{"HomePageAsksWithNoPageFree",
+                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                      {},
+                      PageSet::HomePage,
+                      PageSet::HomePage,
+                      false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PageCommands, SaveAllReportsEachFailingPageAndGoesOn) {
     Pages pages({2, 5});
