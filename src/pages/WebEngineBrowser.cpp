@@ -1,10 +1,13 @@
 #include "pages/WebEngineBrowser.h"
 
 #include "core/Failure.h"
+#include "pages/AcceptLanguage.h"
+#include "pages/ScriptBoxPage.h"
 #include "pages/WebPolicy.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -55,6 +59,9 @@ void WebEngineBrowser::startPendingLoad() {
     if (!m_loadPending || !m_view)
         return;
     m_loadPending = false;
+    // The engine reports one start for a load that replaces a running one, naming the first address.
+    if (m_loading)
+        reportLoadState(openingText(m_pendingUrl));
     m_view->load(m_pendingUrl);
 }
 
@@ -120,6 +127,43 @@ void WebEngineBrowser::keepZoom() {
         m_view->setZoomFactor(m_zoom);
 }
 
+QString WebEngineBrowser::openingText(const QUrl& url) {
+    return QStringLiteral("正在打开网页 %1 ...").arg(url.toDisplayString());
+}
+
+void WebEngineBrowser::reportLoadState(const QString& text) {
+    m_loadState = text;
+    reportStatusText(text);
+}
+
+void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
+    if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_loading = true;
+        m_stateBeforeLoad = m_loadState;
+        reportLoading(true);
+        reportLoadState(openingText(load.url()));
+        return;
+    }
+    keepZoom();
+    m_loading = false;
+    reportLoading(false);
+    if (!m_view->url().isEmpty())
+        m_hasDocument = true;
+    switch (load.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        reportLoadState(QStringLiteral("完成"));
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        reportLoadState(QStringLiteral("无法打开网页 %1").arg(load.url().toDisplayString()));
+        break;
+    default:
+        // Stopped: by the user, who has been told, or by the engine when the answer turned out to be a
+        // file for the downloads; either way the page keeps the document it showed.
+        m_loadState = std::exchange(m_stopping, false) ? QStringLiteral("已停止") : m_stateBeforeLoad;
+        break;
+    }
+}
+
 void WebEngineBrowser::saveAs() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QString name = m_view->title().isEmpty() ? QStringLiteral("page") : m_view->title();
@@ -154,38 +198,20 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     if (m_view)
         return m_view;
     m_view = new QWebEngineView(this);
-    auto* page = new QWebEnginePage(m_profile(), m_view);
+    auto* page = new ScriptBoxPage(m_profile(), m_view);
     applyPagePolicy(page);
     m_view->setPage(page);
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
     keepZoom();
 
-    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
-        reportStatusText(link.isEmpty() ? QStringLiteral("完成") : link);
-    });
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        m_loading = true;
-        reportLoading(true);
-        const QUrl url = m_view->url().isEmpty() ? m_pendingUrl : m_view->url();
-        reportStatusText(QStringLiteral("正在打开网页 %1 ...").arg(url.toDisplayString()));
-    });
+    // Leaving a link shows again what the load says of itself.
+    connect(page, &QWebEnginePage::linkHovered, this,
+            [this](const QString& link) { reportStatusText(link.isEmpty() ? m_loadState : link); });
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::loadingChanged);
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
-        if (percent > 0 && percent < 100)
-            reportStatusText(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));
-    });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        keepZoom();
-        const bool stopped = std::exchange(m_stopping, false);
-        m_loading = false;
-        reportLoading(false);
-        if (!m_view->url().isEmpty())
-            m_hasDocument = true;
-        // A load the user stopped, or one that turned into a download, has nothing more to say.
-        if (!ok && (stopped || m_view->url().isEmpty()))
-            return;
-        reportStatusText(ok ? QStringLiteral("完成")
-                            : QStringLiteral("无法打开网页 %1").arg(m_view->url().toDisplayString()));
+        if (m_loading && percent > 0 && percent < 100)
+            reportLoadState(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));
     });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { reportTitle(title); });
     // window.print() gets the print command's dialog and printer.
@@ -221,6 +247,8 @@ QWebEngineProfile* tobrinWebProfile() {
     p->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
     // Search engines serve an "outdated browser" page to a product they do not know.
     p->setHttpUserAgent(userAgentWithoutEngineToken(p->httpUserAgent()));
+    // Sites answer in the language asked for first; the process locale may well be English.
+    p->setHttpAcceptLanguage(acceptLanguageFor(QLocale::system().uiLanguages()));
     g_profile = p;
     for (const ProfileWaiter& waiter : std::exchange(profileWaiters(), {}))
         if (waiter.context)

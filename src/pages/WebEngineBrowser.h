@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -48,6 +49,10 @@ private:
     void saveAs();
     void print();
     void keepZoom();
+    void loadingChanged(const QWebEngineLoadingInfo& load);
+    // The status text of the load, kept to show again when the mouse leaves a link.
+    void reportLoadState(const QString& text);
+    static QString openingText(const QUrl& url);
 
     WebProfileSource m_profile = nullptr;
     QWebEngineView* m_view = nullptr; // child widget, created on first use
@@ -55,7 +60,9 @@ private:
     bool m_loadPending = false;
     bool m_hasDocument = false;
     bool m_loading = false;
-    bool m_stopping = false; // the load now ending was stopped by the user
+    bool m_stopping = false;   // the load now ending was stopped by the user
+    QString m_loadState;       // what the running or last load said of itself
+    QString m_stateBeforeLoad; // the same for the document shown before the running load
     double m_zoom = 1.0;
 };
 

@@ -128,6 +128,112 @@ TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
         << dialogs.shown[0].toStdString();
 }
 
+// A link the user clicks whose answer is a file: the page stays, the save dialog asks, and the status line
+// follows the download alone, while the dialog is open and after.
+TEST_F(WebPages, LinkThatBecomesADownloadReportsOnlyTheDownload) {
+    server.serve("/get", {.body = QByteArray(20000, 'd'),
+                          .fields = "Content-Type: application/octet-stream\r\n"
+                                    "Content-Disposition: attachment; filename=\"report.bin\"\r\n"});
+    server.serve("/links",
+                 {"<!DOCTYPE html><title>links</title><body style=\"margin:0\">"
+                  "<a id=get href=/get style=\"display:block;width:300px;height:60px\">report</a>"});
+    QTemporaryDir chosenFolder;
+    const QString chosen = chosenFolder.filePath(QStringLiteral("report.bin"));
+    QStringList status;
+    QStringList statusWhileAsking;
+    browser.setStatusTextHandler([&](const QString& text) { status.append(text); });
+    ScriptedDialogs dialogs;
+    Downloads downloads(
+        tobrinWebProfile(), dialogs,
+        [&](const QString&) {
+            // The desktop's dialog is modal: the page's events go on while the user chooses.
+            runEventsFor(500);
+            statusWhileAsking = status;
+            return chosen;
+        },
+        [&](const QString& text) { status.append(text); });
+    ASSERT_TRUE(load("/links"));
+    status.clear();
+
+    // The user points at the link, then clicks it.
+    ASSERT_TRUE(hoverElement(view(), QStringLiteral("get")));
+    ASSERT_TRUE(runEventsUntil([&] { return status.contains(server.url("/get")); }));
+    ASSERT_TRUE(clickElement(view(), QStringLiteral("get"), [&] { return !statusWhileAsking.isEmpty(); }))
+        << status.join(u'\n').toStdString();
+    ASSERT_TRUE(runEventsUntil([&] { return status.contains(QStringLiteral("下载完成: ") + chosen); }))
+        << status.join(u'\n').toStdString();
+    runEventsFor(300);
+
+    EXPECT_EQ(status.filter(QStringLiteral("无法打开")), QStringList()) << status.join(u'\n').toStdString();
+    EXPECT_EQ(status.last(), QStringLiteral("下载完成: ") + chosen) << status.join(u'\n').toStdString();
+    EXPECT_EQ(view()->url(), QUrl(server.url("/links")));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+
+    // The page is still the one that was done loading.
+    QTest::mouseMove(view()->focusProxy(), QPoint(600, 400));
+    EXPECT_TRUE(runEventsUntil([&] { return status.last() == QStringLiteral("完成"); }))
+        << status.join(u'\n').toStdString();
+}
+
+// What the status line says of a page's loads, in order.
+class PageStatus : public WebPages {
+protected:
+    QStringList status;
+    void SetUp() override {
+        WebPages::SetUp();
+        browser.setStatusTextHandler([this](const QString& text) { status.append(text); });
+        server.serve("/a",
+                     {"<!DOCTYPE html><title>a</title><body style=\"margin:0\">"
+                      "<a id=go href=/elsewhere style=\"display:block;width:200px;height:50px\">go</a>"});
+        server.serve("/slow", {.body = "<!DOCTYPE html><title>slow</title>", .held = true});
+        server.serve("/slower", {.body = "<!DOCTYPE html><title>slower</title>", .held = true});
+    }
+    static QString opening(const QString& address) {
+        return QStringLiteral("正在打开网页 %1 ...").arg(address);
+    }
+    QString dump() const { return status.join(u'\n'); }
+};
+
+TEST_F(PageStatus, OpeningAPageOverAnotherNamesTheAddressBeingOpened) {
+    ASSERT_TRUE(load("/a"));
+    status.clear();
+    browser.navigate(server.url("/slow"));
+    ASSERT_TRUE(runEventsUntil([&] { return server.waiting() == 1; }));
+    EXPECT_EQ(status.value(0), opening(server.url("/slow"))) << dump().toStdString();
+
+    // Over a load that is still running.
+    status.clear();
+    browser.navigate(server.url("/slower"));
+    ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains("/slower"); }));
+    EXPECT_EQ(status.value(0), opening(server.url("/slower"))) << dump().toStdString();
+    EXPECT_EQ(status.filter(server.url("/a")), QStringList()) << dump().toStdString();
+    server.release("/slow");
+    server.release("/slower");
+    ASSERT_TRUE(runEventsUntil([&] { return status.contains(QStringLiteral("完成")); }));
+    EXPECT_EQ(status.last(), QStringLiteral("完成"));
+}
+
+TEST_F(PageStatus, LeavingALinkShowsTheLoadsOwnState) {
+    ASSERT_TRUE(load("/a"));
+    browser.navigate(server.url("/slow"));
+    ASSERT_TRUE(runEventsUntil([&] { return server.waiting() == 1; }));
+    const QString loading = status.last();
+    ASSERT_TRUE(loading.startsWith(QStringLiteral("正在"))) << dump().toStdString();
+
+    // The old document stays on screen, links and all, until the new one arrives.
+    ASSERT_TRUE(hoverElement(view(), QStringLiteral("go")));
+    ASSERT_TRUE(runEventsUntil([&] { return status.last() == server.url("/elsewhere"); }))
+        << dump().toStdString();
+    QTest::mouseMove(view()->focusProxy(), QPoint(600, 400));
+    ASSERT_TRUE(runEventsUntil([&] { return status.last() != server.url("/elsewhere"); }))
+        << dump().toStdString();
+    EXPECT_EQ(status.last(), loading);
+
+    server.release("/slow");
+    ASSERT_TRUE(runEventsUntil([&] { return status.last() == QStringLiteral("完成"); }))
+        << dump().toStdString();
+}
+
 struct PermissionCase {
     const char* name;
     const char* script; // calls for the feature and puts "result:<answer>" in the title
