@@ -44,7 +44,7 @@ Downloads::Downloads(QWebEngineProfile* profile, Dialogs& dialogs, SaveDialog sa
 }
 
 QString Downloads::suggestedPath(const QString& fileName) {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(fileName);
+    return QDir(downloadFolder()).filePath(fileName);
 }
 
 void Downloads::requested(QWebEngineDownloadRequest* request) {
@@ -116,11 +116,15 @@ void Downloads::ended(QWebEngineDownloadRequest* request) {
     }
 }
 
+QString downloadFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
+
 Downloads::SaveDialog fileSaveDialog(QWidget* parent) {
     QPointer<QWidget> owner(parent);
     return [owner](const QString& suggestedPath) {
-        // The dialog opens elsewhere when the folder is missing, as it is in a new account.
-        QDir().mkpath(QFileInfo(suggestedPath).absolutePath());
         return QFileDialog::getSaveFileName(owner, QStringLiteral("保存文件"), suggestedPath);
     };
 }

@@ -25,7 +25,7 @@ public:
     Downloads(QWebEngineProfile* profile, Dialogs& dialogs, SaveDialog saveDialog, StatusHandler status,
               QObject* parent = nullptr);
 
-    // The file name in the user's download folder.
+    // The file name in the user's download folder, made when missing.
     static QString suggestedPath(const QString& fileName);
 
 private:
@@ -40,6 +40,10 @@ private:
     QHash<quint32, QString> m_chosen; // download id to the path the user chose
     QHash<quint32, QPointer<QWebEngineDownloadRequest>> m_followed;
 };
+
+// The user's download folder, where every save dialog starts. Made when missing, as it is in a new account:
+// a dialog pointed at a missing folder opens in the working folder instead, among the data files.
+QString downloadFolder();
 
 // The desktop's save dialog, over the given window.
 Downloads::SaveDialog fileSaveDialog(QWidget* parent);

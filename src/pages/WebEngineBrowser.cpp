@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "pages/AcceptLanguage.h"
+#include "pages/Downloads.h"
 #include "pages/ScriptBoxPage.h"
 #include "pages/WebPolicy.h"
 
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
@@ -165,12 +165,11 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
 }
 
 void WebEngineBrowser::saveAs() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QString name = m_view->title().isEmpty() ? QStringLiteral("page") : m_view->title();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     QString filter;
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("保存网页"), folder + QLatin1Char('/') + name + QStringLiteral(".mhtml"),
+        this, QStringLiteral("保存网页"), Downloads::suggestedPath(name + QStringLiteral(".mhtml")),
         QStringLiteral("网页, 全部 (*.mhtml);;网页, 仅 HTML (*.html)"), &filter);
     if (path.isEmpty())
         return;

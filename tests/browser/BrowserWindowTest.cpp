@@ -11,8 +11,12 @@
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,20 @@ protected:
     void press(QKeyCombination key) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    }
+    // Clicks a tool button as the user does; a box or dialog it opens is handed to `answer` once it is up.
+    void clickButton(const char* name, const std::function<void(QWidget* box)>& answer) {
+        auto* button = window->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                poll.stop();
+                answer(box);
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     int requestsFor(const QByteArray& path) const {
         int count = 0;
@@ -144,6 +162,31 @@ TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
     // The end of the load, which took the icon away, is where a report of its failure would come from.
     EXPECT_EQ(window->pages().statusText(), QStringLiteral("已停止"));
     server.release("/slow");
+}
+
+// A new account has no download folder; a dialog pointed at a missing folder opens in the working folder,
+// among the data files.
+TEST_F(BrowserWindow, SavePageDialogOpensInTheDownloadFolderMadeWhenMissing) {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    ASSERT_TRUE(downloads.startsWith(QDir::homePath() + QLatin1Char('/'))) << downloads.toStdString();
+    QDir(downloads).removeRecursively();
+    server.serve("/page", {"<!DOCTYPE html><title>新闻</title><p>news</p>"});
+    ASSERT_TRUE(load(1, "/page"));
+    dialogs.shown.clear(); // the start-up's complaints about the empty working folder
+
+    QString shownFolder;
+    QString shownName;
+    clickButton("SpeedButton7", [&](QWidget* box) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(box)) {
+            shownFolder = dialog->directory().absolutePath();
+            shownName = dialog->selectedFiles().value(0);
+        }
+        box->close();
+    });
+    EXPECT_EQ(shownFolder, downloads);
+    EXPECT_EQ(shownName, QDir(downloads).filePath(QStringLiteral("新闻.mhtml")));
+    EXPECT_TRUE(QFileInfo(downloads).isDir());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
 TEST_F(BrowserWindow, FindBarCountsAndWalksTheMatches) {
