@@ -67,9 +67,9 @@ inline QByteArray readFile(const QString& path) {
     return file.readAll();
 }
 
-// True when no temporary file of a save is left in the current folder.
-inline bool noTemporaryFileLeft() {
-    return QDir()
+// True when no temporary file of a save is left in the folder (by default the current one).
+inline bool noTemporaryFileLeft(const QString& folder = QString()) {
+    return QDir(folder)
         .entryList({QStringLiteral(".~*.saving")}, QDir::Files | QDir::Hidden | QDir::System)
         .isEmpty();
 }

@@ -36,6 +36,9 @@ void checkLoad(const QList<SiteEntry>& entries, const QList<QByteArray>& lines) 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     enterScratchFolder();
+    // Site lists are written only inside the navigator's folders.
+    if (!QDir().mkpath(QStringLiteral("dh/za")))
+        fail("cannot create the list folder");
     return 0;
 }
 
@@ -43,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<QByteArray> parts = fields(data, size, 3);
     const QByteArray& text = parts[0];
     const SiteEntry added{oneLine(parts[1]), oneLine(parts[2])};
-    const QString listPath = QStringLiteral("list.txt");
-    const QString copyPath = QStringLiteral("copy.txt");
+    const QString listPath = QStringLiteral("dh/za/list.txt");
+    const QString copyPath = QStringLiteral("dh/za/copy.txt");
 
     writeFile(listPath, text);
     const QList<SiteEntry> entries = LoadSiteList(listPath);
@@ -74,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(LoadSiteList(listPath) == QList<SiteEntry>(entries) << added,
           "an appended list reads back otherwise");
 
-    check(noTemporaryFileLeft(), "a save left its temporary file behind");
+    check(noTemporaryFileLeft(QStringLiteral("dh/za")), "a save left its temporary file behind");
     return 0;
 }

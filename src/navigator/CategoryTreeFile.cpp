@@ -5,6 +5,7 @@
 #include "core/LineBuffer.h"
 #include "core/TextFile.h"
 #include "navigator/CategoryTree.h"
+#include "navigator/NavigatorPaths.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ void LoadCategoryTree(const QString& path, CategoryTree& tree) {
 }
 
 void SaveCategoryTree(const QString& path, const CategoryTree& tree) {
+    if (!isCategoryTreePath(path))
+        throw Failure::cannotCreate(path);
     QByteArray bytes;
     appendNodes(bytes, tree.topLevel(), 0);
     replaceFileAtomically(path, bytes);

@@ -13,5 +13,6 @@ class CategoryTree;
 // line before it, keeping the nodes read up to there.
 void LoadCategoryTree(const QString& path, CategoryTree& tree);
 
-// Replaces the file with the tree; an empty tree gives an empty file. Fails with "Cannot create file <path>".
+// Replaces the file with the tree; an empty tree gives an empty file. Fails with "Cannot create file <path>",
+// also, touching nothing, for any path but the tree file's own.
 void SaveCategoryTree(const QString& path, const CategoryTree& tree);

@@ -147,7 +147,7 @@ void Navigator::addToCounterpart(std::optional<int> selectedRow) {
         m_dialogs.information(NoCounterpart);
         return;
     }
-    replaceFileAtomically(path, withAppendedSiteEntry(text, m_siteList.entry(*selectedRow)));
+    ReplaceWithAppendedSiteEntry(path, text, m_siteList.entry(*selectedRow));
     reloadIfShown(path);
 }
 
@@ -163,12 +163,12 @@ void Navigator::addCategory() {
     if (entered.isEmpty())
         return;
     const QByteArray name = toGb(entered);
-    if (entered.contains(QLatin1Char('\r')) || entered.contains(QLatin1Char('\n')))
-        throw Failure::cannotCreate(categoryListPath(CommonListFolder, name));
+    const QString path = categoryListPath(CommonListFolder, name);
+    // A name the path rule refuses changes nothing: no node, and the shown list keeps its file.
+    if (entered.contains(QLatin1Char('\r')) || entered.contains(QLatin1Char('\n')) || !staysInFolder(name))
+        throw Failure::cannotCreate(path);
     m_commonTree.add({}, name);
-    m_currentListPath = categoryListPath(CommonListFolder, name);
-    if (!staysInFolder(name))
-        throw Failure::cannotCreate(m_currentListPath);
+    m_currentListPath = path;
     // A list file left by a category deleted earlier keeps its sites: the category comes back with them.
     if (QFileInfo(m_currentListPath).isFile()) {
         m_siteList.replaceAll(LoadSiteList(m_currentListPath));

@@ -18,3 +18,8 @@ QString categoryListPath(const QString& folder, const QByteArray& name);
 // NUL, or is "." or "..", would reach outside the folder or cut the path short, so it never reaches the
 // file system: its list can be neither opened nor created.
 bool staysInFolder(const QByteArray& name);
+
+// The navigator writes nothing but these: a site list lies straight inside "dh/za/" or "dh/sy/", the tree is
+// "qor.qor". Every write checks its path against them, whatever the command composed.
+bool isSiteListPath(const QString& path);
+bool isCategoryTreePath(const QString& path);

@@ -1,7 +1,9 @@
 #include "navigator/SiteListFile.h"
 
+#include "core/Failure.h"
 #include "core/LineBuffer.h"
 #include "core/TextFile.h"
+#include "navigator/NavigatorPaths.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ qsizetype lineCount(const QByteArray& crLfText) {
     return crLfText.isEmpty() || crLfText.endsWith(CrLf) ? ends : ends + 1;
 }
 
+void refuseOutsideListFolders(const QString& path) {
+    if (!isSiteListPath(path))
+        throw Failure::cannotCreate(path);
+}
+
 } // namespace
 
 QList<SiteEntry> LoadSiteList(const QString& path) {
@@ -48,6 +55,7 @@ QList<SiteEntry> LoadSiteList(const QString& path) {
 }
 
 void RewriteSiteList(const QString& path, const QList<SiteEntry>& entries) {
+    refuseOutsideListFolders(path);
     QList<QByteArray> lines;
     lines.reserve(entries.size() * 2);
     for (const SiteEntry& entry : entries) {
@@ -71,5 +79,11 @@ QByteArray withAppendedSiteEntry(const QByteArray& text, const SiteEntry& entry)
 }
 
 void AppendSiteEntry(const QString& path, const SiteEntry& entry) {
-    replaceFileAtomically(path, withAppendedSiteEntry(readWholeFile(path), entry));
+    refuseOutsideListFolders(path);
+    ReplaceWithAppendedSiteEntry(path, readWholeFile(path), entry);
+}
+
+void ReplaceWithAppendedSiteEntry(const QString& path, const QByteArray& text, const SiteEntry& entry) {
+    refuseOutsideListFolders(path);
+    replaceFileAtomically(path, withAppendedSiteEntry(text, entry));
 }

@@ -8,7 +8,8 @@
 
 // A site list file: line 2k is the name of entry k, line 2k+1 its address, paired by position alone. Lines
 // are read by the rules of every data file (see LineBuffer); an odd last line is a name with an empty
-// address. Written lines end in CR LF.
+// address. Written lines end in CR LF. A write to a path that does not lie straight inside "dh/za/" or
+// "dh/sy/" fails with "Cannot create file <path>" and touches nothing.
 
 // Fails with "Cannot open file <path>".
 QList<SiteEntry> LoadSiteList(const QString& path);
@@ -21,6 +22,9 @@ void RewriteSiteList(const QString& path, const QList<SiteEntry>& entries);
 // and ending in a line end exactly when the file did (an empty file gains one). Fails with "Cannot open
 // file <path>" before anything is written, or with "Cannot create file <path>".
 void AppendSiteEntry(const QString& path, const SiteEntry& entry);
+
+// The write of AppendSiteEntry, for a file whose text was read already.
+void ReplaceWithAppendedSiteEntry(const QString& path, const QByteArray& text, const SiteEntry& entry);
 
 // The text AppendSiteEntry writes for a file holding text: line ends made CR LF, an empty address line
 // added first when the line count is odd so that names and addresses stay paired, then the entry.

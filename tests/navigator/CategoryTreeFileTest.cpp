@@ -84,6 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"Empty", {}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(CategoryTreeFile, SavesToNoFileButItsOwn) {
+    TempWorkDir dir;
+    const QByteArray old = "A\r\nB\r\n";
+    const QStringList others{QStringLiteral("dh/za/缺省.txt"), QStringLiteral("ty/a.txt"),
+                             QStringLiteral("sz.qor")};
+    for (const QString& path : others)
+        TempWorkDir::write(path, old);
+    const CategoryTree tree({"X"});
+    for (const QString& path :
+         others + QStringList{QStringLiteral("dh/../qor.qor"), QStringLiteral("/tmp/qor.qor")})
+        EXPECT_EQ(failureOf([&] { SaveCategoryTree(path, tree); }),
+                  QStringLiteral("Cannot create file ") + path);
+    for (const QString& path : others)
+        EXPECT_EQ(TempWorkDir::read(path), old) << path.toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("qor.qor")));
+}
+
 TEST(CategoryTree, RemovingANodeTakesItsChildren) {
     CategoryTree tree;
     tree.add({}, "A");

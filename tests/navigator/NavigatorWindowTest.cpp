@@ -404,25 +404,64 @@ struct UnsafeNameCase {
     QString category;
 };
 
+void PrintTo(const UnsafeNameCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class NavigatorUnsafeCategory : public NavigatorWindow,
                                 public ::testing::WithParamInterface<UnsafeNameCase> {};
 
-TEST_P(NavigatorUnsafeCategory, NeverReachesTheFileSystem) {
-    const QByteArray allList = TempWorkDir::read(QStringLiteral("dh/sy/新闻.txt"));
+// Every file under the working folder with its bytes.
+QMap<QString, QByteArray> filesNow() {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir().relativeFilePath(it.next());
+        files.insert(path, TempWorkDir::read(path));
+    }
+    return files;
+}
+
+// A refused name leaves tree, shown list and its file as they were, so the next add and delete site
+// write the default list and nothing else.
+TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
+    // Catalogue files an escaping path would reach.
+    TempWorkDir::write(QStringLiteral("ty/a.txt"), gbLines({QStringLiteral("百度"), QStringLiteral("谷歌")}));
+    TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://b.example/?q=\r\n");
+    const QMap<QString, QByteArray> before = filesNow();
     dialogs.inputAnswers = {GetParam().category};
     form().N6Click();
     const QString path = QStringLiteral("dh/za/") + GetParam().category + QStringLiteral(".txt");
     EXPECT_EQ(dialogs.shown.last(), QStringLiteral("error Cannot create file ") + path);
-    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).last(), GetParam().category);
-    EXPECT_EQ(form().navigator().CurrentListPath(), path);
+    EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
+              QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
     EXPECT_EQ(listColumn(0), DefaultSites);
-    EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n"));
-    EXPECT_EQ(TempWorkDir::read(QStringLiteral("dh/sy/新闻.txt")), allList);
-    EXPECT_EQ(QDir(QStringLiteral("dh/za")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(filesNow(), before);
+
+    setFields(QStringLiteral("新站"), QStringLiteral("http://n.example"));
+    form().SpeedButton3Click();
+    selectRow(0);
+    form().N3Click();
+    dialogs.inputAnswers = {QStringLiteral("新类")};
+    form().N6Click();
+    EXPECT_EQ(dialogs.shown.size(), 3) << dialogs.shown.join(u'\n').toStdString();
+
+    QMap<QString, QByteArray> after = filesNow();
+    EXPECT_EQ(
+        readGb(QStringLiteral("dh/za/缺省.txt")),
+        QStringLiteral(
+            "搜狐\r\nhttp://www.sohu.com\r\n网易\r\nhttp://www.163.com\r\n新站\r\nhttp://n.example\r\n"));
+    EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n新类\r\n"));
+    for (const QString& changed : {QStringLiteral("dh/za/缺省.txt"), QStringLiteral("qor.qor")})
+        after.insert(changed, before.value(changed));
+    after.remove(QStringLiteral("dh/za/新类.txt"));
+    EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NavigatorUnsafeCategory,
-                         ::testing::Values(UnsafeNameCase{"IntoAllFolder", QStringLiteral("../sy/新闻")},
+                         ::testing::Values(UnsafeNameCase{"IntoCatalogue", QStringLiteral("../../ty/a")},
+                                           UnsafeNameCase{"IntoAllFolder", QStringLiteral("../sy/新闻")},
                                            UnsafeNameCase{"ClimbsBackIn", QStringLiteral("../za/新类")},
                                            UnsafeNameCase{"Backslash", QStringLiteral("a\\b")},
                                            UnsafeNameCase{"Dot", QStringLiteral(".")},

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString ListPath = QStringLiteral("list.txt");
+const QString ListPath = QStringLiteral("dh/za/list.txt");
 const QByteArray LongLine(5000, 'u');
 
 struct ReadCase {
@@ -100,9 +100,51 @@ TEST(SiteListFile, MissingFileFailsToLoadAndToAppendWithoutCreatingIt) {
     EXPECT_EQ(failureOf([] {
                   AppendSiteEntry(ListPath, SiteEntry{"N", "U"});
               }),
-              QStringLiteral("Cannot open file list.txt"));
+              QStringLiteral("Cannot open file dh/za/list.txt"));
     EXPECT_FALSE(QFile::exists(ListPath));
 }
+
+struct OutsidePathCase {
+    const char* name;
+    QString path;
+};
+
+void PrintTo(const OutsidePathCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SiteListWriteOutsideListFolders : public ::testing::TestWithParam<OutsidePathCase> {};
+
+// Whatever path a command composes, a list is written only straight inside one of the two folders.
+TEST_P(SiteListWriteOutsideListFolders, IsRefusedAndTouchesNothing) {
+    TempWorkDir dir;
+    const QString& path = GetParam().path;
+    const QByteArray old = "A\r\nB\r\n";
+    TempWorkDir::write(QStringLiteral("dh/za/x/y.txt"), old);
+    TempWorkDir::write(QStringLiteral("ty/a.txt"), old);
+    TempWorkDir::write(QStringLiteral("qor.qor"), old);
+    const QString refused = QStringLiteral("Cannot create file ") + path;
+    EXPECT_EQ(failureOf([&] { RewriteSiteList(path, {{"N", "U"}}); }), refused);
+    EXPECT_EQ(failureOf([&] { AppendSiteEntry(path, {"N", "U"}); }), refused);
+    EXPECT_EQ(failureOf([&] { ReplaceWithAppendedSiteEntry(path, old, {"N", "U"}); }), refused);
+    for (const QString& file :
+         {QStringLiteral("dh/za/x/y.txt"), QStringLiteral("ty/a.txt"), QStringLiteral("qor.qor")})
+        EXPECT_EQ(TempWorkDir::read(file), old) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SiteListWriteOutsideListFolders,
+    ::testing::Values(OutsidePathCase{"Catalogue", QStringLiteral("ty/a.txt")},
+                      OutsidePathCase{"ClimbsOut", QStringLiteral("dh/za/../../ty/a.txt")},
+                      OutsidePathCase{"ClimbsIntoTheOtherFolder", QStringLiteral("dh/za/../sy/a.txt")},
+                      OutsidePathCase{"Subfolder", QStringLiteral("dh/za/x/y.txt")},
+                      OutsidePathCase{"Backslash", QStringLiteral("dh/za/x\\y.txt")},
+                      OutsidePathCase{"BareFolder", QStringLiteral("dh/za/")},
+                      OutsidePathCase{"ParentOfFolder", QStringLiteral("dh/sy/..")},
+                      OutsidePathCase{"TreeFile", QStringLiteral("qor.qor")},
+                      OutsidePathCase{"Absolute", QStringLiteral("/tmp/tobrin-list.txt")},
+                      OutsidePathCase{"Empty", QString()}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SiteListFile, RewriteInMissingFolderFailsToCreate) {
     TempWorkDir dir;
@@ -125,8 +167,8 @@ TEST(SiteListFile, WriteCutShortKeepsTheOldFile) {
     const QString append = failureOf([] { AppendSiteEntry(ListPath, {QByteArray(3000, 'n'), "U"}); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(rewrite, QStringLiteral("Cannot create file list.txt"));
-    EXPECT_EQ(append, QStringLiteral("Cannot create file list.txt"));
+    EXPECT_EQ(rewrite, QStringLiteral("Cannot create file dh/za/list.txt"));
+    EXPECT_EQ(append, QStringLiteral("Cannot create file dh/za/list.txt"));
     EXPECT_EQ(TempWorkDir::read(ListPath), old);
 }
 

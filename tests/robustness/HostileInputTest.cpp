@@ -59,28 +59,37 @@ long peakMemoryKb() {
 struct TypedName {
     const char* name;
     QString typed;
-    QString failure; // empty when the category is added, or when nothing happens
-    QString added;   // the category added, if any
+    QString failure;     // empty when the category is added, or when nothing happens
+    QString added;       // the category added, if any
+    QString writtenList; // the list that add and delete site write afterwards; empty when they fail
 };
 
 const QString OutsideName = QStringLiteral("../../../逃逸");
 const QString LongName = QString(150, QChar(u'长')); // 300 GB bytes, 450 bytes as a UTF-8 file name
+const QString LongListPath = QStringLiteral("dh/za/") + LongName + QStringLiteral(".txt");
 
 const TypedName typedNames[] = {
-    {"ParentFolders", OutsideName, QStringLiteral("Cannot create file dh/za/../../../逃逸.txt"), QString()},
-    {"Slash", QStringLiteral("新闻/体育"), QStringLiteral("Cannot create file dh/za/新闻/体育.txt"),
-     QString()},
+    {"ParentFolders", OutsideName, QStringLiteral("Cannot create file dh/za/../../../逃逸.txt"), QString(),
+     DefaultListPath},
+    {"IntoCatalogue", QStringLiteral("../../ty/a"), QStringLiteral("Cannot create file dh/za/../../ty/a.txt"),
+     QString(), DefaultListPath},
+    {"Slash", QStringLiteral("新闻/体育"), QStringLiteral("Cannot create file dh/za/新闻/体育.txt"), QString(),
+     DefaultListPath},
     {"Backslash", QStringLiteral("新闻\\体育"), QStringLiteral("Cannot create file dh/za/新闻\\体育.txt"),
-     QString()},
+     QString(), DefaultListPath},
     {"Nul", QStringLiteral("新闻") + QChar(u'\0') + QStringLiteral("体育"),
-     QStringLiteral("Cannot create file dh/za/新闻") + QChar(u'\0') + QStringLiteral("体育.txt"), QString()},
-    {"DotDot", QStringLiteral(".."), QStringLiteral("Cannot create file dh/za/...txt"), QString()},
-    {"ThreeHundredBytes", LongName,
-     QStringLiteral("Cannot create file dh/za/") + LongName + QStringLiteral(".txt"), QString()},
-    {"OnlyBlanks", QStringLiteral(" \t "), QString(), QString()},
-    {"LeadingBlanksDropped", QStringLiteral(" \t体育 "), QString(), QStringLiteral("体育 ")},
+     QStringLiteral("Cannot create file dh/za/新闻") + QChar(u'\0') + QStringLiteral("体育.txt"), QString(),
+     DefaultListPath},
+    {"DotDot", QStringLiteral(".."), QStringLiteral("Cannot create file dh/za/...txt"), QString(),
+     DefaultListPath},
+    // The rule takes the name but the file system refuses the file: the node stays and the list's path
+    // names the new file, so the site commands fail on it as well.
+    {"ThreeHundredBytes", LongName, QStringLiteral("Cannot create file ") + LongListPath, QString(), QString()},
+    {"OnlyBlanks", QStringLiteral(" \t "), QString(), QString(), DefaultListPath},
+    {"LeadingBlanksDropped", QStringLiteral(" \t体育 "), QString(), QStringLiteral("体育 "),
+     QStringLiteral("dh/za/体育 .txt")},
     {"LineBreak", QStringLiteral("新闻\r\n体育"), QStringLiteral("Cannot create file dh/za/新闻\r\n体育.txt"),
-     QString()},
+     QString(), DefaultListPath},
 };
 
 void PrintTo(const TypedName& name, std::ostream* os) {
@@ -89,33 +98,48 @@ void PrintTo(const TypedName& name, std::ostream* os) {
 
 class HostileCategoryName : public ::testing::TestWithParam<TypedName> {};
 
-TEST_P(HostileCategoryName, AddCategoryCreatesNothingOutsideItsFolder) {
+// The name is typed, then a site added and the last row deleted again, as a user goes on after the box.
+TEST_P(HostileCategoryName, NeitherAddCategoryNorTheNextSiteCommandsWriteOutsideTheirFiles) {
     Sandbox sandbox;
     writeBytes(DefaultListPath, DefaultList);
     writeBytes(CategoryTreePath, SmallTree);
     // Files a path that escaped the rule would find, so a refusal cannot come from a missing folder alone.
     QDir().mkpath(QStringLiteral("dh/za/新闻"));
+    writeBytes(QStringLiteral("ty/a.txt"), toGb(QStringLiteral("百度\r\n")));
     NavigatorRun run;
     run.command([](Navigator& navigator) { navigator.create(); });
     const auto before = snapshot(sandbox.rootPath());
 
     run.dialogs.inputAnswers = {GetParam().typed};
     run.command([](Navigator& navigator) { navigator.addCategory(); });
+    QStringList boxes{AddCategoryBox};
+    if (!GetParam().failure.isEmpty())
+        boxes.append(error(GetParam().failure));
+    EXPECT_EQ(run.dialogs.shown, boxes);
+    const QByteArray treeAfterAdd = readBytes(CategoryTreePath);
+
+    run.command([](Navigator& navigator) { navigator.addSite(QStringLiteral("甲"), QStringLiteral("http://a/"), false); });
+    run.command([](Navigator& navigator) { navigator.addSite(QStringLiteral("乙"), QStringLiteral("http://b/"), false); });
+    run.command([](Navigator& navigator) { navigator.deleteSite(navigator.siteList().rowCount() - 1); });
 
     auto after = snapshot(sandbox.rootPath());
-    if (!GetParam().added.isEmpty()) {
-        EXPECT_EQ(run.dialogs.shown, QStringList{AddCategoryBox});
-        const QString list = QStringLiteral("work/dh/za/") + GetParam().added + QStringLiteral(".txt");
-        EXPECT_TRUE(after.contains(list)) << list.toStdString();
-        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree + toGb(GetParam().added) + "\r\n");
-        after.remove(list);
-        after.insert(QStringLiteral("work/qor.qor"), before.value(QStringLiteral("work/qor.qor")));
-    } else if (GetParam().failure.isEmpty()) {
-        EXPECT_EQ(run.dialogs.shown, QStringList{AddCategoryBox});
-        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree);
+    EXPECT_EQ(readBytes(CategoryTreePath), treeAfterAdd);
+    const QByteArray siteA = toGb(QStringLiteral("甲\r\nhttp://a/\r\n"));
+    if (GetParam().writtenList.isEmpty()) {
+        EXPECT_EQ(run.dialogs.shown, boxes + QStringList(3, error(GetParam().failure)));
     } else {
-        EXPECT_EQ(run.dialogs.shown, QStringList({AddCategoryBox, error(GetParam().failure)}));
-        EXPECT_EQ(readBytes(CategoryTreePath), SmallTree);
+        EXPECT_EQ(run.dialogs.shown, boxes);
+        EXPECT_EQ(readBytes(GetParam().writtenList),
+                  GetParam().writtenList == DefaultListPath ? DefaultList + siteA : siteA);
+        const QString written = QStringLiteral("work/") + GetParam().writtenList;
+        after.insert(written, before.value(written));
+    }
+    if (!GetParam().added.isEmpty()) {
+        EXPECT_EQ(treeAfterAdd, SmallTree + toGb(GetParam().added) + "\r\n");
+        after.insert(QStringLiteral("work/qor.qor"), before.value(QStringLiteral("work/qor.qor")));
+        after.remove(QStringLiteral("work/") + GetParam().writtenList);
+    } else {
+        EXPECT_EQ(treeAfterAdd, SmallTree);
     }
     EXPECT_EQ(after, before);
 }
