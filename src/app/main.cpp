@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 #include "app/QtDialogs.h"
 #include "app/QtShell.h"
+#include "app/QtTranslations.h"
 #include "navigator/NavigatorWindow.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     // On Wayland the window is matched to its menu entry by this name, the desktop file's.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quelmar.tobrin"));
     QApplication application(argc, argv);
+    const QtChineseTexts qtTexts;
 
     QtDialogs mainDialogs;
     QtDialogs navigatorDialogs;

@@ -1,0 +1,102 @@
+#include "app/QtDialogs.h"
+#include "app/QtTranslations.h"
+#include "support/QtPrinting.h"
+#include "support/RunEvents.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// What the next modal box shows: its caption, its texts and its buttons, left to right; the box is closed.
+struct SeenBox {
+    QString caption;
+    QStringList labels;
+    QStringList buttons;
+};
+
+SeenBox seeWhileOpen(const std::function<void()>& open) {
+    SeenBox seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        seen.caption = box->windowTitle();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                seen.labels.append(label->text());
+        if (const auto* row = box->findChild<QDialogButtonBox*>())
+            for (const QAbstractButton* button : row->buttons())
+                seen.buttons.append(button->text());
+        seen.buttons.sort();
+        box->reject();
+    });
+    poll.start(10);
+    open();
+    return seen;
+}
+
+struct BoxCase {
+    const char* name;
+    std::function<void(QtDialogs&)> open;
+    QString caption;
+    QStringList labels;
+    QStringList buttons; // sorted
+};
+
+const QString Title = QStringLiteral("Quelmar之 Tobrin");
+
+const BoxCase boxes[] = {
+    {"Information",
+     [](QtDialogs& d) { d.information(QStringLiteral("没有空闲的浏览页可以使用")); },
+     Title,
+     {QStringLiteral("没有空闲的浏览页可以使用")},
+     {QStringLiteral("确定")}},
+    {"Confirmation",
+     [](QtDialogs& d) { d.confirm(QStringLiteral("删除分类 新闻?"), QStringLiteral("确认")); },
+     QStringLiteral("确认"),
+     {QStringLiteral("删除分类 新闻?")},
+     {QStringLiteral("取消"), QStringLiteral("确定")}},
+    {"Input",
+     [](QtDialogs& d) { d.input(QStringLiteral("添加分类"), QStringLiteral("Prompt"), QString()); },
+     QStringLiteral("添加分类"),
+     {QStringLiteral("Prompt")},
+     {QStringLiteral("取消"), QStringLiteral("确定")}},
+    {"Error",
+     [](QtDialogs& d) { d.error(QStringLiteral("Cannot create file dh/za/a.txt")); },
+     Title,
+     {QStringLiteral("Cannot create file dh/za/a.txt.")},
+     {QStringLiteral("确定")}},
+};
+
+void PrintTo(const BoxCase& box, std::ostream* os) {
+    *os << box.name;
+}
+
+class ChineseBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+// Qt's own button texts read Chinese; the program's own texts stay exactly as they are.
+TEST_P(ChineseBoxes, ButtonsReadChineseAndTheProgramsTextsStay) {
+    const QtChineseTexts texts;
+    ASSERT_TRUE(texts.loaded()) << "Qt's Chinese translations are not installed";
+    QtDialogs dialogs;
+    const SeenBox seen = seeWhileOpen([&] { GetParam().open(dialogs); });
+    EXPECT_EQ(seen.caption, GetParam().caption);
+    EXPECT_EQ(seen.labels, GetParam().labels);
+    EXPECT_EQ(seen.buttons, GetParam().buttons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ChineseBoxes, ::testing::ValuesIn(boxes),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,77 @@
+// What the pages say to the user in their own boxes, on the real engine against the loopback server.
+
+#include "LoopbackServer.h"
+
+#include "app/QtTranslations.h"
+#include "pages/WebEngineBrowser.h"
+#include "support/QtPrinting.h"
+#include "support/RunEvents.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class WebPageTexts : public ::testing::Test {
+protected:
+    LoopbackServer server;
+    WebEngineBrowser browser{tobrinWebProfile};
+
+    void SetUp() override {
+        ASSERT_TRUE(server.listen());
+        browser.resize(800, 600);
+        browser.show();
+    }
+
+    // The value of a head field of the request for the path.
+    std::optional<QByteArray> headField(const QByteArray& path, const QByteArray& field) const {
+        for (const QByteArray& head : server.requestHeads()) {
+            if (!head.startsWith(QByteArray("GET " + path + " ")))
+                continue;
+            for (const QByteArray& line : head.split('\n'))
+                if (line.toLower().startsWith(QByteArray(field.toLower() + ':')))
+                    return line.mid(field.size() + 1).trimmed();
+        }
+        return std::nullopt;
+    }
+};
+
+// The script box of the page that the script opened, its caption, texts and buttons; closed again.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QStringList buttons;
+};
+
+TEST_F(WebPageTexts, AScriptsAlertSpeaksChineseAndShowsThePagesTextAsItIs) {
+    const QtChineseTexts texts;
+    ASSERT_TRUE(texts.loaded());
+    server.serve("/alert", {"<html><body><script>alert('<b>注意</b> & more')</script></body></html>"});
+    std::optional<SeenBox> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        seen = SeenBox{box->windowTitle(), box->text(), {}};
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        for (const QAbstractButton* button : box->buttons())
+            seen->buttons.append(button->text());
+        box->accept();
+    });
+    poll.start(10);
+    browser.navigate(server.url("/alert"));
+    ASSERT_TRUE(runEventsUntil([&] { return seen.has_value(); })) << "no box came up";
+    EXPECT_EQ(seen->caption, QStringLiteral("网页消息 - ") + server.url("/"));
+    EXPECT_EQ(seen->text, QStringLiteral("<b>注意</b> & more"));
+    EXPECT_EQ(seen->buttons, QStringList{QStringLiteral("确定")});
+}
+
+} // namespace
