@@ -1,14 +1,17 @@
-// What the pages say to the user in their own boxes, on the real engine against the loopback server.
+// What the pages say to sites and to the user in their own boxes, on the real engine against the loopback
+// server: the languages asked for, and the script boxes' captions.
 
 #include "LoopbackServer.h"
 
 #include "app/QtTranslations.h"
+#include "pages/AcceptLanguage.h"
 #include "pages/WebEngineBrowser.h"
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QWebEngineView>
 
@@ -41,6 +44,14 @@ protected:
         return std::nullopt;
     }
 };
+
+TEST_F(WebPageTexts, PagesAskForChineseFirstThenTheUsersLanguages) {
+    browser.navigate(server.url("/page"));
+    ASSERT_TRUE(runEventsUntil([this] { return headField("/page", "Accept-Language").has_value(); }));
+    const QByteArray asked = *headField("/page", "Accept-Language");
+    EXPECT_TRUE(asked.startsWith("zh-CN,zh;q=0.9")) << asked.toStdString();
+    EXPECT_EQ(QString::fromLatin1(asked), acceptLanguageFor(QLocale::system().uiLanguages()));
+}
 
 // The script box of the page that the script opened, its caption, texts and buttons; closed again.
 struct SeenBox {
