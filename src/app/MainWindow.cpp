@@ -41,6 +41,8 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, Q
     setWindowTitle(m_pages.windowCaption());
     setWindowIcon(tobrinIcon());
     setGeometry(107, 80, 674, 466);
+    // Only the mode commands show and hide the bars: no right-click menu of Qt's own over them.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 
     buildPageCommandBar();
     addToolBarBreak();

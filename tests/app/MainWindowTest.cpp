@@ -2,13 +2,20 @@
 #include "pages/PageTabs.h"
 #include "search/CategoryTabs.h"
 
+#include "support/RunEvents.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -259,6 +266,48 @@ TEST_F(Contact, HelpMailAndHomePageGoToTheDesktop) {
     EXPECT_EQ(shell.opened[1], shell.opened[0]);
     EXPECT_EQ(shell.opened[2].scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(shell.opened[3].scheme(), QStringLiteral("https"));
+}
+
+using Bars = MainWindowFixture;
+
+// A right-click with the mouse, through the window as the platform delivers it, on a spot of the widget;
+// gives the pop-up menu it opened, if any (closed again).
+QString rightClickMenu(QWidget* widget, QPoint spot) {
+    QString opened;
+    QTimer::singleShot(200, widget, [&opened] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            const auto* menu = qobject_cast<QMenu*>(popup);
+            opened = QStringLiteral("a pop-up");
+            if (menu)
+                for (const QAction* item : menu->actions())
+                    opened += QLatin1Char(' ') + item->text();
+            popup->close();
+        }
+    });
+    QWindow* window = widget->window()->windowHandle();
+    const QPoint at = widget->mapTo(widget->window(), spot);
+    QTest::mousePress(window, Qt::RightButton, {}, at);
+    QTest::mouseRelease(window, Qt::RightButton, {}, at);
+    runEventsFor(300);
+    return opened;
+}
+
+TEST_F(Bars, RightClickOnABarOpensNoMenu) {
+    start();
+    for (const bool navigatorMode : {false, true}) {
+        if (navigatorMode)
+            window->N3Click();
+        for (int number = 1; number <= 4; ++number) {
+            QToolBar* bar = window->toolBar(number);
+            if (!bar->isVisible())
+                continue;
+            // The bar's own edge, where it shows no control of its own.
+            EXPECT_EQ(rightClickMenu(bar, QPoint(bar->width() - 2, bar->height() / 2)), QString())
+                << "ToolBar" << number;
+            EXPECT_TRUE(bar->isVisible()) << "ToolBar" << number;
+        }
+        EXPECT_EQ(rightClickMenu(window->menuBar(), QPoint(window->menuBar()->width() - 4, 4)), QString());
+    }
 }
 
 } // namespace
