@@ -491,16 +491,24 @@ void TForm1::A2Click() {
 }
 
 void TForm1::SpeedButton11Click() {
-    m_shell.open(QUrl(QStringLiteral("mailto:") + AuthorMailAddress));
+    if (!m_shell.open(QUrl(QStringLiteral("mailto:") + AuthorMailAddress)))
+        m_dialogs.information(QStringLiteral("找不到邮件程序，请写信到 ") + AuthorMailAddress);
 }
 
 void TForm1::M1Click() {
-    m_shell.open(QUrl(AuthorHomePage));
+    openOnDesktopOrInNewPage(QUrl(AuthorHomePage));
 }
 
 void TForm1::SpeedButton12Click() {
-    // The current directory and "/index.htm" joined as they are, whatever the directory ends with.
-    m_shell.open(QUrl::fromLocalFile(QDir::currentPath() + QStringLiteral("/index.htm")));
+    // "index.htm" in the current directory; at the root that is "/index.htm", never "//index.htm", which
+    // would name a host.
+    openOnDesktopOrInNewPage(QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("index.htm"))));
+}
+
+// A desktop without a web browser or help viewer leaves the page to the program's own pages.
+void TForm1::openOnDesktopOrInNewPage(const QUrl& target) {
+    if (!m_shell.open(target))
+        AddressBar(m_pages, pageSlots(), m_dialogs).openInNewPage(target.toString());
 }
 
 void TForm1::E1Click() {

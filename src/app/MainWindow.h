@@ -116,6 +116,7 @@ private:
     void buildPageTabs(const BrowserFactory& browsers);
     void buildMenus();
     void openLinkInNewPage(int requestingPage, const QString& address);
+    void openOnDesktopOrInNewPage(const QUrl& target);
     void enterStartMode(StartMode mode);
     void mirrorPages();
     void guarded(const std::function<void()>& command);

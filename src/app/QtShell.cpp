@@ -2,6 +2,6 @@
 
 #include <QDesktopServices>
 
-void QtShell::open(const QUrl& target) {
-    QDesktopServices::openUrl(target);
+bool QtShell::open(const QUrl& target) {
+    return QDesktopServices::openUrl(target);
 }

@@ -5,5 +5,5 @@
 // Hands targets to the desktop's own handlers (mail program, web browser, file viewer).
 class QtShell final : public Shell {
 public:
-    void open(const QUrl& target) override;
+    bool open(const QUrl& target) override;
 };

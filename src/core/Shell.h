@@ -3,9 +3,10 @@
 #include <QUrl>
 
 // The desktop's handlers for mail, web pages and local files. open hands the target over and returns at
-// once; whether a handler exists or succeeds is the desktop's affair.
+// once: false when the desktop has nothing to open it with; whether the handler then succeeds is the
+// desktop's affair.
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void open(const QUrl& target) = 0;
+    virtual bool open(const QUrl& target) = 0;
 };

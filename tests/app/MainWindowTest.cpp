@@ -2,6 +2,7 @@
 #include "pages/PageTabs.h"
 #include "search/CategoryTabs.h"
 
+#include "app/Contact.h"
 #include "support/RunEvents.h"
 
 #include <QAction>
@@ -266,6 +267,52 @@ TEST_F(Contact, HelpMailAndHomePageGoToTheDesktop) {
     EXPECT_EQ(shell.opened[1], shell.opened[0]);
     EXPECT_EQ(shell.opened[2].scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(shell.opened[3].scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4}));
+}
+
+TEST_F(Contact, HelpFromTheRootFolderIsTheRootsIndexFile) {
+    start();
+    QDir::setCurrent(QStringLiteral("/"));
+    window->action(QStringLiteral("H1"))->trigger();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0], QUrl(QStringLiteral("file:///index.htm")));
+    EXPECT_EQ(shell.opened[0].host(), QString());
+}
+
+// A desktop without handlers: help and home page take free numbered pages as the address bar's new page
+// does; mail tells the address.
+TEST_F(Contact, WithoutDesktopHandlersHelpAndHomePageOpenInFreePagesAndMailNamesTheAddress) {
+    start();
+    window->N3Click();
+    slots.setFlag(0, 1);
+    shell.hasHandlers = false;
+    const QString help =
+        QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("index.htm"))).toString();
+
+    window->action(QStringLiteral("H1"))->trigger();
+    EXPECT_EQ(shownNumbered(), QList<int>({2}));
+    EXPECT_EQ(browsers[2].navigations(), QStringList{help});
+    EXPECT_EQ(slots.flag(1), 1);
+    EXPECT_EQ(window->pageTabs()->currentIndex(), 2);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ") + help);
+
+    window->SpeedButton13Click();
+    EXPECT_EQ(shownNumbered(), QList<int>({2, 3}));
+    EXPECT_EQ(browsers[3].navigations(), QStringList{AuthorHomePage});
+    EXPECT_EQ(slots.flag(2), 1);
+
+    window->action(QStringLiteral("L1"))->trigger();
+    EXPECT_EQ(dialogs.shown,
+              QStringList{QStringLiteral("information 找不到邮件程序，请写信到 ") + AuthorMailAddress});
+    EXPECT_EQ(shownNumbered(), QList<int>({2, 3}));
+    EXPECT_EQ(shell.opened.size(), 3);
+
+    for (int slot = 3; slot < 10; ++slot)
+        slots.setFlag(slot, 1);
+    dialogs.shown.clear();
+    window->SpeedButton12Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
 }
 
 using Bars = MainWindowFixture;

@@ -5,9 +5,13 @@
 #include <QList>
 #include <QUrl>
 
-// Records what was handed to the desktop.
+// Records what was handed to the desktop; a desktop without handlers takes nothing.
 class RecordingShell final : public Shell {
 public:
     QList<QUrl> opened;
-    void open(const QUrl& target) override { opened.append(target); }
+    bool hasHandlers = true;
+    bool open(const QUrl& target) override {
+        opened.append(target);
+        return hasHandlers;
+    }
 };
