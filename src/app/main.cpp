@@ -2,9 +2,11 @@
 #include "app/QtDialogs.h"
 #include "app/QtShell.h"
 #include "app/QtTranslations.h"
+#include "app/SingleInstance.h"
 #include "navigator/NavigatorWindow.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <unistd.h>
@@ -41,14 +43,35 @@ int main(int argc, char** argv) {
     const QtChineseTexts qtTexts;
 
     QtDialogs mainDialogs;
+    // One program per working folder: a second start shows the first one's window and ends.
+    SingleInstance instance(QDir::currentPath());
+    switch (instance.start()) {
+    case SingleInstance::Start::First:
+        break;
+    case SingleInstance::Start::Handed:
+        return 0;
+    case SingleInstance::Start::NoAnswer:
+        std::fprintf(stderr, "tobrin: another Tobrin works in %s and does not answer\n",
+                     qPrintable(QDir::currentPath()));
+        mainDialogs.error(QStringLiteral("另一个 Tobrin 正在使用工作文件夹 %1，但没有响应")
+                              .arg(QDir::toNativeSeparators(QDir::currentPath())));
+        return 1;
+    case SingleInstance::Start::Alone:
+        std::fprintf(stderr, "tobrin: warning: cannot lock the working folder %s\n",
+                     qPrintable(QDir::currentPath()));
+        break;
+    }
+
     QtDialogs navigatorDialogs;
     QtShell shell;
     try {
         ProgramWindows windows(mainDialogs, navigatorDialogs, shell, webEngineBrowsers());
         mainDialogs.setOwner(&windows.form1());
         navigatorDialogs.setOwner(&windows.form3());
+        instance.setShowHandler([&windows] { bringToFront(windows.form1()); });
         windows.form1().showMaximized();
         application.exec();
+        instance.setShowHandler({});
     } catch (const std::exception& error) {
         mainDialogs.error(QString::fromUtf8(error.what()));
     }

@@ -2,8 +2,10 @@
 
 #include "core/Failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,11 +15,25 @@
 
 namespace {
 
-// The temporary file has a fixed name beside its target, so one left by a killed run is simply taken over
-// by the next save instead of piling up.
-QByteArray temporaryPathFor(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return path.left(slash + 1) + ".~" + path.mid(slash + 1) + ".saving";
+constexpr char TemporaryPrefix[] = ".~";
+constexpr char TemporarySuffix[] = ".saving";
+
+// ".~<name>.<random>.saving" beside the target, created exclusively: no other writer, of this program or
+// another, can open the same temporary file, so two saves never write into one file.
+int createTemporaryFor(const QByteArray& target, mode_t mode, QByteArray& temporary) {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray stem = target.left(slash + 1) + TemporaryPrefix + target.mid(slash + 1) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray random(8, '\0');
+        for (char& c : random)
+            c = Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)];
+        temporary = stem + random + TemporarySuffix;
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -35,6 +51,19 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// The rename lives in the folder; until the folder reaches the disk, a power cut may bring the old file back.
+// The file is already replaced when this runs, so a folder that cannot be synced changes nothing for the
+// caller.
+void syncFolderOf(const QByteArray& target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
@@ -43,9 +72,9 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
     if (exists &&
         (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
         return false;
-    const QByteArray temporary = temporaryPathFor(target);
+    QByteArray temporary;
     const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const int fd = createTemporaryFor(target, mode, temporary);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -53,6 +82,7 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
         ::unlink(temporary.constData());
         return false;
     }
+    syncFolderOf(target);
     return true;
 }
 
@@ -76,4 +106,15 @@ QByteArray readFileStart(const QString& path, qsizetype maxBytes) {
 void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty() || !replaceFile(QFile::encodeName(path), bytes))
         throw Failure::cannotCreate(path);
+}
+
+void removeStaleTemporaries(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+        const QStringList names = dir.entryList(
+            {QLatin1String(TemporaryPrefix) + QLatin1Char('*') + QLatin1String(TemporarySuffix)},
+            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString& name : names)
+            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+    }
 }

@@ -1,6 +1,7 @@
 // Crash safety: a child saves the site lists, the category tree and the start-up setting step after step
 // and is killed with SIGKILL at random moments. After every kill each file must hold exactly the content
-// of one step, never older than before; once a save has run to its end, no temporary file is left.
+// of one step, never older than before; the next program start removes the temporary files the kills
+// left. Two children saving into the same files at once never mix their contents or fail.
 
 #include "RobustnessSupport.h"
 
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <thread>
 
 using namespace savesequence;
@@ -69,7 +72,7 @@ QString problemWith(Steps& seen) {
     return {};
 }
 
-TEST(CrashSafety, EveryKillLeavesOldOrNewContentAndTheNextSaveTakesOverTemporaryFiles) {
+TEST(CrashSafety, EveryKillLeavesOldOrNewContentAndTheNextStartRemovesTemporaryFiles) {
     Sandbox sandbox;
     writeState(0);
     const unsigned seed = std::random_device()();
@@ -92,7 +95,12 @@ TEST(CrashSafety, EveryKillLeavesOldOrNewContentAndTheNextSaveTakesOverTemporary
             ++interruptedSaves;
     }
 
-    // A clean save takes over whatever temporary file a kill left, and leaves none.
+    // The next start removes whatever temporary files the kills left; a clean save leaves none.
+    SavingChild start({"start"});
+    ASSERT_TRUE(start.started());
+    ASSERT_EQ(start.read(), "held\n");
+    ASSERT_EQ(start.wait(), 0);
+    EXPECT_EQ(temporaryFilesUnder(sandbox.rootPath()), QStringList());
     SavingChild last({"once"});
     ASSERT_TRUE(last.started());
     const int status = last.wait();
@@ -110,6 +118,57 @@ TEST(CrashSafety, EveryKillLeavesOldOrNewContentAndTheNextSaveTakesOverTemporary
     // Proof that the kills hit saves in the middle; with a thousand kills none doing so would be a broken
     // test, not bad luck.
     EXPECT_GT(interruptedSaves, 0);
+}
+
+// The step whose whole content a rewritten file holds, any step; none for a mixture or a part.
+std::optional<int> rewrittenStep(const QString& path, const char* kind) {
+    const QByteArray bytes = readBytes(path);
+    const std::optional<int> step = stepNamed(firstLine(bytes), kind);
+    return step && bytes == contentAt(path, *step) ? step : std::nullopt;
+}
+
+constexpr int TwoWriterRounds = 300;
+
+// Two programs on one folder (before the folder lock, or a hand-run tool beside the program): each file ends
+// up as one whole save of one of them, and neither save fails because of the other.
+TEST(CrashSafety, TwoWritersAtOnceNeverMixOrFailEachOthersSaves) {
+    Sandbox sandbox;
+    writeState(0);
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(2000, 30000);
+    std::set<int> seenSteps;
+    for (int round = 0; round < TwoWriterRounds; ++round) {
+        SavingChild odd({"rewrite", "1", "2"});
+        SavingChild even({"rewrite", "2", "2"});
+        ASSERT_TRUE(odd.started() && even.started());
+        ASSERT_EQ(odd.read(true), "ready\n");
+        ASSERT_EQ(even.read(true), "ready\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        for (SavingChild* child : {&odd, &even}) {
+            const int status = child->killAndWait();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "a writer ended on its own in round " << round << " (seed " << seed << "), status "
+                << status << ": " << child->read().toStdString();
+        }
+        const std::optional<int> list = rewrittenStep(ListPath, "list");
+        const std::optional<int> tree = rewrittenStep(TreePath, "tree");
+        ASSERT_TRUE(list) << "the list is no step's content after round " << round << " (seed " << seed
+                          << ")";
+        ASSERT_TRUE(tree) << "the tree is no step's content after round " << round << " (seed " << seed
+                          << ")";
+        const QByteArray setting = readBytes(SettingPath);
+        ASSERT_TRUE(setting == "0\r\n" || setting == "1\r\n" || setting == "2\r\n")
+            << "the setting is " << setting.toHex().toStdString() << " after round " << round;
+        seenSteps.insert(*list);
+    }
+    // Both writers got their saves through, not only one of them.
+    const bool oddSeen = std::any_of(seenSteps.begin(), seenSteps.end(), [](int s) { return s % 2 == 1; });
+    const bool evenSeen =
+        std::any_of(seenSteps.begin(), seenSteps.end(), [](int s) { return s > 0 && s % 2 == 0; });
+    EXPECT_TRUE(oddSeen && evenSeen);
+    std::printf("%d rounds of two writers (seed %u), %zu different list steps found\n", TwoWriterRounds, seed,
+                seenSteps.size());
 }
 
 } // namespace

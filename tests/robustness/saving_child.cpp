@@ -4,15 +4,24 @@
 //   saving_child loop     resumes after the last step the append list shows, writes "ready" on standard
 //                         output, then saves step after step until it is killed
 //   saving_child once     resumes likewise and saves one step
+//   saving_child rewrite <first> <stride>
+//                         writes "ready", then rewrites the list, the tree and the setting with the contents
+//                         of steps first, first + stride, ... until it is killed; ends with status 1 and the
+//                         message at the first failure
+//   saving_child start    takes the working folder as the program does when it starts; prints the outcome
 //   saving_child limited  <bytes>  saves the next step with the file size limited to <bytes> and SIGXFSZ
 //                         ignored, as a full disk would refuse it; prints each failure message
 
 #include "SaveSequence.h"
 
+#include "app/WorkingFolderLock.h"
 #include "navigator/SiteListFile.h"
+
+#include <QDir>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -35,7 +44,8 @@ int lastStep() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: saving_child loop | once | limited <bytes>\n");
+    std::fprintf(stderr,
+                 "usage: saving_child loop | once | rewrite <first> <stride> | start | limited <bytes>\n");
     return 2;
 }
 
@@ -46,6 +56,22 @@ int main(int argc, char** argv) {
         return usage();
     const char* mode = argv[1];
     try {
+        if (std::strcmp(mode, "rewrite") == 0 && argc == 4) {
+            const int stride = std::atoi(argv[3]);
+            if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
+                return 4;
+            for (int step = std::atoi(argv[2]);; step += stride) {
+                RewriteSiteList(ListPath, listAt(step));
+                SaveCategoryTree(TreePath, treeAt(step));
+                writeStartMode(modeAt(step), SettingPath);
+            }
+        }
+        if (std::strcmp(mode, "start") == 0) {
+            WorkingFolderLock lock(QDir::currentPath());
+            const bool held = lock.acquire() == WorkingFolderLock::Outcome::Held;
+            std::printf("%s\n", held ? "held" : "not held");
+            return held ? 0 : 1;
+        }
         int step = lastStep() + 1;
         if (std::strcmp(mode, "loop") == 0) {
             if (::write(STDOUT_FILENO, "ready\n", 6) != 6)

@@ -1,0 +1,106 @@
+#include "app/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+const QByteArray ShowRequest = "show\n";
+const QByteArray ShownReply = "shown\n";
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : QObject(parent), m_lock(folder), m_socketPath(socketPathFor(folder)) {}
+
+SingleInstance::~SingleInstance() {
+    if (m_server)
+        m_server->close();
+}
+
+QString SingleInstance::socketPathFor(const QString& folder) {
+    const QByteArray canonical = QFile::encodeName(QDir(folder).canonicalPath());
+    const QByteArray digest =
+        QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex().left(24);
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tobrin-") +
+           QString::fromLatin1(digest);
+}
+
+SingleInstance::Start SingleInstance::start(int patienceMs) {
+    const QDeadlineTimer deadline(patienceMs);
+    for (;;) {
+        switch (m_lock.acquire()) {
+        case WorkingFolderLock::Outcome::Held:
+            if (!listen())
+                std::fprintf(stderr,
+                             "tobrin: warning: later starts on this folder cannot reach this one (%s)\n",
+                             qPrintable(m_server->errorString()));
+            return Start::First;
+        case WorkingFolderLock::Outcome::Unavailable:
+            return Start::Alone;
+        case WorkingFolderLock::Outcome::HeldElsewhere:
+            // The holder may be starting and not listen yet, or may just have ended.
+            if (askHolderToShow(int(qMax<qint64>(deadline.remainingTime(), 500))))
+                return Start::Handed;
+            if (deadline.hasExpired())
+                return Start::NoAnswer;
+            QThread::msleep(100);
+            break;
+        }
+    }
+}
+
+bool SingleInstance::listen() {
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Holding the folder's lock, this program owns the name: a socket file under it is a killed program's.
+    QLocalServer::removeServer(m_socketPath);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                if (!socket->canReadLine())
+                    return;
+                if (socket->readLine(64) == ShowRequest) {
+                    if (m_show)
+                        m_show();
+                    socket->write(ShownReply);
+                    socket->flush();
+                }
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    return m_server->listen(m_socketPath);
+}
+
+bool SingleInstance::askHolderToShow(int timeoutMs) const {
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false;
+    socket.write(ShowRequest);
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    while (!socket.canReadLine())
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    return socket.readLine(64) == ShownReply;
+}
+
+void bringToFront(QWidget& window) {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
