@@ -206,6 +206,27 @@ class LauncherSeeding(unittest.TestCase):
                 self.assertEqual(tree(shipped), before)
 
 
+    def test_stale_seeds_are_removed(self):
+        self.fresh()
+        work = os.path.join(self.home, ".local", "share", "tobrin")
+        ended = subprocess.Popen(["true"])
+        ended.wait()
+        gone, running = str(ended.pid), str(os.getpid())
+        stale = [".tobrin-seed." + gone, os.path.join("dh", "za", ".tobrin-seed." + gone)]
+        kept = [".tobrin-seed." + running, ".tobrin-seed.x" + gone, ".tobrin-seed." + gone + ".txt",
+                os.path.join("dh", "tobrin-seed." + gone)]
+        for path in stale + kept:
+            write(os.path.join(work, path), b"part")
+        os.symlink(os.path.join(self.root, "nowhere"), os.path.join(work, "dh", ".tobrin-seed.1" + gone))
+
+        self.assert_started_in(self.start(), work)
+        for path in stale:
+            self.assertFalse(os.path.exists(os.path.join(work, path)), path)
+        for path in kept:
+            self.assertEqual(open(os.path.join(work, path), "rb").read(), b"part", path)
+        self.assertTrue(os.path.islink(os.path.join(work, "dh", ".tobrin-seed.1" + gone)))
+
+
 if __name__ == "__main__":
     LAUNCHER, SHIPPED = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     unittest.main(argv=sys.argv[:1], verbosity=2)
