@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <unistd.h>
@@ -26,6 +27,14 @@ void allowWebEngineAsRoot() {
     std::fputs("tobrin: warning: running as root, so web pages run without the browser sandbox\n", stderr);
 }
 
+// The web engine describes its graphics set-up at length on every start; a user who sets logging rules of
+// their own gets what they ask for.
+void quietEngineDiagnostics() {
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES") || qEnvironmentVariableIsSet("QT_LOGGING_CONF"))
+        return;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext=false"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +45,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     allowWebEngineAsRoot();
+    quietEngineDiagnostics();
     QCoreApplication::setApplicationName(QStringLiteral("tobrin"));
     // On Wayland the window is matched to its menu entry by this name, the desktop file's.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quelmar.tobrin"));

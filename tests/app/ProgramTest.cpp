@@ -196,4 +196,36 @@ TEST_F(Program, AnotherFolderGetsAProgramOfItsOwn) {
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
+struct LoggingCase {
+    const char* name;
+    QList<std::pair<QString, QString>> environment;
+    bool diagnosticsShown;
+};
+
+void PrintTo(const LoggingCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const LoggingCase loggingCases[] = {
+    {"NoRulesOfTheUser", {}, false},
+    {"UserRules", {{QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false")}}, true},
+};
+
+class EngineDiagnostics : public Program, public ::testing::WithParamInterface<LoggingCase> {};
+
+// The web engine's description of its graphics set-up comes out on start only when the user set logging
+// rules.
+TEST_P(EngineDiagnostics, ArePrintedOnlyUnderTheUsersOwnLoggingRules) {
+    QProcess& program = startProgram(GetParam().environment);
+    // Printed as the engine starts, just before it describes its set-up.
+    QString printed = waitForError(program, QStringLiteral("Sandboxing disabled by user."));
+    ASSERT_TRUE(printed.contains(QStringLiteral("Sandboxing disabled by user."))) << printed.toStdString();
+    printed += waitForError(program, QStringLiteral("qt.webenginecontext"), 3000);
+    EXPECT_EQ(printed.contains(QStringLiteral("qt.webenginecontext")), GetParam().diagnosticsShown)
+        << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, EngineDiagnostics, ::testing::ValuesIn(loggingCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
