@@ -3,6 +3,7 @@
 #include "app/QtShell.h"
 #include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
+#include "core/TextFile.h"
 #include "navigator/NavigatorWindow.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ void quietEngineDiagnostics() {
 } // namespace
 
 int main(int argc, char** argv) {
+    letOversizedWritesFail();
     if (!hasDisplay()) {
         std::fputs("tobrin: no display found (DISPLAY is not set); without a desktop run it as: xvfb-run -a "
                    "tobrin\n",

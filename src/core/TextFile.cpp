@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,4 +118,8 @@ void removeStaleTemporaries(const QStringList& folders) {
         for (const QString& name : names)
             ::unlink(QFile::encodeName(dir.filePath(name)).constData());
     }
+}
+
+void letOversizedWritesFail() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -22,3 +22,6 @@ void replaceFileAtomically(const QString& path, const QByteArray& bytes);
 // one); only for the one program that writes there, as it starts.
 void removeStaleTemporaries(const QStringList& folders);
 
+// A write past the file size limit (ulimit -f) then fails like one on a full disk, and the save reports it,
+// instead of ending the process by SIGXFSZ.
+void letOversizedWritesFail();

@@ -228,4 +228,17 @@ TEST_P(EngineDiagnostics, ArePrintedOnlyUnderTheUsersOwnLoggingRules) {
 INSTANTIATE_TEST_SUITE_P(Rules, EngineDiagnostics, ::testing::ValuesIn(loggingCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// With no byte allowed, even the lock file cannot be written: the program goes on without it instead of
+// being ended by the signal.
+TEST_F(Program, AFileSizeLimitEndsNothing) {
+    QProcess& program = startProgram({}, 0);
+    QString printed = waitForError(program, QStringLiteral("cannot lock the working folder"));
+    printed += waitForError(program, QStringLiteral("Sandboxing disabled by user."));
+    runEventsFor(1000);
+    ASSERT_EQ(program.state(), QProcess::Running) << "exit status " << program.exitStatus() << ", code "
+                                                  << program.exitCode() << ": " << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("cannot lock the working folder"))) << printed.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(WorkingFolderLock::FileName)));
+}
+
 } // namespace

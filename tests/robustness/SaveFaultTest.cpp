@@ -52,6 +52,8 @@ struct Fault {
     std::function<QStringList()> save = [] { return saveStep(2); };
 };
 
+// The child meets the limit as the program does, after the program's own start-up step: without it, the
+// first write past the limit ends the child by SIGXFSZ.
 QStringList savedUnderFileSizeLimit() {
     SavingChild child({"limited", "2"});
     if (!child.started())

@@ -9,17 +9,17 @@
 //                         of steps first, first + stride, ... until it is killed; ends with status 1 and the
 //                         message at the first failure
 //   saving_child start    takes the working folder as the program does when it starts; prints the outcome
-//   saving_child limited  <bytes>  saves the next step with the file size limited to <bytes> and SIGXFSZ
-//                         ignored, as a full disk would refuse it; prints each failure message
+//   saving_child limited  <bytes>  saves the next step with the file size limited to <bytes>, after the
+//                         program's own start-up step for writes over the limit; prints each failure message
 
 #include "SaveSequence.h"
 
 #include "app/WorkingFolderLock.h"
+#include "core/TextFile.h"
 #include "navigator/SiteListFile.h"
 
 #include <QDir>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(mode, "limited") == 0 && argc == 3) {
             const rlim_t bytes = std::strtoull(argv[2], nullptr, 10);
             const rlimit limit{bytes, bytes};
-            std::signal(SIGXFSZ, SIG_IGN);
+            letOversizedWritesFail();
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 5;
             for (const QString& failure : saveStep(step))
