@@ -59,9 +59,13 @@ class LauncherSeeding(unittest.TestCase):
             os.chmod(folder, 0o755)
         shutil.rmtree(root)
 
-    def start(self, xdg_data_home=None, shipped=None):
-        env = {"PATH": os.environ["PATH"], "HOME": self.home, "TOBRIN_PROGRAM": self.program,
+    def start(self, xdg_data_home=None, shipped=None, home=LINK):
+        """Runs the launcher; home is the test's home folder unless given, None leaves HOME unset."""
+        env = {"PATH": os.environ["PATH"], "TOBRIN_PROGRAM": self.program,
                "TOBRIN_SHIPPED_DATA": shipped or self.shipped, "TOBRIN_TEST_RECORD": self.record}
+        home = self.home if home is LINK else home
+        if home is not None:
+            env["HOME"] = home
         if xdg_data_home is not None:
             env["XDG_DATA_HOME"] = xdg_data_home
         if os.path.exists(self.record):
@@ -205,6 +209,24 @@ class LauncherSeeding(unittest.TestCase):
                 self.assertFalse(os.path.exists(self.record))
                 self.assertEqual(tree(shipped), before)
 
+    def test_refuses_to_start_without_home(self):
+        # name, XDG_DATA_HOME below the test's own folder, HOME (None: unset)
+        cases = [
+            ("HOME unset", None, None),
+            ("HOME unset, XDG_DATA_HOME set", "data home", None),
+            ("HOME empty, XDG_DATA_HOME set", "data home", ""),
+        ]
+        for name, xdg_data_home, home in cases:
+            with self.subTest(name):
+                self.fresh()
+                before = tree(self.root)
+                xdg_data_home = xdg_data_home and os.path.join(self.root, xdg_data_home)
+                result = self.start(xdg_data_home, home=home)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn("HOME is not set", result.stderr)
+                self.assertFalse(os.path.exists(self.record))
+                self.assertEqual(tree(self.root), before)
+                self.assertEqual(sorted(os.listdir(self.root)), ["home", "program", "shipped"])
 
     def test_stale_seeds_are_removed(self):
         self.fresh()
