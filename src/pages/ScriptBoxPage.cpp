@@ -5,27 +5,25 @@
 #include <QMessageBox>
 #include <QWebEngineView>
 
-QString ScriptBoxPage::alertTitle(const QUrl& origin) {
-    return QStringLiteral("网页消息 - %1").arg(origin.toDisplayString());
+namespace {
+
+// The kind of box, then the site that asks; a page of its own (data:, about:) names no site.
+QString titled(const QString& kind, const QUrl& origin) {
+    const QString site = origin.toDisplayString();
+    return site.isEmpty() ? kind : kind + QStringLiteral(" - ") + site;
 }
 
-QString ScriptBoxPage::confirmTitle(const QUrl& origin) {
-    return QStringLiteral("网页确认 - %1").arg(origin.toDisplayString());
-}
-
-QString ScriptBoxPage::promptTitle(const QUrl& origin) {
-    return QStringLiteral("网页输入 - %1").arg(origin.toDisplayString());
-}
+} // namespace
 
 void ScriptBoxPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
-    QMessageBox box(QMessageBox::Information, alertTitle(securityOrigin), msg, QMessageBox::Ok,
-                    QWebEngineView::forPage(this));
+    QMessageBox box(QMessageBox::Information, titled(QStringLiteral("网页消息"), securityOrigin), msg,
+                    QMessageBox::Ok, QWebEngineView::forPage(this));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool ScriptBoxPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
-    QMessageBox box(QMessageBox::Question, confirmTitle(securityOrigin), msg,
+    QMessageBox box(QMessageBox::Question, titled(QStringLiteral("网页确认"), securityOrigin), msg,
                     QMessageBox::Ok | QMessageBox::Cancel, QWebEngineView::forPage(this));
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok;
@@ -34,7 +32,7 @@ bool ScriptBoxPage::javaScriptConfirm(const QUrl& securityOrigin, const QString&
 bool ScriptBoxPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                                      const QString& defaultValue, QString* result) {
     QInputDialog dialog(QWebEngineView::forPage(this));
-    dialog.setWindowTitle(promptTitle(securityOrigin));
+    dialog.setWindowTitle(titled(QStringLiteral("网页输入"), securityOrigin));
     dialog.setLabelText(msg);
     dialog.setTextValue(defaultValue);
     dialog.setInputMode(QInputDialog::TextInput);

@@ -9,10 +9,6 @@ class ScriptBoxPage final : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
-    static QString alertTitle(const QUrl& origin);
-    static QString confirmTitle(const QUrl& origin);
-    static QString promptTitle(const QUrl& origin);
-
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;

@@ -53,36 +53,54 @@ TEST_F(WebPageTexts, PagesAskForChineseFirstThenTheUsersLanguages) {
     EXPECT_EQ(QString::fromLatin1(asked), acceptLanguageFor(QLocale::system().uiLanguages()));
 }
 
-// The script box of the page that the script opened, its caption, texts and buttons; closed again.
+// The box a page's script opened: its caption, text and buttons. The box is closed again.
 struct SeenBox {
     QString caption;
     QString text;
     QStringList buttons;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
-TEST_F(WebPageTexts, AScriptsAlertSpeaksChineseAndShowsThePagesTextAsItIs) {
+class ScriptBoxes : public WebPageTexts {
+protected:
     const QtChineseTexts texts;
+
+    std::optional<SeenBox> boxOpenedBy(const QString& address) {
+        std::optional<SeenBox> seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            seen = SeenBox{box->windowTitle(), box->text(), {}, box->textFormat()};
+            for (const QAbstractButton* button : box->buttons())
+                seen->buttons.append(button->text());
+            box->accept();
+        });
+        poll.start(10);
+        browser.navigate(address);
+        runEventsUntil([&] { return seen.has_value(); });
+        return seen;
+    }
+};
+
+TEST_F(ScriptBoxes, AnAlertSpeaksChineseNamesTheSiteAndShowsThePagesTextAsItIs) {
     ASSERT_TRUE(texts.loaded());
     server.serve("/alert", {"<html><body><script>alert('<b>注意</b> & more')</script></body></html>"});
-    std::optional<SeenBox> seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
-        seen = SeenBox{box->windowTitle(), box->text(), {}};
-        EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        for (const QAbstractButton* button : box->buttons())
-            seen->buttons.append(button->text());
-        box->accept();
-    });
-    poll.start(10);
-    browser.navigate(server.url("/alert"));
-    ASSERT_TRUE(runEventsUntil([&] { return seen.has_value(); })) << "no box came up";
+    const std::optional<SeenBox> seen = boxOpenedBy(server.url("/alert"));
+    ASSERT_TRUE(seen) << "no box came up";
     EXPECT_EQ(seen->caption, QStringLiteral("网页消息 - ") + server.url("/"));
     EXPECT_EQ(seen->text, QStringLiteral("<b>注意</b> & more"));
+    EXPECT_EQ(seen->format, Qt::PlainText);
     EXPECT_EQ(seen->buttons, QStringList{QStringLiteral("确定")});
+}
+
+TEST_F(ScriptBoxes, AnAlertOfAPageWithoutASiteNamesNone) {
+    const std::optional<SeenBox> seen =
+        boxOpenedBy(QStringLiteral("data:text/html,<script>alert('x')</script>"));
+    ASSERT_TRUE(seen) << "no box came up";
+    EXPECT_EQ(seen->caption, QStringLiteral("网页消息"));
 }
 
 } // namespace
