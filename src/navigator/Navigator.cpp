@@ -118,10 +118,11 @@ void Navigator::deleteSite(std::optional<int> selectedRow) {
     RewriteSiteList(m_currentListPath, m_siteList.entries());
 }
 
-// The shown list follows its own file when that file is the one appended to.
-void Navigator::reloadIfShown(const QString& path) {
+// When the shown list's own file is the one appended to, the row is appended on screen too; the list is not
+// read again, so names edited in place stay until the next rewrite writes them.
+void Navigator::appendIfShown(const QString& path, const SiteEntry& site) {
     if (path == m_currentListPath)
-        m_siteList.replaceAll(LoadSiteList(path));
+        m_siteList.append(site);
 }
 
 void Navigator::addToCommonDefault(std::optional<int> selectedRow) {
@@ -129,8 +130,9 @@ void Navigator::addToCommonDefault(std::optional<int> selectedRow) {
         m_dialogs.information(SelectRecord);
         return;
     }
-    AppendSiteEntry(DefaultListPath, m_siteList.entry(*selectedRow));
-    reloadIfShown(DefaultListPath);
+    const SiteEntry site = m_siteList.entry(*selectedRow);
+    AppendSiteEntry(DefaultListPath, site);
+    appendIfShown(DefaultListPath, site);
 }
 
 void Navigator::addToCounterpart(std::optional<int> selectedRow) {
@@ -147,8 +149,9 @@ void Navigator::addToCounterpart(std::optional<int> selectedRow) {
         m_dialogs.information(NoCounterpart);
         return;
     }
-    ReplaceWithAppendedSiteEntry(path, text, m_siteList.entry(*selectedRow));
-    reloadIfShown(path);
+    const SiteEntry site = m_siteList.entry(*selectedRow);
+    ReplaceWithAppendedSiteEntry(path, text, site);
+    appendIfShown(path, site);
 }
 
 void Navigator::addCategory() {

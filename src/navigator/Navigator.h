@@ -53,7 +53,7 @@ public:
 
 private:
     void showList(const QString& path, const QByteArray& name);
-    void reloadIfShown(const QString& path);
+    void appendIfShown(const QString& path, const SiteEntry& site);
 
     PageSet& m_pages;
     Dialogs& m_dialogs;

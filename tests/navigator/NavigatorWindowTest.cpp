@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -322,7 +323,7 @@ TEST_F(NavigatorWindow, DeleteSiteWritesRemainingRowsWithNamesEditedInPlace) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(NavigatorWindow, AddToCommonDefaultAppendsAndReloadsOnlyTheDefaultList) {
+TEST_F(NavigatorWindow, AddToCommonDefaultAppendsAndShowsTheRowOnlyInTheDefaultList) {
     form().N4Click();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 请先选中一个记录")});
     clickAll(QStringLiteral("综合"));
@@ -338,6 +339,48 @@ TEST_F(NavigatorWindow, AddToCommonDefaultAppendsAndReloadsOnlyTheDefaultList) {
     EXPECT_EQ(listColumn(0), DefaultSites + QStringList({QStringLiteral("中国网"), QStringLiteral("新浪")}));
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
+
+struct CopyIntoShownCase {
+    const char* name;
+    QString category;                  // the common category shown
+    std::function<void(TForm3&)> copy; // copies row 1 into that same list
+};
+
+void PrintTo(const CopyIntoShownCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class NavigatorCopyIntoShownList : public NavigatorWindow,
+                                   public ::testing::WithParamInterface<CopyIntoShownCase> {};
+
+// A name edited in place and not yet written survives a copy into the list on screen, and the next
+// rewrite writes it.
+TEST_P(NavigatorCopyIntoShownList, KeepsANameEditedInPlace) {
+    const QString file = QStringLiteral("dh/za/") + GetParam().category + QStringLiteral(".txt");
+    TempWorkDir::write(file, gbLines({QStringLiteral("新浪"), QStringLiteral("http://www.sina.com.cn"),
+                                      QStringLiteral("搜狐"), QStringLiteral("http://www.sohu.com")}));
+    clickAll(QStringLiteral("综合"));
+    clickCommon(GetParam().category);
+    control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    QAbstractItemModel* model = list()->model();
+    model->setData(model->index(0, 0), QStringLiteral("新浪网"));
+    selectRow(1);
+    GetParam().copy(form());
+    EXPECT_EQ(listColumn(0),
+              QStringList({QStringLiteral("新浪网"), QStringLiteral("搜狐"), QStringLiteral("搜狐")}));
+    EXPECT_EQ(readGb(file).left(2), QStringLiteral("新浪"));
+    selectRow(1);
+    form().N3Click();
+    EXPECT_EQ(readGb(file),
+              QStringLiteral("新浪网\r\nhttp://www.sina.com.cn\r\n搜狐\r\nhttp://www.sohu.com\r\n"));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NavigatorCopyIntoShownList,
+    ::testing::Values(CopyIntoShownCase{"AddToCommonDefault", QStringLiteral("缺省"), &TForm3::N4Click},
+                      CopyIntoShownCase{"AddToCounterpart", QStringLiteral("综合"), &TForm3::N5Click}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NavigatorWindow, AddToCounterpartNeedsTheCommonListOfTheClickedAllCategory) {
     selectRow(0);
