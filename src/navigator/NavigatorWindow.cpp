@@ -29,6 +29,7 @@ constexpr int DesignLeft = 297;
 constexpr int CreatedTop = -10;
 constexpr int StripHeight = 29;
 constexpr int TabsWidth = 137;
+constexpr int NameColumnWidth = 100;
 constexpr int CommonTab = 0;
 constexpr int AllTab = 1;
 constexpr int CategoryTextRole = Qt::UserRole;
@@ -190,9 +191,13 @@ QSplitter* TForm3::createBody() {
     m_listView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_listView1->setModel(&m_navigator.siteList());
-    m_listView1->header()->setStretchLastSection(false);
-    m_listView1->header()->resizeSection(SiteListModel::NameColumn, 100);
-    m_listView1->header()->resizeSection(SiteListModel::AddressColumn, 230);
+    // The names keep their column; the addresses take the rest and elide, so the list never scrolls
+    // sideways and a click on an address cannot push the names out of sight.
+    m_listView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView1->setTextElideMode(Qt::ElideRight);
+    m_listView1->header()->setStretchLastSection(true);
+    m_listView1->header()->setMinimumSectionSize(0);
+    m_listView1->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
     connect(m_listView1, &QTreeView::doubleClicked, this, &TForm3::ListView1DblClick);
 
     splitter->setStretchFactor(1, 1);

@@ -8,9 +8,12 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -321,6 +324,24 @@ TEST_F(NavigatorWindow, DeleteSiteWritesRemainingRowsWithNamesEditedInPlace) {
     EXPECT_EQ(readGb(QStringLiteral("dh/za/缺省.txt")),
               QStringLiteral("新浪网\r\nhttp://www.sina.com.cn\r\n网易\r\nhttp://www.163.com\r\n"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// The name column keeps its width and the addresses take the rest, so the list has nothing to scroll
+// sideways: a click on an address leaves the names in sight.
+TEST_F(NavigatorWindow, ClickOnAnAddressKeepsTheNamesInSight) {
+    TempWorkDir::write(
+        QStringLiteral("dh/za/缺省.txt"),
+        gbLines({QStringLiteral("新浪"), QStringLiteral("http://www.sina.com.cn/") + QString(80, u'x')}));
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    QTreeView* view = list();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 1)).center());
+    EXPECT_EQ(view->header()->sectionSize(0), 100);
+    EXPECT_EQ(view->header()->sectionViewportPosition(0), 0);
+    EXPECT_EQ(view->header()->sectionSize(0) + view->header()->sectionSize(1), view->viewport()->width());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(NavigatorWindow, AddToCommonDefaultAppendsAndShowsTheRowOnlyInTheDefaultList) {
