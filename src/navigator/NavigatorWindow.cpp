@@ -287,13 +287,19 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     const bool common = watched == m_treeView1->viewport();
     if (!common && watched != m_treeView2->viewport())
         return QWidget::eventFilter(watched, event);
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
         return false;
-    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const Qt::MouseButton button = mouse->button();
     // The right click that opens the context menu leaves the selection alone: delete category acts on the
-    // node selected before.
-    if (event->type() == QEvent::MouseButtonPress)
-        return button == Qt::RightButton;
+    // node selected before. A press beside the nodes keeps the selected node as well, as its list stays
+    // shown.
+    if (type != QEvent::MouseButtonRelease) {
+        const QTreeWidget* tree = common ? m_treeView1 : m_treeView2;
+        return button == Qt::RightButton || !tree->indexAt(mouse->position().toPoint()).isValid();
+    }
     // Any click in a tree, on a node or beside it, shows the selected node's list.
     if (button == Qt::LeftButton)
         common ? TreeView1Click() : TreeView2Click();
@@ -364,6 +370,8 @@ void TForm3::SpeedButton3Click() {
 
 void TForm3::N3Click() {
     guarded([this] { m_navigator.deleteSite(selectedRow()); });
+    // The view would select the row that moved up into the deleted one's place; the user did not choose it.
+    m_listView1->selectionModel()->clear();
 }
 
 void TForm3::N4Click() {

@@ -326,6 +326,49 @@ TEST_F(NavigatorWindow, DeleteSiteWritesRemainingRowsWithNamesEditedInPlace) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+QAction* listMenuItem(TForm3& form, const QString& text) {
+    for (QAction* action : form.findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// A second delete, which asks nothing, and an open all would otherwise act on a row the user never chose.
+TEST_F(NavigatorWindow, DeleteLeavesNoRowSelected) {
+    QAction* deleteItem = listMenuItem(form(), QStringLiteral("删除"));
+    ASSERT_NE(deleteItem, nullptr);
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(1, 0)).center());
+    ASSERT_EQ(list()->selectionModel()->selectedRows().value(0).row(), 1);
+    deleteItem->trigger();
+    EXPECT_FALSE(list()->selectionModel()->hasSelection());
+    EXPECT_FALSE(list()->selectionModel()->currentIndex().isValid());
+    deleteItem->trigger();
+    EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新浪"), QStringLiteral("网易")}));
+    form().SpeedButton1Click();
+    EXPECT_EQ(pages.caption(1), toGb(QStringLiteral("新浪")));
+    EXPECT_EQ(pages.caption(2), toGb(QStringLiteral("网易")));
+}
+
+TEST_F(NavigatorWindow, ClickBesideTheCommonNodesKeepsTheSelectedNodeAndItsList) {
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    auto* tree = control<QTreeWidget>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem* node = tree->findItems(QStringLiteral("综合"), Qt::MatchExactly).first();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    ASSERT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
+    const QPoint beside(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
+    ASSERT_EQ(tree->itemAt(beside), nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, beside);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, beside);
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{node});
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
+    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/综合.txt"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 // The name column keeps its width and the addresses take the rest, so the list has nothing to scroll
 // sideways: a click on an address leaves the names in sight.
 TEST_F(NavigatorWindow, ClickOnAnAddressKeepsTheNamesInSight) {
