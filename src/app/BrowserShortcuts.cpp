@@ -51,20 +51,22 @@ void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
             page->setFocus(Qt::OtherFocusReason);
     });
 
+    // The last key's shortcut is returned.
     const auto bind = [&window, &dialogs](std::initializer_list<QKeySequence> keys,
                                           std::function<void()> command) {
+        QShortcut* shortcut = nullptr;
         for (const QKeySequence& key : keys) {
-            auto* shortcut = new QShortcut(key, &window);
+            shortcut = new QShortcut(key, &window);
             shortcut->setContext(Qt::WindowShortcut);
             QObject::connect(shortcut, &QShortcut::activated, &window,
                              [&dialogs, command] { runGuarded(dialogs, command); });
         }
+        return shortcut;
     };
     TForm1* w = &window;
     bind({QKeySequence(Qt::ALT | Qt::Key_Left)}, [w] { w->SpeedButton3Click(); });
     bind({QKeySequence(Qt::ALT | Qt::Key_Right)}, [w] { w->SpeedButton4Click(); });
     bind({QKeySequence(Qt::Key_F5)}, [w] { w->SpeedButton8Click(); });
-    bind({QKeySequence(Qt::Key_Escape)}, [w] { w->SpeedButton6Click(); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_W)}, [w] { w->SpeedButton16Click(); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_S)}, [w] { w->SpeedButton7Click(); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_P)}, [w] { w->SpeedButton9Click(); });
@@ -76,6 +78,13 @@ void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
          [w] { selectNeighbour(*w, -1); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_F)}, [findBar] { findBar->open(); });
+    // Esc is the page's own key (sites close their menus and pop-ups with it) except while the page loads.
+    QShortcut* esc = bind({QKeySequence(Qt::Key_Escape)}, [w] { w->SpeedButton6Click(); });
+    const auto escStopsWhileLoading = [w, esc] {
+        esc->setEnabled(w->pages().isLoading(w->pages().current()));
+    };
+    QObject::connect(window.pageTabs(), &PageTabs::synced, esc, escStopsWhileLoading);
+    escStopsWhileLoading();
     bind({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
          [w] { zoomCurrent(*w, zoomsteps::larger); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [w] { zoomCurrent(*w, zoomsteps::smaller); });

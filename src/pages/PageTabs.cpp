@@ -53,6 +53,7 @@ void PageTabs::sync() {
         }
     }
     m_bar->setCurrentIndex(m_pages.current());
+    Q_EMIT synced();
 }
 
 void PageTabs::selectByUser(int page) {

@@ -38,6 +38,8 @@ public:
 
 Q_SIGNALS:
     void pageSelectedByUser(int page);
+    // The tabs have taken in a change of the model.
+    void synced();
 
 private:
     PageSet& m_pages;

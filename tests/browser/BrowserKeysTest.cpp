@@ -58,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"AltLeftGoesBack", Qt::ALT | Qt::Key_Left, "back"},
                       KeyCase{"AltRightGoesForward", Qt::ALT | Qt::Key_Right, "forward"},
                       KeyCase{"F5Refreshes", QKeyCombination(Qt::Key_F5), "refresh"},
-                      KeyCase{"EscStops", QKeyCombination(Qt::Key_Escape), "stop"},
                       KeyCase{"CtrlSSaves", Qt::CTRL | Qt::Key_S, "execWB 4"},
                       KeyCase{"CtrlPPrints", Qt::CTRL | Qt::Key_P, "execWB 6"},
                       KeyCase{"CtrlPlusZoomsInAStep", Qt::CTRL | Qt::Key_Plus, "zoom 1.5"},
@@ -66,6 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlMinusZoomsOutAStep", Qt::CTRL | Qt::Key_Minus, "zoom 1.1"},
                       KeyCase{"Ctrl0ResetsZoom", Qt::CTRL | Qt::Key_0, "zoom 1"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Esc belongs to the page unless the page is loading: sites close their menus and pop-ups with it.
+TEST_F(BrowserKeys, EscStopsTheCurrentPageOnlyWhileItLoads) {
+    press(QKeyCombination(Qt::Key_Escape));
+    browsers[5].sendLoading(true);
+    press(QKeyCombination(Qt::Key_Escape));
+    EXPECT_EQ(browsers[3].calls, QStringList());
+
+    browsers[3].sendLoading(true);
+    press(QKeyCombination(Qt::Key_Escape));
+    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("stop")});
+
+    browsers[3].sendLoading(false);
+    press(QKeyCombination(Qt::Key_Escape));
+    window->pages().show(5);
+    window->pages().makeCurrent(5);
+    press(QKeyCombination(Qt::Key_Escape));
+    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("stop")});
+    EXPECT_EQ(browsers[5].calls, QStringList{QStringLiteral("stop")});
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
 
 TEST_F(BrowserKeys, CtrlWClosesTheCurrentPage) {
     press(Qt::CTRL | Qt::Key_W);

@@ -150,6 +150,27 @@ TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("T1"));
 }
 
+// Sites close their menus, pop-ups and suggestion lists on Esc.
+TEST_F(BrowserWindow, EscReachesThePageWhenNothingLoads) {
+    server.serve("/menu", {"<!DOCTYPE html><title>menu open</title><input id=field>"
+                           "<script>addEventListener('keydown', e => {"
+                           " if (e.key === 'Escape') document.title = 'menu closed'; });</script>"});
+    ASSERT_TRUE(load(1, "/menu"));
+    QWebEngineView* view = browser(1)->view();
+    view->setFocus();
+    ASSERT_TRUE(runEventsUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
+    const QString status = window->pages().statusText();
+
+    // The renderer drops keys that come before it is ready for input, so Esc is pressed again a few times.
+    const auto closed = [&] { return view->title() == QStringLiteral("menu closed"); };
+    for (int attempt = 0; attempt < 5 && !closed(); ++attempt) {
+        press(QKeyCombination(Qt::Key_Escape));
+        runEventsUntil(closed, 1000);
+    }
+    EXPECT_TRUE(closed()) << view->title().toStdString();
+    EXPECT_EQ(window->pages().statusText(), status);
+}
+
 TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
     server.serve("/slow", {.body = "<!DOCTYPE html><title>slow</title>", .held = true});
     window->pages().makeCurrent(1);
