@@ -55,6 +55,7 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, Q
     buildMenus();
 
     m_statusPanel = new QLabel;
+    m_statusPanel->setTextFormat(Qt::PlainText); // sites' own texts, "<" and all
     m_statusPanel->setMinimumWidth(50);
     statusBar()->addWidget(m_statusPanel, 1);
     statusBar()->setSizeGripEnabled(true);

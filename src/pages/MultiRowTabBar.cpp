@@ -12,6 +12,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// A tool tip reads text that looks like markup as rich text; tab tool tips are pages' titles, shown as
+// written.
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+} // namespace
+
 MultiRowTabBar::MultiRowTabBar(QWidget* parent) : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
@@ -200,7 +210,7 @@ bool MultiRowTabBar::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int tab = tabAt(help->pos());
         if (tab >= 0 && !m_tabs[tab].toolTip.isEmpty())
-            QToolTip::showText(help->globalPos(), m_tabs[tab].toolTip, this, m_tabs[tab].rect);
+            QToolTip::showText(help->globalPos(), plainToolTip(m_tabs[tab].toolTip), this, m_tabs[tab].rect);
         else
             QToolTip::hideText();
         return true;

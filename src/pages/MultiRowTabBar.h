@@ -22,6 +22,7 @@ public:
     QIcon tabIcon(int tab) const;
     void setTabIcon(int tab, const QIcon& icon);
     QString tabToolTip(int tab) const;
+    // Shown as plain text.
     void setTabToolTip(int tab, const QString& toolTip);
     bool isTabVisible(int tab) const;
     void setTabVisible(int tab, bool visible);

@@ -2,12 +2,16 @@
 
 #include "pages/FindBar.h"
 #include "pages/PageTabs.h"
+#include "support/QtPrinting.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -172,5 +176,53 @@ TEST_F(BrowserKeys, NumberedTabsShowLoadingAndTitlesWhileCaptionsStay) {
     for (int page = 0; page < PageSet::PageCount; ++page)
         EXPECT_EQ(window->pageTabs()->tabText(page), captions[page]);
 }
+
+// What a label shows of its text: markup is drawn as such only where the label reads its text as rich text.
+QString shownText(const QLabel* label) {
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+struct MarkupCase {
+    const char* name;
+    const char* text; // a page title or status text as a site may write it
+};
+
+class SiteText : public BrowserKeys, public ::testing::WithParamInterface<MarkupCase> {};
+
+TEST_P(SiteText, ShowsAsWrittenInTheStatusLineAndTheTabToolTip) {
+    const QString text = QString::fromUtf8(GetParam().text);
+    browsers[2].sendStatusText(text);
+    QLabel* panel = nullptr;
+    for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
+        if (label->text() == text)
+            panel = label;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(shownText(panel), text);
+
+    window->pages().show(2);
+    browsers[2].sendTitle(text);
+    MultiRowTabBar* bar = window->pageTabs()->tabBar();
+    const QPoint at = bar->tabRect(2).center();
+    QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &help);
+    QLabel* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            tip = qobject_cast<QLabel*>(widget);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(shownText(tip), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SiteText,
+                         ::testing::Values(MarkupCase{"Tags", "<b>新闻</b> - <i>首页"},
+                                           MarkupCase{"Comparison", "a<b && c>d 的结果"},
+                                           MarkupCase{"Entity", "&lt;天气&gt; &amp; 预报"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
