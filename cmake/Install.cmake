@@ -23,7 +23,7 @@ set(TOBRIN_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/tobrin)
 install(TARGETS tobrin RUNTIME DESTINATION ${TOBRIN_INSTALL_PROGRAMDIR})
 # A stripped install (the package's) also drops the compiler's notes, as Debian's own strip step does.
 install(CODE "
-if(CMAKE_INSTALL_DO_STRIP)
+if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"${CMAKE_STRIP}\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TOBRIN_INSTALL_PROGRAMDIR}/tobrin\"
                     COMMAND_ERROR_IS_FATAL ANY)

@@ -78,12 +78,13 @@ class Package(unittest.TestCase):
         for path in expected:
             self.assertIn(path, self.listing)
 
-    def test_lintian_reports_no_error_and_no_warning(self):
-        # Every warning is either fixed or overridden, with its reason, in packaging/tobrin.lintian-overrides.
-        result = run([tool("lintian", "lintian"), "--fail-on", "error,warning", "--no-tag-display-limit",
-                      self.deb])
+    def test_lintian_reports_no_error_warning_or_information(self):
+        # Each finding is fixed or overridden, with its reason, in packaging/tobrin.lintian-overrides. The
+        # informational ones count too: immediate binding and the stripped compiler notes show there.
+        result = run([tool("lintian", "lintian"), "--fail-on", "error,warning,info", "--display-info",
+                      "--no-tag-display-limit", self.deb])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
+        self.assertNotRegex(result.stdout, r"(?m)^[EWI]: ")
 
     def test_appstream_metadata_is_valid_and_matches_the_desktop_entry(self):
         appstreamcli = tool("appstreamcli", "appstream")
