@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "core/CommandGuard.h"
+#include "core/Dialogs.h"
 #include "pages/Downloads.h"
 #include "pages/FindBar.h"
 #include "pages/PageTabs.h"
@@ -97,6 +98,11 @@ void installBrowserExtras(TForm1& window, Dialogs& dialogs) {
     if (dynamic_cast<WebEngineBrowser*>(window.pages().browser(PageSet::HomePage))) {
         TForm1* w = &window;
         Dialogs* d = &dialogs;
+        // A failed print is told in a box, as a failed save is.
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            if (auto* browser = dynamic_cast<WebEngineBrowser*>(window.pages().browser(page)))
+                browser->setPrintFailureHandler(
+                    [d](const QString& text) { runGuarded(*d, [&] { d->information(text); }); });
         whenWebProfileReady(&window, [w, d](QWebEngineProfile* profile) {
             new Downloads(
                 profile, *d, fileSaveDialog(w),

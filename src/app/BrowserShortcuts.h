@@ -5,7 +5,8 @@ class TForm1;
 
 // What users expect of the pages beyond the tool bar, added to the main window through its public API:
 //  - the page tabs follow each page's loads and title (loading icon, title as tool tip);
-//  - when the pages are web pages, downloads ask where to save and report in the status line and boxes;
+//  - when the pages are web pages, downloads ask where to save and report in the status line and boxes, and
+//    a failed print is told in a box;
 //  - the browser keys and the find bar below.
 // Commands run inside the command guard, reporting to dialogs.
 void installBrowserExtras(TForm1& window, Dialogs& dialogs);

@@ -7,6 +7,7 @@
 #include "pages/WebPolicy.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLocale>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <memory>
 #include <utility>
 
 WebEngineBrowser::WebEngineBrowser(WebProfileSource profileSource, QWidget* parent)
@@ -180,17 +182,38 @@ void WebEngineBrowser::saveAs() {
 }
 
 void WebEngineBrowser::print() {
-    auto* printer = new QPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        delete printer;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QString name = m_view->title();
+    printer->setDocName(name.replace(QLatin1Char('/'), QLatin1Char('_')));
+    QPrintDialog dialog(printer.get(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        // The engine's own PDF keeps the text as text; printing it through the printer would draw each page
+        // as one picture. Reported by pdfPrintingFinished.
+        m_view->page()->printToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
         return;
     }
-    // The view prints asynchronously and needs the printer until it reports the end.
+    // The view prints asynchronously and needs the printer until it reports the end. The printer goes with
+    // the connection, whichever of the two ends first.
+    const QPointer<WebEngineBrowser> self(this);
+    const QString target = printer->printerName();
     connect(
-        m_view, &QWebEngineView::printFinished, this, [printer] { delete printer; },
+        m_view, &QWebEngineView::printFinished, m_view,
+        [self, printer, target](bool ok) {
+            if (self)
+                self->reportPrinted(target, ok);
+        },
         Qt::SingleShotConnection);
-    m_view->print(printer);
+    m_view->print(printer.get());
+}
+
+void WebEngineBrowser::reportPrinted(const QString& target, bool ok) {
+    const QString text = (ok ? QStringLiteral("打印完成: %1") : QStringLiteral("打印失败: %1"))
+                             .arg(QDir::toNativeSeparators(target));
+    reportStatusText(text);
+    if (!ok && m_printFailureHandler)
+        m_printFailureHandler(text);
 }
 
 QWebEngineView* WebEngineBrowser::ensureView() {
@@ -213,6 +236,8 @@ QWebEngineView* WebEngineBrowser::ensureView() {
             reportLoadState(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));
     });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { reportTitle(title); });
+    connect(page, &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString& path, bool ok) { reportPrinted(path, ok); });
     // window.print() gets the print command's dialog and printer.
     connect(m_view, &QWebEngineView::printRequested, this, [this] { print(); });
     connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {

@@ -37,6 +37,12 @@ public:
     // Between 0.25 and 5; kept for this page across its loads, whatever the engine keeps per site.
     void setZoomFactor(double factor) override;
 
+    // A print that ends in failure, after the print command has returned, is told here as well as in the
+    // status line, with the text the status line shows.
+    void setPrintFailureHandler(std::function<void(const QString&)> handler) {
+        m_printFailureHandler = std::move(handler);
+    }
+
     QWebEngineView* view() const { return m_view; }
     QWebEngineProfile* profile() const { return m_profile(); }
 
@@ -48,6 +54,8 @@ private:
     void startPendingLoad();
     void saveAs();
     void print();
+    // target: the PDF file or the printer.
+    void reportPrinted(const QString& target, bool ok);
     void keepZoom();
     void loadingChanged(const QWebEngineLoadingInfo& load);
     // The status text of the load, kept to show again when the mouse leaves a link.
@@ -64,6 +72,7 @@ private:
     QString m_loadState;       // what the running or last load said of itself
     QString m_stateBeforeLoad; // the same for the document shown before the running load
     double m_zoom = 1.0;
+    std::function<void(const QString&)> m_printFailureHandler;
 };
 
 // The one persistent profile every page uses (cookies and logins survive a restart). Pages without a declared

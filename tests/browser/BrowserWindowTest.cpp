@@ -11,10 +11,14 @@
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -208,6 +212,67 @@ TEST_F(BrowserWindow, SavePageDialogOpensInTheDownloadFolderMadeWhenMissing) {
     EXPECT_EQ(shownName, QDir(downloads).filePath(QStringLiteral("新闻.mhtml")));
     EXPECT_TRUE(QFileInfo(downloads).isDir());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+// Runs the print command on the current page and answers its print dialog as a user printing to a PDF file
+// does; `afterwards` runs once the dialog is accepted.
+class PrintCommand : public BrowserWindow {
+protected:
+    QTemporaryDir folder;
+    QString pdf = folder.filePath(QStringLiteral("新闻.pdf"));
+
+    void printToFile(const std::function<void()>& afterwards = {}) {
+        server.serve("/page",
+                     {"<!DOCTYPE html><meta charset=utf-8><title>新闻</title>"
+                      "<h1>Tobrin</h1><p>" +
+                      QByteArray("The quick brown fox jumps over the lazy dog. ").repeated(200) + "</p>"});
+        ASSERT_TRUE(load(1, "/page"));
+        dialogs.shown.clear(); // the start-up's complaints about the empty working folder
+        bool answered = false;
+        clickButton("SpeedButton9", [&](QWidget* box) {
+            auto* dialog = qobject_cast<QPrintDialog*>(box);
+            auto* printers = box->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = box->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!dialog || !printers || !fileName) {
+                box->close();
+                return;
+            }
+            printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+            fileName->setText(pdf);
+            dialog->accept();
+            answered = true;
+            if (afterwards)
+                afterwards();
+        });
+        ASSERT_TRUE(answered) << "no print dialog to a file";
+    }
+    QString status() const { return window->pages().statusText(); }
+};
+
+TEST_F(PrintCommand, ToAPdfFileWritesTheEnginesOwnPdfWithItsText) {
+    printToFile();
+    ASSERT_TRUE(runEventsUntil([&] { return status().startsWith(QStringLiteral("打印")); }))
+        << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("打印完成: ") + pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    // Text stays text in fonts; a printer draws each page as one picture, megabytes for a page of text.
+    EXPECT_TRUE(bytes.contains("/Font"));
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+    EXPECT_LT(bytes.size(), 200 * 1024);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+TEST_F(PrintCommand, FailureIsToldInTheStatusLineAndABox) {
+    // The folder goes after the dialog checked it and before the page is written.
+    printToFile([&] { folder.remove(); });
+    ASSERT_TRUE(runEventsUntil([&] { return status().startsWith(QStringLiteral("打印")); }))
+        << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("打印失败: ") + pdf);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 打印失败: ") + pdf});
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(BrowserWindow, FindBarCountsAndWalksTheMatches) {
