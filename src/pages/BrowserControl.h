@@ -42,7 +42,8 @@ public:
     void setStatusTextHandler(StatusTextHandler handler) { m_statusTextHandler = std::move(handler); }
 
     // A link the user followed asks for a new window (target=_blank, window.open); the page set decides
-    // where it opens. Pop-ups that no user action started never get here.
+    // where it opens. Pop-ups that no user action started never get here, nor addresses a page may not open
+    // as a top-level page (data: documents, local files from a site).
     void setNewWindowHandler(NewWindowHandler handler) { m_newWindowHandler = std::move(handler); }
 
     // A load starts (true) or ends, whether it succeeded or not (false).

@@ -241,7 +241,7 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     // window.print() gets the print command's dialog and printer.
     connect(m_view, &QWebEngineView::printRequested, this, [this] { print(); });
     connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
-        if (request.isUserInitiated())
+        if (request.isUserInitiated() && pageMayOpenInNewWindow(request.requestedUrl(), m_view->url()))
             requestNewWindow(QString::fromUtf8(request.requestedUrl().toEncoded()));
     });
     return m_view;

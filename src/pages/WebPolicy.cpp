@@ -17,3 +17,15 @@ QString userAgentWithoutEngineToken(const QString& userAgent) {
     static const QRegularExpression engineToken(QStringLiteral("\\s*QtWebEngine/\\S+"));
     return userAgent.trimmed().remove(engineToken);
 }
+
+bool pageMayOpenInNewWindow(const QUrl& url, const QUrl& opener) {
+    static const QStringList internal = {QStringLiteral("data"),         QStringLiteral("javascript"),
+                                         QStringLiteral("view-source"),  QStringLiteral("chrome"),
+                                         QStringLiteral("chrome-error"), QStringLiteral("chrome-untrusted"),
+                                         QStringLiteral("devtools"),     QStringLiteral("filesystem")};
+    static const QStringList local = {QStringLiteral("file"), QStringLiteral("qrc")};
+    const QString scheme = url.scheme().toLower();
+    if (internal.contains(scheme))
+        return false;
+    return !local.contains(scheme) || opener.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}

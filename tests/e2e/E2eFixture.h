@@ -203,4 +203,11 @@ protected:
         return dynamic_cast<WebEngineBrowser*>(window->pages().browser(page));
     }
     QWebEngineView* view(int page) const { return browser(page)->view(); }
+    // The page whose browser shows the address and has finished loading it, or -1.
+    int pageShowing(const QUrl& address) const {
+        for (int page = 0; page < PageSet::PageCount; ++page)
+            if (view(page) && view(page)->url() == address && !window->pages().isLoading(page))
+                return page;
+        return -1;
+    }
 };

@@ -108,20 +108,10 @@ TEST_P(SearchResultLink, BlankTargetLinkLeavesEveryOtherEnginePageAlone) {
     ASSERT_TRUE(clickForNewWindow(view(c.asking), QStringLiteral("r1")));
     const QByteArray linkPath = LoopbackServer::resultLinkPath(1, "/e" + QByteArray::number(c.asking));
     const QUrl link(server.url(linkPath));
-    const auto pageShowingLink = [&] {
-        for (int page = 0; page < PageSet::PageCount; ++page)
-            if (browser(page)->view() && view(page)->url() == link)
-                return page;
-        return -1;
-    };
-    ASSERT_TRUE(runEventsUntil(
-        [&] {
-            const int page = pageShowingLink();
-            return server.targets().contains(linkPath) && page >= 0 && !window->pages().isLoading(page);
-        },
-        LoadTimeoutMs))
+    ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains(linkPath) && pageShowing(link) >= 0; },
+                               LoadTimeoutMs))
         << "the link did not load";
-    EXPECT_EQ(pageShowingLink(), c.opensIn);
+    EXPECT_EQ(pageShowing(link), c.opensIn);
     // A marker load after it: by the time it arrives, any other page the link had reached would have asked.
     window->pages().browser(PageSet::HomePage)->navigate(server.url("/marker"));
     ASSERT_TRUE(runEventsUntil([this] { return server.targets().contains("/marker"); }, LoadTimeoutMs));
@@ -150,5 +140,95 @@ INSTANTIATE_TEST_SUITE_P(Search, SearchResultLink,
                          ::testing::Values(ResultLinkCase{"OneEngineUnticked", 4, 2, 4},
                                            ResultLinkCase{"AllTenShown", 0, 3, 3}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A page of two links that ask for a new window: the first with the given attributes, the second to "/after".
+QByteArray twoLinkPage(const QByteArray& firstLinkAttributes) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">"
+           "<title>links</title></head><body style=\"margin:0\">"
+           "<a id=\"first\" target=\"_blank\" " +
+           firstLinkAttributes +
+           " style=\"display:block;height:60px\">first</a>"
+           "<a id=\"after\" target=\"_blank\" href=\"/after\" style=\"display:block;height:60px\">after</a>"
+           "</body></html>";
+}
+
+struct RefusedPopupCase {
+    const char* name;
+    QByteArray attributes; // of the refused link; "<origin>" stands for the loopback server's origin
+};
+
+void PrintTo(const RefusedPopupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedPopup : public EndToEnd, public ::testing::WithParamInterface<RefusedPopupCase> {};
+
+// A page may not open a data: document as a new top-level page, as it may not navigate itself to one: such a
+// link opens nothing, takes no page, and the document's script never runs.
+TEST_P(RefusedPopup, LinkOpensNoPageAndRunsNothing) {
+    QByteArray attributes = GetParam().attributes;
+    attributes.replace("<origin>", server.origin());
+    writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"});
+    server.serve("/popups", {twoLinkPage(attributes)});
+    start();
+
+    window->addressField()->setText(server.url("/popups"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton15"))->click();
+    LoadWatch first;
+    first.watch(view(1));
+    ASSERT_TRUE(first.wait(LoadTimeoutMs));
+    ASSERT_TRUE(first.succeeded(view(1)));
+
+    ASSERT_TRUE(clickForNewWindow(view(1), QStringLiteral("first"))) << "the page never asked";
+    ASSERT_FALSE(window->pages().isShown(2)) << "the refused link took a page";
+    ASSERT_EQ(window->pages().current(), 1);
+    // The next link that asks gets the first page neither shown nor in use: T2, unless the first took it.
+    ASSERT_TRUE(clickForNewWindow(view(1), QStringLiteral("after")));
+    const QUrl after(server.url("/after"));
+    ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains("/after") && pageShowing(after) >= 0; },
+                               LoadTimeoutMs))
+        << "the second link did not load";
+    EXPECT_EQ(pageShowing(after), 2);
+
+    // "/ran" would have been asked for by the refused document's script.
+    EXPECT_EQ(server.targets(), QList<QByteArray>({"/popups", "/after"}));
+    for (int k = 3; k <= PageSet::NumberedPages; ++k) {
+        EXPECT_FALSE(window->pages().isShown(k)) << "T" << k;
+        EXPECT_EQ(browser(k)->view(), nullptr) << "T" << k;
+    }
+    EXPECT_EQ(view(1)->url(), QUrl(server.url("/popups")));
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, RefusedPopup,
+    ::testing::Values(
+        RefusedPopupCase{
+            "DataLink",
+            "href=\"data:text/html,%3Cscript%3Enew%20Image().src%3D%27<origin>/ran%27%3C/script%3E\""},
+        RefusedPopupCase{
+            "DataWindowOpen",
+            "href=\"#\" onclick=\"window.open('data:text/html,%3Cscript%3Enew Image().src=%22<origin>"
+            "/ran%22%3C/script%3E');return false\""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A local page, such as the help file, may open another local page in a new window, as it may go to one.
+TEST_F(EndToEnd, LocalPageOpensALocalLinkInANewPage) {
+    writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"});
+    TempWorkDir::write(QStringLiteral("help/a.htm"), twoLinkPage("href=\"b.htm\""));
+    TempWorkDir::write(QStringLiteral("help/b.htm"), "<!DOCTYPE html><title>b</title><p>b</p>");
+    start();
+
+    const QUrl local = QUrl::fromLocalFile(dir.path() + QStringLiteral("/help/a.htm"));
+    window->addressField()->setText(local.toString());
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton15"))->click();
+    ASSERT_TRUE(runEventsUntil([&] { return pageShowing(local) == 1; }, LoadTimeoutMs));
+
+    ASSERT_TRUE(clickForNewWindow(view(1), QStringLiteral("first")));
+    const QUrl opened = QUrl::fromLocalFile(dir.path() + QStringLiteral("/help/b.htm"));
+    EXPECT_TRUE(runEventsUntil([&] { return pageShowing(opened) == 2; }, LoadTimeoutMs))
+        << "the local link did not open in T2";
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
+}
 
 } // namespace
