@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "pages/AcceptLanguage.h"
+#include "pages/AddressReading.h"
 #include "pages/Downloads.h"
 #include "pages/ScriptBoxPage.h"
 #include "pages/WebPolicy.h"
@@ -40,17 +41,12 @@ WebEngineBrowser::~WebEngineBrowser() {
     }
 }
 
-QUrl WebEngineBrowser::urlFromAddress(const QString& address) {
-    const QUrl url = QUrl::fromUserInput(address);
-    return url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url;
-}
-
 void WebEngineBrowser::navigate(const QString& address) {
-    const QUrl url = urlFromAddress(address);
-    if (url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0)
-        return;
+    const AddressReading reading = readAddress(address);
     ensureView();
-    m_pendingUrl = url;
+    m_pendingUrl = reading.url;
+    m_pendingRefusal = reading.isAddress() ? QString() : notAnAddressStatus(address, reading.reason);
+    m_pendingRefusalPage = reading.isAddress() ? QString() : notAnAddressPage(address, reading.reason);
     if (!m_loadPending) {
         m_loadPending = true;
         QTimer::singleShot(0, this, &WebEngineBrowser::startPendingLoad);
@@ -61,6 +57,13 @@ void WebEngineBrowser::startPendingLoad() {
     if (!m_loadPending || !m_view)
         return;
     m_loadPending = false;
+    m_refusal = m_pendingRefusal;
+    if (!m_refusal.isEmpty()) {
+        reportLoadState(m_refusal);
+        // Under about:blank: the page is the program's own, not a document at the text's address.
+        m_view->setHtml(m_pendingRefusalPage, QUrl(QStringLiteral("about:blank")));
+        return;
+    }
     // The engine reports one start for a load that replaces a running one, naming the first address.
     if (m_loading)
         reportLoadState(openingText(m_pendingUrl));
@@ -143,7 +146,10 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
         m_loading = true;
         m_stateBeforeLoad = m_loadState;
         reportLoading(true);
-        reportLoadState(openingText(load.url()));
+        // The refusal page loads as a data: document; any other load (back, a link) is a page of its own.
+        if (load.url().scheme() != QLatin1String("data"))
+            m_refusal.clear();
+        reportLoadState(m_refusal.isEmpty() ? openingText(load.url()) : m_refusal);
         return;
     }
     keepZoom();
@@ -153,7 +159,7 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
         m_hasDocument = true;
     switch (load.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        reportLoadState(QStringLiteral("完成"));
+        reportLoadState(m_refusal.isEmpty() ? QStringLiteral("完成") : m_refusal);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         reportLoadState(QStringLiteral("无法打开网页 %1").arg(load.url().toDisplayString()));

@@ -24,7 +24,8 @@ public:
     ~WebEngineBrowser() override;
 
     // Loads start from the event loop, so the call returns at once and a stop that follows cancels it.
-    // javascript: addresses are refused: they would run inside whatever site the page shows.
+    // Text that is not an address (words with blanks, a javascript: address) loads a short page of the
+    // program's own that names it, and the status line says why.
     void navigate(const QString& address) override;
     void stop() override;
     void goBack() override;
@@ -46,9 +47,6 @@ public:
     QWebEngineView* view() const { return m_view; }
     QWebEngineProfile* profile() const { return m_profile(); }
 
-    // Address text as typed becomes a URL the way a browser's address field reads it.
-    static QUrl urlFromAddress(const QString& address);
-
 private:
     QWebEngineView* ensureView();
     void startPendingLoad();
@@ -65,6 +63,9 @@ private:
     WebProfileSource m_profile = nullptr;
     QWebEngineView* m_view = nullptr; // child widget, created on first use
     QUrl m_pendingUrl;
+    QString m_pendingRefusal; // status text when the pending text is not an address
+    QString m_pendingRefusalPage;
+    QString m_refusal; // status text of the last load asked for, when it shows that text is not an address
     bool m_loadPending = false;
     bool m_hasDocument = false;
     bool m_loading = false;
