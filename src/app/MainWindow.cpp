@@ -471,8 +471,12 @@ void TForm1::N3Click() {
     m_toolBar2->hide();
     m_toolBar1->hide();
     m_toolBar4->show();
-    if (m_windows.navigator)
+    if (m_windows.navigator) {
         m_windows.navigator->show();
+        // Shown active, so that it rolls up as soon as the user turns to another window.
+        m_windows.navigator->raise();
+        m_windows.navigator->activateWindow();
+    }
     action(QStringLiteral("N3"))->setChecked(true);
     for (int k = 1; k <= PageSet::NumberedPages; ++k) {
         m_pages.browser(k)->stop();

@@ -5,6 +5,7 @@
 #include "navigator/BuiltInCategories.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -20,6 +21,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -129,6 +133,7 @@ TForm3::TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent)
     layout->addWidget(createStrip());
     layout->addWidget(createBody(), 1);
     createMenus();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm3::focusWindowChanged);
     setGeometry(DesignLeft, 0, DesignWidth, DesignHeight);
     FormCreate();
 }
@@ -273,17 +278,80 @@ void TForm3::rollThrough(const QList<int>& heights) {
         resize(width(), std::max(1, height - frame));
 }
 
+bool TForm3::owns(const QWidget* window) const {
+    for (const QWidget* owner = window ? window->parentWidget() : nullptr; owner;
+         owner = owner->parentWidget())
+        if (owner == this)
+            return true;
+    return false;
+}
+
+QWidget* TForm3::ownBoxUp() const {
+    for (QWidget* window : {QApplication::activeWindow(), QApplication::activeModalWidget()})
+        if (owns(window))
+            return window;
+    return nullptr;
+}
+
 void TForm3::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    if (isActiveWindow())
-        FormActivate();
-    else
+    if (isActiveWindow()) {
+        // Back from its own box: it never rolled up.
+        if (std::exchange(m_boxHold, BoxHold::None) == BoxHold::None)
+            FormActivate();
+    } else if (QWidget* box = ownBoxUp()) {
+        holdDownFor(box);
+    } else if (m_boxHold == BoxHold::None) {
         FormDeactivate();
+    }
+}
+
+// While its own confirmation, input, information or error box is up, the window stays rolled down, so the
+// user sees what the box is about.
+void TForm3::holdDownFor(QWidget* box) {
+    m_boxHold = BoxHold::BoxUp;
+    if (m_heldFor != box) {
+        if (m_heldFor)
+            m_heldFor->removeEventFilter(this);
+        m_heldFor = box;
+        box->installEventFilter(this);
+    }
+}
+
+// A box that follows another one (an error after a confirmation) comes up while this window is inactive.
+// When its box closes, a window manager may hand the activation on to the main window rather than back to
+// this tool window, where the user was working: the window asks for it, and rolls up if that is refused.
+void TForm3::focusWindowChanged() {
+    if (m_boxHold == BoxHold::None || isActiveWindow())
+        return;
+    if (QWidget* box = ownBoxUp()) {
+        holdDownFor(box);
+        return;
+    }
+    if (m_boxHold == BoxHold::BoxUp || !QGuiApplication::focusWindow())
+        return;
+    if (m_boxHold == BoxHold::BoxClosed) {
+        m_boxHold = BoxHold::AskedAgain;
+        activateWindow();
+    } else {
+        m_boxHold = BoxHold::None;
+        FormDeactivate();
+    }
+}
+
+void TForm3::ownBoxClosed() {
+    m_heldFor->removeEventFilter(this);
+    m_heldFor = nullptr;
+    m_boxHold = BoxHold::BoxClosed;
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_heldFor && event->type() == QEvent::Hide) {
+        ownBoxClosed();
+        return false;
+    }
     const bool common = watched == m_treeView1->viewport();
     if (!common && watched != m_treeView2->viewport())
         return QWidget::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include "navigator/Navigator.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -69,6 +70,11 @@ private:
     std::optional<NodePath> selectedCommonNode() const;
     void mirrorCommonTree(const std::optional<NodePath>& selection);
     void rollThrough(const QList<int>& heights);
+    bool owns(const QWidget* window) const;
+    QWidget* ownBoxUp() const;
+    void holdDownFor(QWidget* box);
+    void focusWindowChanged();
+    void ownBoxClosed();
 
     Dialogs& m_dialogs;
     Navigator m_navigator;
@@ -85,4 +91,8 @@ private:
     QMenu* m_popupMenu2 = nullptr;
     QAction* m_n5 = nullptr;
     std::optional<quint64> m_mirroredRevision;
+    // Whether the window stays rolled down for a box of its own, and that box.
+    enum class BoxHold { None, BoxUp, BoxClosed, AskedAgain };
+    BoxHold m_boxHold = BoxHold::None;
+    QPointer<QWidget> m_heldFor;
 };
