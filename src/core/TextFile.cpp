@@ -65,7 +65,9 @@ void syncFolderOf(const QByteArray& target) {
     ::close(fd);
 }
 
-bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
+// The bytes in a temporary of their own beside the target, on the disk; false, with no temporary left, when
+// the target may not be replaced or the temporary cannot be written.
+bool writeTemporaryFor(const QByteArray& target, const QByteArray& bytes, QByteArray& temporary) {
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
     // A read-only data file stays as it is, as a direct write to it would.
@@ -73,13 +75,23 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
     if (exists &&
         (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
         return false;
-    QByteArray temporary;
     const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
     const int fd = createTemporaryFor(target, mode, temporary);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temporary.constData(), target.constData()) != 0) {
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
+    QByteArray temporary;
+    if (!writeTemporaryFor(target, bytes, temporary))
+        return false;
+    if (::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
         return false;
     }
@@ -107,6 +119,31 @@ QByteArray readFileStart(const QString& path, qsizetype maxBytes) {
 void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty() || !replaceFile(QFile::encodeName(path), bytes))
         throw Failure::cannotCreate(path);
+}
+
+void replaceFilesTogether(const QList<FileReplacement>& files) {
+    QList<QByteArray> targets;
+    QList<QByteArray> temporaries;
+    for (const FileReplacement& file : files) {
+        const QByteArray target = QFile::encodeName(file.path);
+        QByteArray temporary;
+        if (file.path.isEmpty() || !writeTemporaryFor(target, file.bytes, temporary)) {
+            for (const QByteArray& written : temporaries)
+                ::unlink(written.constData());
+            throw Failure::cannotCreate(file.path);
+        }
+        targets.append(target);
+        temporaries.append(temporary);
+    }
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (::rename(temporaries[i].constData(), targets[i].constData()) != 0) {
+            for (qsizetype left = i; left < temporaries.size(); ++left)
+                ::unlink(temporaries[left].constData());
+            throw Failure::cannotCreate(files[i].path);
+        }
+    }
+    for (const QByteArray& target : targets)
+        syncFolderOf(target);
 }
 
 void removeStaleTemporaries(const QStringList& folders) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,15 @@ QByteArray readFileStart(const QString& path, qsizetype maxBytes);
 // cut or a full disk leaves either the old or the new content, never a part of it.
 // Fails with "Cannot create file <path>", leaving any old file as it was and no temporary file.
 void replaceFileAtomically(const QString& path, const QByteArray& bytes);
+
+struct FileReplacement {
+    QString path;
+    QByteArray bytes;
+};
+// Replaces several files as one: every file's bytes go to its own temporary first, and only when all are
+// written do they take their files' places. A failure before that leaves every file as it was and no
+// temporary, and fails with "Cannot create file <path>" for the file that could not be written.
+void replaceFilesTogether(const QList<FileReplacement>& files);
 
 // Removes the temporary files that saves killed half-way left in the given folders ("" is the current
 // one); only for the one program that writes there, as it starts.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class EngineCatalogue;
+
+// One engine of a category as its files hold it: line n of a.txt, b.txt, c.txt and d.txt.
+struct StoredEngine {
+    QByteArray name;
+    QByteArray head;
+    QByteArray tail;
+    QByteArray encoding;
+
+    friend bool operator==(const StoredEngine&, const StoredEngine&) = default;
+};
+
+// The engines of a category, one per line of its names file; the other files' missing lines read as empty,
+// and a missing d.txt as no lines. Fails with "Cannot open file <path>" as a search does.
+QList<StoredEngine> readCategoryEngines(int category);
+
+// The category's engines as they stood when read and as the user left them.
+struct CategoryEdit {
+    int category = 0;
+    QList<StoredEngine> engines;
+    // For each engine, its line in the files as read, or -1 for an engine the user added.
+    QList<int> origins;
+};
+
+// Writes a.txt, b.txt, c.txt and d.txt of every edited category, one line per engine, each line in GB2312
+// bytes (GB18030 for what GB2312 cannot hold) followed by CR LF. All files are written to temporaries
+// before any takes its place, so a failure before that changes nothing and fails with
+// "Cannot create file <path>" for the file that could not be written.
+void writeCategoryEngines(const QList<CategoryEdit>& edits);
+
+// The engine list of the category after an edit: an engine that stayed keeps its tick, an added one is
+// ticked, as every engine is when the names are read.
+void replaceEngineList(EngineCatalogue& catalogue, const CategoryEdit& edit);
+
+// What the search does with the engine at a position (from 0) of its category, for the editor to say so:
+// only the first ten are searched, and the seventh and tenth open their address without the keyword.
+bool positionIsSearched(int position);
+bool positionTakesKeyword(int position);
+
+// An engine as the editor shows and the user edits it: its name, its search address with "%s" for the
+// keyword (see SearchAddress.h), and the name of its keyword encoding as d.txt holds it (empty: UTF-8).
+struct EngineDraft {
+    QString name;
+    QString address;
+    QString encoding;
+    int origin = -1; // its line in the files as read, -1 for a new engine
+
+    friend bool operator==(const EngineDraft&, const EngineDraft&) = default;
+};
+
+// The draft of a stored engine at a position; engines that take no keyword show their head alone.
+EngineDraft draftOf(const StoredEngine& engine, int position, int origin);
+
+// What is wrong with a draft, in words for the user, or an empty text: an empty name, an address that is not
+// an http or https address or that has more than one "%s", a line break anywhere, a field longer than a
+// line of the catalogue files, an encoding the search does not know.
+QString draftProblem(const EngineDraft& draft);
+
+// The engine the files will hold for a draft. A field whose text is as the original showed it keeps the
+// original's bytes, and an encoding that means the same as the original's keeps its spelling.
+StoredEngine storedOf(const EngineDraft& draft, const StoredEngine* original);

@@ -1,0 +1,209 @@
+#include "search/OpenSearchDescription.h"
+
+#include "search/KeywordEncoding.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct UrlElement {
+    QString type;
+    QString templateText;
+    QString method;
+    QString rel;
+    QString indexOffset;
+    QString pageOffset;
+    QList<std::pair<QString, QString>> params;
+};
+
+struct Description {
+    QString shortName;
+    QStringList inputEncodings;
+    QList<UrlElement> urls;
+};
+
+OpenSearchReading unusable(const QString& problem) {
+    return OpenSearchReading{std::nullopt, problem};
+}
+
+QString notXml(const QXmlStreamReader& xml) {
+    return QStringLiteral("搜索引擎描述不是有效的 XML（第 %1 行）").arg(xml.lineNumber());
+}
+
+// The children of the root that matter, by local name whatever namespace the file gives them.
+std::optional<Description> readElements(QXmlStreamReader& xml, QString& problem) {
+    if (!xml.readNextStartElement()) {
+        problem = notXml(xml);
+        return std::nullopt;
+    }
+    const bool isOpenSearch = xml.name() == QLatin1String("OpenSearchDescription");
+    Description description;
+    while (isOpenSearch && xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("ShortName") && description.shortName.isEmpty()) {
+            description.shortName = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.name() == QLatin1String("InputEncoding")) {
+            description.inputEncodings.append(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+        } else if (xml.name() == QLatin1String("Url")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            UrlElement url{attributes.value(QLatin1String("type")).toString(),
+                           attributes.value(QLatin1String("template")).toString(),
+                           attributes.value(QLatin1String("method")).toString(),
+                           attributes.value(QLatin1String("rel")).toString(),
+                           attributes.value(QLatin1String("indexOffset")).toString(),
+                           attributes.value(QLatin1String("pageOffset")).toString(),
+                           {}};
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("Param"))
+                    url.params.append({xml.attributes().value(QLatin1String("name")).toString(),
+                                       xml.attributes().value(QLatin1String("value")).toString()});
+                xml.skipCurrentElement();
+            }
+            description.urls.append(url);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    // The whole file must be well formed, whatever its root.
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError()) {
+        problem = notXml(xml);
+        return std::nullopt;
+    }
+    if (!isOpenSearch) {
+        problem = QStringLiteral("这不是 OpenSearch 搜索引擎描述");
+        return std::nullopt;
+    }
+    return description;
+}
+
+bool listsResults(const UrlElement& url) {
+    const QString type = url.type.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (type.compare(QLatin1String("text/html"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QStringList rels = url.rel.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return rels.isEmpty() || rels.contains(QLatin1String("results"), Qt::CaseInsensitive);
+}
+
+bool postsQuery(const UrlElement& url) {
+    return !url.method.trimmed().isEmpty() &&
+           url.method.trimmed().compare(QLatin1String("get"), Qt::CaseInsensitive) != 0;
+}
+
+// A GET Url's Param children join its query, as a browser that sends them would.
+QString templateWithParams(const UrlElement& url) {
+    QString text = url.templateText.trimmed();
+    for (const auto& [name, value] : url.params) {
+        if (name.isEmpty())
+            continue;
+        text += (text.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + name +
+                QLatin1Char('=') + value;
+    }
+    return text;
+}
+
+// The value of a parameter OpenSearch itself defines, or nothing for any other.
+std::optional<QString> knownParameter(const QString& name, const UrlElement& url, const QString& encoding) {
+    if (name == QLatin1String("inputEncoding"))
+        return encoding.isEmpty() ? QStringLiteral("UTF-8") : encoding;
+    if (name == QLatin1String("outputEncoding"))
+        return QStringLiteral("UTF-8");
+    if (name == QLatin1String("language"))
+        return QStringLiteral("zh-CN");
+    if (name == QLatin1String("count"))
+        return QStringLiteral("20");
+    if (name == QLatin1String("startIndex"))
+        return url.indexOffset.isEmpty() ? QStringLiteral("1") : url.indexOffset;
+    if (name == QLatin1String("startPage"))
+        return url.pageOffset.isEmpty() ? QStringLiteral("1") : url.pageOffset;
+    return std::nullopt;
+}
+
+// The address of a relative template, resolved against the description's own.
+QString resolved(const QString& head, const QUrl& address) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (scheme.match(head).hasMatch() || !address.isValid())
+        return head;
+    return address.resolved(QUrl(head)).toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl& address) {
+    if (bytes.size() > MaxOpenSearchDescriptionBytes)
+        return unusable(QStringLiteral("搜索引擎描述超过 64 KB"));
+    QXmlStreamReader xml(bytes);
+    QString problem;
+    const std::optional<Description> description = readElements(xml, problem);
+    if (!description)
+        return unusable(problem);
+
+    QString encoding;
+    for (const QString& name : description->inputEncodings) {
+        if (keywordEncodingNamed(name.toUtf8())) {
+            encoding = name.trimmed();
+            break;
+        }
+    }
+    if (encoding.isEmpty() && !description->inputEncodings.isEmpty())
+        return unusable(
+            QStringLiteral("这个搜索引擎要求的编码 %1 无法使用（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
+                .arg(description->inputEncodings.front().trimmed()));
+
+    const UrlElement* chosen = nullptr;
+    bool onlyPosts = false;
+    for (const UrlElement& url : description->urls) {
+        if (!listsResults(url))
+            continue;
+        if (postsQuery(url)) {
+            onlyPosts = true;
+            continue;
+        }
+        chosen = &url;
+        break;
+    }
+    if (!chosen)
+        return unusable(onlyPosts ? QStringLiteral("这个搜索引擎用 POST 提交搜索，只能添加用 GET 的搜索引擎")
+                                  : QStringLiteral("搜索引擎描述中没有网页搜索地址（text/html 的 Url）"));
+
+    OpenSearchEngine engine;
+    engine.name = description->shortName.simplified();
+    engine.encoding = encoding;
+    const QString text = templateWithParams(*chosen);
+    static const QRegularExpression parameter(QStringLiteral("\\{([^{}]*)\\}"));
+    QString* part = &engine.head;
+    int keywordPlaces = 0;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : parameter.globalMatch(text)) {
+        *part += QStringView(text).mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        QString name = match.captured(1).trimmed();
+        const bool optional = name.endsWith(QLatin1Char('?'));
+        if (optional)
+            name.chop(1);
+        if (name == QLatin1String("searchTerms")) {
+            if (++keywordPlaces == 1)
+                part = &engine.tail;
+        } else if (const std::optional<QString> value = knownParameter(name, *chosen, encoding);
+                   value && (!optional || name == QLatin1String("inputEncoding"))) {
+            *part += *value;
+        } else if (!optional) {
+            return unusable(QStringLiteral("搜索地址要求未知的参数 {%1}").arg(name));
+        }
+    }
+    *part += QStringView(text).mid(done);
+    if (keywordPlaces == 0)
+        return unusable(QStringLiteral("搜索地址中没有关键词的位置 {searchTerms}"));
+    if (keywordPlaces > 1)
+        return unusable(QStringLiteral("搜索地址中有不止一处 {searchTerms}"));
+
+    engine.head = resolved(engine.head, address);
+    const QUrl sample(engine.head + QStringLiteral("keyword") + engine.tail);
+    if ((sample.scheme() != QLatin1String("http") && sample.scheme() != QLatin1String("https")) ||
+        sample.host().isEmpty())
+        return unusable(QStringLiteral("搜索地址不是 http 或 https 网址"));
+    return OpenSearchReading{engine, QString()};
+}

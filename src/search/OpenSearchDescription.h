@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The engine an OpenSearch description file declares, as the catalogue would hold it.
+struct OpenSearchEngine {
+    QString name;     // ShortName, blanks and line breaks folded; may be empty
+    QString head;     // the text/html URL template before {searchTerms}
+    QString tail;     // and after it
+    QString encoding; // the first InputEncoding the search knows, as written; empty for none (UTF-8)
+};
+
+struct OpenSearchReading {
+    // Set when the description is usable; otherwise problem says why, in words for the user.
+    std::optional<OpenSearchEngine> engine;
+    QString problem;
+};
+
+inline constexpr qsizetype MaxOpenSearchDescriptionBytes = 64 * 1024;
+
+// Reads a description fetched from `address` (relative templates resolve against it). The first Url of type
+// text/html that lists results (no rel, or rel="results") is the search address: {searchTerms} marks the
+// keyword's place, {inputEncoding} and the other parameters OpenSearch defines are filled in, other optional
+// parameters ({name?}) are dropped, and Param children of a GET Url join its query. Not usable: a text that
+// is not XML or not an OpenSearch description, one larger than 64 KB, one without such a Url, a template
+// that is not http or https, posts its query, has no or several {searchTerms} or requires a parameter
+// nobody knows, and a description whose every InputEncoding is one the search cannot send.
+OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl& address);

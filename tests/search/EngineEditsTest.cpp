@@ -1,0 +1,203 @@
+#include "search/EngineEdits.h"
+#include "core/GbText.h"
+#include "search/EngineCatalogue.h"
+#include "search/SearchCategories.h"
+#include "support/FailureOf.h"
+#include "support/QtPrinting.h"
+#include "support/TempWorkDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeEveryCategory(const QByteArray& names, const QByteArray& heads, const QByteArray& tails) {
+    for (const SearchCategory& category : searchCategories()) {
+        TempWorkDir::write(category.namesFile(), names);
+        TempWorkDir::write(category.urlHeadFile(), heads);
+        TempWorkDir::write(category.urlTailFile(), tails);
+    }
+}
+
+TEST(EngineFiles, EditedCategoryIsWrittenByteForByteAndReadBackByTheCatalogue) {
+    TempWorkDir dir;
+    writeEveryCategory("old\r\n", "http://old.example/?q=\r\n", "\r\n");
+    // 百度 is in GB2312; 㐀 only in GB18030, as four bytes.
+    const QList<StoredEngine> engines{
+        {toGb(QStringLiteral("百度")), "https://www.baidu.com/s?wd=", "", "GBK"},
+        {toGb(QStringLiteral("㐀站")), "https://a.example/?q=", "&n=1", ""},
+        {"Top", "https://top.example/", "", "Big5"},
+    };
+    writeCategoryEngines({CategoryEdit{3, engines, {0, -1, -1}}});
+
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("gc/a.txt")),
+              QByteArray("\xB0\xD9\xB6\xC8\r\n\x81\x39\xEE\x39\xD5\xBE\r\nTop\r\n"));
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("gc/b.txt")),
+              QByteArray("https://www.baidu.com/s?wd=\r\nhttps://a.example/?q=\r\nhttps://top.example/\r\n"));
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("gc/c.txt")), QByteArray("\r\n&n=1\r\n\r\n"));
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("gc/d.txt")), QByteArray("GBK\r\n\r\nBig5\r\n"));
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(QStringLiteral("gc")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
+                           QStringLiteral("d.txt")}));
+
+    EngineCatalogue catalogue;
+    catalogue.loadEngineNames();
+    catalogue.loadUrlParts(3);
+    catalogue.loadKeywordEncodings(3);
+    ASSERT_EQ(catalogue.engines(3).size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(catalogue.engines(3)[i].name, engines[i].name);
+        EXPECT_EQ(catalogue.urlHead(i), engines[i].head);
+        EXPECT_EQ(catalogue.urlTail(i), engines[i].tail);
+        EXPECT_EQ(catalogue.keywordEncoding(i), engines[i].encoding);
+    }
+    EXPECT_EQ(readCategoryEngines(3), engines);
+}
+
+class OneFileCannotBeWritten : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OneFileCannotBeWritten, LeavesAllFourFilesAsTheyWere) {
+    TempWorkDir dir;
+    writeEveryCategory("old\r\n", "http://old.example/?q=\r\n", "&old\r\n");
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "GBK\r\n");
+    const QString refused = QStringLiteral("ty/") + QLatin1String(GetParam());
+    QFile::setPermissions(refused, QFileDevice::ReadOwner);
+
+    const QList<StoredEngine> engines{{"new", "https://new.example/?q=", "&new", "Big5"}};
+    EXPECT_EQ(failureOf([&] {
+                  writeCategoryEngines({CategoryEdit{0, engines, {-1}}});
+              }),
+              QStringLiteral("Cannot create file ") + refused);
+
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), "old\r\n");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/b.txt")), "http://old.example/?q=\r\n");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/c.txt")), "&old\r\n");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/d.txt")), "GBK\r\n");
+    EXPECT_EQ(QDir(QStringLiteral("ty")).entryList(QDir::Files | QDir::Hidden).size(), 4)
+        << "a temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OneFileCannotBeWritten, ::testing::Values("a.txt", "b.txt", "c.txt", "d.txt"),
+                         [](const auto& row) { return std::string(row.param).substr(0, 1); });
+
+TEST(EngineFiles, ReadingFillsMissingLinesAndTakesNoEncodingFileAsUtf8) {
+    TempWorkDir dir;
+    TempWorkDir::write(QStringLiteral("rj/a.txt"), "one\r\ntwo\r\n");
+    TempWorkDir::write(QStringLiteral("rj/b.txt"), "http://1/\r\n");
+    TempWorkDir::write(QStringLiteral("rj/c.txt"), "");
+    EXPECT_EQ(readCategoryEngines(1),
+              (QList<StoredEngine>{{"one", "http://1/", "", ""}, {"two", "", "", ""}}));
+    QFile::remove(QStringLiteral("rj/c.txt"));
+    EXPECT_EQ(failureOf([] { readCategoryEngines(1); }), QStringLiteral("Cannot open file rj/c.txt"));
+}
+
+TEST(EngineFiles, EnginesThatStayedKeepTheirTicksAndNewOnesAreTicked) {
+    EngineCatalogue catalogue;
+    catalogue.engines(2) = {{"a", true}, {"b", false}, {"c", true}, {"d", false}};
+    const QList<StoredEngine> engines{{"d2", "", "", ""}, {"new", "", "", ""}, {"a", "", "", ""}};
+    replaceEngineList(catalogue, CategoryEdit{2, engines, {3, -1, 0}});
+    const QList<EngineRow>& rows = catalogue.engines(2);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].name, "d2");
+    EXPECT_FALSE(rows[0].ticked);
+    EXPECT_TRUE(rows[1].ticked);
+    EXPECT_TRUE(rows[2].ticked);
+}
+
+TEST(EngineDrafts, UnchangedTextKeepsTheFilesBytesAndEncodingItsSpelling) {
+    // \xFF is no GB text: shown as a substitute, it would come back as other bytes.
+    const StoredEngine original{"a\xFF", "http://x.example/?p=\xFF&q=", "&t\xFF", "gbk"};
+    EngineDraft draft = draftOf(original, 0, 0);
+    EXPECT_EQ(storedOf(draft, &original), original);
+
+    draft.encoding = QStringLiteral("GB18030"); // means the same
+    EXPECT_EQ(storedOf(draft, &original).encoding, "gbk");
+    draft.encoding = QStringLiteral("Big5");
+    EXPECT_EQ(storedOf(draft, &original).encoding, "Big5");
+
+    draft.name = QStringLiteral("新");
+    const StoredEngine renamed = storedOf(draft, &original);
+    EXPECT_EQ(renamed.name, toGb(QStringLiteral("新")));
+    EXPECT_EQ(renamed.head, original.head);
+    EXPECT_EQ(renamed.tail, original.tail);
+}
+
+TEST(EngineDrafts, SeventhAndTenthShowTheirHeadAlone) {
+    const StoredEngine engine{"Top", "https://top.example/", "", ""};
+    EXPECT_EQ(draftOf(engine, 5, 5).address, QStringLiteral("https://top.example/%s"));
+    EXPECT_EQ(draftOf(engine, 6, 6).address, QStringLiteral("https://top.example/"));
+    EXPECT_EQ(draftOf(engine, 9, 9).address, QStringLiteral("https://top.example/"));
+    EXPECT_EQ(storedOf(draftOf(engine, 6, 6), nullptr), engine);
+    EXPECT_FALSE(positionTakesKeyword(6));
+    EXPECT_TRUE(positionTakesKeyword(7));
+    EXPECT_TRUE(positionIsSearched(9));
+    EXPECT_FALSE(positionIsSearched(10));
+}
+
+struct DraftCase {
+    const char* name;
+    EngineDraft draft;
+    QString problem;
+};
+
+class DraftProblem : public ::testing::TestWithParam<DraftCase> {};
+
+TEST_P(DraftProblem, SaysWhatIsWrong) {
+    EXPECT_EQ(draftProblem(GetParam().draft), GetParam().problem);
+}
+
+const QString NoLineBreak = QStringLiteral("名称、搜索地址和编码中不能有换行");
+const QString NoWebAddress = QStringLiteral("搜索地址必须是以 http:// 或 https:// 开头的网址");
+
+INSTANTIATE_TEST_SUITE_P(
+    Drafts, DraftProblem,
+    ::testing::Values(
+        DraftCase{"Fine", {QStringLiteral("百度"), QStringLiteral("https://www.baidu.com/s?wd=%s"), {}}, {}},
+        DraftCase{
+            "FineWithoutKeyword", {QStringLiteral("Top"), QStringLiteral("HTTP://top.example/"), {}}, {}},
+        DraftCase{"FineGbk",
+                  {QStringLiteral("G"), QStringLiteral("http://g.example/?q=%s"), QStringLiteral(" gbk ")},
+                  {}},
+        DraftCase{"EmptyName",
+                  {QString(), QStringLiteral("https://a.example/?q=%s"), {}},
+                  QStringLiteral("名称不能为空")},
+        DraftCase{"BlankName",
+                  {QStringLiteral("  "), QStringLiteral("https://a.example/?q=%s"), {}},
+                  QStringLiteral("名称不能为空")},
+        DraftCase{
+            "FtpAddress", {QStringLiteral("F"), QStringLiteral("ftp://a.example/%s"), {}}, NoWebAddress},
+        DraftCase{"NoScheme", {QStringLiteral("F"), QStringLiteral("www.a.example/?q=%s"), {}}, NoWebAddress},
+        DraftCase{"NoHost", {QStringLiteral("F"), QStringLiteral("https:///?q=%s"), {}}, NoWebAddress},
+        DraftCase{"JavascriptAddress",
+                  {QStringLiteral("F"), QStringLiteral("javascript:alert('%s')"), {}},
+                  NoWebAddress},
+        DraftCase{"LineBreakInName",
+                  {QStringLiteral("a\nb"), QStringLiteral("https://a.example/?q=%s"), {}},
+                  NoLineBreak},
+        DraftCase{"CarriageReturnInAddress",
+                  {QStringLiteral("a"), QStringLiteral("https://a.example/?q=%s\r"), {}},
+                  NoLineBreak},
+        DraftCase{"LineBreakInEncoding",
+                  {QStringLiteral("a"), QStringLiteral("https://a.example/?q=%s"), QStringLiteral("GBK\n")},
+                  NoLineBreak},
+        DraftCase{"KeywordTwice",
+                  {QStringLiteral("a"), QStringLiteral("https://a.example/?q=%s&oq=%s"), {}},
+                  QStringLiteral("搜索地址中只能有一处 %s（关键词的位置）")},
+        DraftCase{"LiteralAndKeyword",
+                  {QStringLiteral("a"), QStringLiteral("https://a.example/?f=%%s&q=%s"), {}},
+                  {}},
+        DraftCase{"TooLong",
+                  {QStringLiteral("a"),
+                   QStringLiteral("https://a.example/?q=%s&") + QString(5000, QLatin1Char('x')),
+                   {}},
+                  QStringLiteral("名称或搜索地址太长（每项最多 4096 字节）")},
+        DraftCase{
+            "UnknownEncoding",
+            {QStringLiteral("a"), QStringLiteral("https://a.example/?q=%s"), QStringLiteral("Shift_JIS")},
+            QStringLiteral("未知的编码 \"Shift_JIS\"（可用 UTF-8、GBK、GB2312、GB18030、Big5）")}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

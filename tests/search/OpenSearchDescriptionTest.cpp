@@ -1,0 +1,159 @@
+#include "search/OpenSearchDescription.h"
+#include "support/QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Descriptions shaped as sites serve them: an XML declaration, the OpenSearch namespace, images, a
+// suggestions Url beside the one for result pages.
+QByteArray description(const QByteArray& inside, const QByteArray& declaration = "encoding=\"UTF-8\"") {
+    return "<?xml version=\"1.0\" " + declaration +
+           "?>\n<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\" "
+           "xmlns:moz=\"http://www.mozilla.org/2006/browser/search/\">\n" +
+           inside + "\n</OpenSearchDescription>\n";
+}
+
+const QUrl FetchedFrom(QStringLiteral("https://www.example.cn/static/opensearch.xml"));
+
+struct DescriptionCase {
+    const char* name;
+    QByteArray bytes;
+    // The engine read, or the problem.
+    QString engineName;
+    QString head;
+    QString tail;
+    QString encoding;
+    QString problem;
+};
+
+class OpenSearch : public ::testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(OpenSearch, ReadsTheResultPageTemplateOrSaysWhyNot) {
+    const DescriptionCase& row = GetParam();
+    const OpenSearchReading reading = readOpenSearchDescription(row.bytes, FetchedFrom);
+    EXPECT_EQ(reading.problem, row.problem);
+    ASSERT_EQ(reading.engine.has_value(), row.problem.isEmpty());
+    if (!reading.engine)
+        return;
+    EXPECT_EQ(reading.engine->name, row.engineName);
+    EXPECT_EQ(reading.engine->head, row.head);
+    EXPECT_EQ(reading.engine->tail, row.tail);
+    EXPECT_EQ(reading.engine->encoding, row.encoding);
+}
+
+DescriptionCase usable(const char* name, const QByteArray& bytes, const QString& engineName,
+                       const QString& head, const QString& tail, const QString& encoding = QString()) {
+    return DescriptionCase{name, bytes, engineName, head, tail, encoding, QString()};
+}
+
+DescriptionCase unusable(const char* name, const QByteArray& bytes, const QString& problem) {
+    return DescriptionCase{name, bytes, {}, {}, {}, {}, problem};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, OpenSearch,
+    ::testing::Values(
+        usable("PlainUtf8",
+               description("<ShortName>\xE7\x99\xBE\xE7\xA7\x91</ShortName>\n"
+                           "<Description>Search</Description>\n<InputEncoding>UTF-8</InputEncoding>\n"
+                           "<Image height=\"16\" width=\"16\" type=\"image/x-icon\">https://www.example.cn/"
+                           "favicon.ico</Image>\n"
+                           "<Url type=\"application/x-suggestions+json\" method=\"GET\" "
+                           "template=\"https://www.example.cn/su?wd={searchTerms}\"/>\n"
+                           "<Url type=\"text/html\" method=\"get\" "
+                           "template=\"https://www.example.cn/s?wd={searchTerms}&amp;ie=utf-8\"/>"),
+               QStringLiteral("百科"), QStringLiteral("https://www.example.cn/s?wd="),
+               QStringLiteral("&ie=utf-8"), QStringLiteral("UTF-8")),
+        usable("Gb2312FileAndGbkKeyword",
+               description("<ShortName>\xD6\xD0\xCE\xC4 \xCB\xD1\xCB\xF7</ShortName>"
+                           "<InputEncoding>GB2312</InputEncoding>"
+                           "<Url type=\"text/html\" template=\"http://so.example.cn/q?kw={searchTerms}"
+                           "&amp;ie={inputEncoding}\"/>",
+                           "encoding=\"GB2312\""),
+               QStringLiteral("中文 搜索"), QStringLiteral("http://so.example.cn/q?kw="),
+               QStringLiteral("&ie=GB2312"), QStringLiteral("GB2312")),
+        usable("OptionalParametersDropped",
+               description("<ShortName>Wiki</ShortName>"
+                           "<Url type=\"text/html\" rel=\"results\" template=\"https://wiki.example/"
+                           "w?search={searchTerms}&amp;page={startPage?}&amp;n={count?}&amp;"
+                           "lang={language?}&amp;geo={geo:box?}\"/>"),
+               QStringLiteral("Wiki"), QStringLiteral("https://wiki.example/w?search="),
+               QStringLiteral("&page=&n=&lang=&geo=")),
+        usable(
+            "RequiredKnownParametersFilled",
+            description("<ShortName>Pages</ShortName>"
+                        "<Url type=\"text/html\" pageOffset=\"0\" template=\"https://p.example/"
+                        "{startPage}/{count}?q={searchTerms}&amp;oe={outputEncoding}&amp;i={startIndex}\"/>"),
+            QStringLiteral("Pages"), QStringLiteral("https://p.example/0/20?q="),
+            QStringLiteral("&oe=UTF-8&i=1")),
+        usable("ParamsJoinTheQuery",
+               description("<ShortName>Moz</ShortName><InputEncoding>gbk</InputEncoding>"
+                           "<Url type=\"text/html\" method=\"GET\" template=\"https://m.example/search\">"
+                           "<Param name=\"q\" value=\"{searchTerms}\"/><Param name=\"src\" value=\"os\"/>"
+                           "</Url>"),
+               QStringLiteral("Moz"), QStringLiteral("https://m.example/search?q="),
+               QStringLiteral("&src=os"), QStringLiteral("gbk")),
+        usable("FirstEncodingTheSearchKnows",
+               description("<ShortName> Two\n Lines </ShortName><InputEncoding>Shift_JIS</InputEncoding>"
+                           "<InputEncoding>Big5</InputEncoding>"
+                           "<Url type=\"text/html\" template=\"https://tw.example/?q={searchTerms}\"/>"),
+               QStringLiteral("Two Lines"), QStringLiteral("https://tw.example/?q="), QString(),
+               QStringLiteral("Big5")),
+        usable("RelativeTemplate",
+               description("<ShortName>Rel</ShortName>"
+                           "<Url type=\"text/html\" template=\"/search?q={searchTerms}\"/>"),
+               QStringLiteral("Rel"), QStringLiteral("https://www.example.cn/search?q="), QString()),
+        usable("PostUrlSkippedForGet",
+               description("<ShortName>Both</ShortName>"
+                           "<Url type=\"text/html\" method=\"POST\" template=\"https://b.example/post\"/>"
+                           "<Url type=\"text/html\" template=\"https://b.example/get?q={searchTerms}\"/>"),
+               QStringLiteral("Both"), QStringLiteral("https://b.example/get?q="), QString()),
+        unusable("NotXml", "<!DOCTYPE html><html><body><p>Not found<br></body></html>",
+                 QStringLiteral("搜索引擎描述不是有效的 XML（第 1 行）")),
+        unusable("MismatchedTags", description("<ShortName>Cut</Shortname>"),
+                 QStringLiteral("搜索引擎描述不是有效的 XML（第 3 行）")),
+        unusable("Empty", QByteArray(), QStringLiteral("搜索引擎描述不是有效的 XML（第 1 行）")),
+        unusable("OtherXml", "<?xml version=\"1.0\"?><rss><channel/></rss>",
+                 QStringLiteral("这不是 OpenSearch 搜索引擎描述")),
+        unusable(
+            "TooLarge",
+            description(
+                "<ShortName>Big</ShortName><Description>" + QByteArray(64 * 1024, 'x') +
+                "</Description><Url type=\"text/html\" template=\"https://x.example/?q={searchTerms}\"/>"),
+            QStringLiteral("搜索引擎描述超过 64 KB")),
+        unusable("NoHtmlUrl",
+                 description("<ShortName>Json</ShortName><Url type=\"application/x-suggestions+json\" "
+                             "template=\"https://j.example/?q={searchTerms}\"/>"
+                             "<Url type=\"text/html\" rel=\"suggestions\" "
+                             "template=\"https://j.example/?s={searchTerms}\"/>"),
+                 QStringLiteral("搜索引擎描述中没有网页搜索地址（text/html 的 Url）")),
+        unusable(
+            "OnlyPost",
+            description("<ShortName>Post</ShortName><Url type=\"text/html\" method=\"post\" "
+                        "template=\"https://p.example/s\"><Param name=\"q\" value=\"{searchTerms}\"/></Url>"),
+            QStringLiteral("这个搜索引擎用 POST 提交搜索，只能添加用 GET 的搜索引擎")),
+        unusable("RequiredUnknownParameter",
+                 description("<ShortName>Geo</ShortName><Url type=\"text/html\" "
+                             "template=\"https://g.example/?q={searchTerms}&amp;box={geo:box}\"/>"),
+                 QStringLiteral("搜索地址要求未知的参数 {geo:box}")),
+        unusable("NoSearchTerms",
+                 description(
+                     "<ShortName>Home</ShortName><Url type=\"text/html\" template=\"https://h.example/\"/>"),
+                 QStringLiteral("搜索地址中没有关键词的位置 {searchTerms}")),
+        unusable("SearchTermsTwice",
+                 description("<ShortName>Twice</ShortName><Url type=\"text/html\" "
+                             "template=\"https://t.example/?q={searchTerms}&amp;oq={searchTerms}\"/>"),
+                 QStringLiteral("搜索地址中有不止一处 {searchTerms}")),
+        unusable("NotWebAddress",
+                 description("<ShortName>Ftp</ShortName><Url type=\"text/html\" "
+                             "template=\"ftp://f.example/{searchTerms}\"/>"),
+                 QStringLiteral("搜索地址不是 http 或 https 网址")),
+        unusable("NoEncodingTheSearchKnows",
+                 description("<ShortName>Jp</ShortName><InputEncoding>EUC-JP</InputEncoding>"
+                             "<Url type=\"text/html\" template=\"https://jp.example/?q={searchTerms}\"/>"),
+                 QStringLiteral(
+                     "这个搜索引擎要求的编码 EUC-JP 无法使用（可用 UTF-8、GBK、GB2312、GB18030、Big5）"))),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
