@@ -34,7 +34,7 @@ AddressReading readAddress(const QString& text) {
 }
 
 QString notAnAddressStatus(const QString& text, const QString& reason) {
-    return QStringLiteral("“%1”不是网址: %2").arg(text, reason);
+    return QStringLiteral("“%1”不是网址：%2").arg(text, reason);
 }
 
 QString notAnAddressPage(const QString& text, const QString& reason) {
@@ -43,8 +43,8 @@ QString notAnAddressPage(const QString& text, const QString& reason) {
                "<title>无法打开网页</title><style>body{font:14px sans-serif;margin:32px;color:#333}"
                "h1{font-size:20px;font-weight:normal}.text{color:#c00;word-break:break-all}"
                "</style></head><body><h1>无法打开网页</h1>"
-               "<p>“<span class=\"text\">%1</span>”不是网址: %2。</p>"
+               "<p>“<span class=\"text\">%1</span>”不是网址：%2。</p>"
                "<p>网址的样子如 www.example.com 或 http://www.example.com/。"
-               "要搜索这些文字, 请在搜索模式中把它们填入关键字。</p></body></html>")
+               "要搜索这些文字，请在搜索模式中把它们填入关键字。</p></body></html>")
         .arg(text.toHtmlEscaped(), reason.toHtmlEscaped());
 }

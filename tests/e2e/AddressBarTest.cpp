@@ -43,7 +43,7 @@ TEST_P(NotAnAddress, TakesTheNewPageAndShowsWhyInsteadOfLoading) {
     const QString shown = runPageScript(view(1), QStringLiteral("document.body.innerText")).toString();
     EXPECT_TRUE(shown.contains(QStringLiteral("“") + text + QStringLiteral("”不是网址")))
         << shown.toStdString();
-    EXPECT_EQ(pages.statusText(), QString(QStringLiteral("“") + text + QStringLiteral("”不是网址: ") +
+    EXPECT_EQ(pages.statusText(), QString(QStringLiteral("“") + text + QStringLiteral("”不是网址：") +
                                           QString::fromUtf8(c.reason)));
     EXPECT_EQ(field->text(), text);
 

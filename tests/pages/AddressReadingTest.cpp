@@ -56,7 +56,7 @@ TEST(NotAnAddressPage, NamesTheTextAsTextAndSaysWhy) {
     EXPECT_TRUE(page.contains(reason));
     EXPECT_TRUE(page.contains(QStringLiteral("<title>无法打开网页</title>")));
     EXPECT_EQ(notAnAddressStatus(QStringLiteral("百度 天气"), QStringLiteral("网址中不能有空格")),
-              QStringLiteral("“百度 天气”不是网址: 网址中不能有空格"));
+              QStringLiteral("“百度 天气”不是网址：网址中不能有空格"));
 }
 
 } // namespace
