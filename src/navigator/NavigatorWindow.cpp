@@ -53,6 +53,23 @@ void paintBlue(QWidget* widget, QPalette::ColorRole role) {
     widget->setPalette(palette);
 }
 
+// The strip's controls sit centred in its height: at the design height of 29 pixels they are where the
+// design puts them, and in a rolled-up window whose caption bar leaves less room they still show whole.
+class StripFrame final : public QFrame {
+public:
+    explicit StripFrame(QWidget* parent) : QFrame(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    }
+    QSize sizeHint() const override { return {DesignWidth, StripHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->move(control->x(), (height() - control->height()) / 2);
+    }
+};
+
 QToolButton* speedButton(QWidget* strip, const QString& name, int x, const QString& glyph,
                          const QString& hint) {
     auto* button = new QToolButton(strip);
@@ -131,7 +148,8 @@ TForm3::TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent)
     // Rolled up, the window is narrower than its controls want; they are clipped, not the roll.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(createStrip());
-    layout->addWidget(createBody(), 1);
+    m_body = createBody();
+    layout->addWidget(m_body, 1);
     createMenus();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm3::focusWindowChanged);
     setGeometry(DesignLeft, 0, DesignWidth, DesignHeight);
@@ -139,10 +157,10 @@ TForm3::TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent)
 }
 
 QFrame* TForm3::createStrip() {
-    auto* bevel = new QFrame(this);
+    auto* bevel = new StripFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    bevel->setFixedHeight(StripHeight);
+    bevel->setMaximumHeight(StripHeight);
     m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82,
                                  QStringLiteral(":/icons/glyphs/openall.png"), QStringLiteral("群开"));
     m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110,
@@ -345,6 +363,12 @@ void TForm3::ownBoxClosed() {
     m_heldFor->removeEventFilter(this);
     m_heldFor = nullptr;
     m_boxHold = BoxHold::BoxClosed;
+}
+
+void TForm3::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Rolled up, the strip shows alone: the trees and the list have no room for even their headers.
+    m_body->setVisible(height() >= StripHeight + m_body->minimumSizeHint().height());
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {

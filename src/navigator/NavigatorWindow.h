@@ -57,6 +57,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,6 +84,7 @@ private:
     QToolButton* m_speedButton3 = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QLineEdit* m_edit2 = nullptr;
+    QWidget* m_body = nullptr;
     QTabWidget* m_pageControl1 = nullptr;
     QTreeWidget* m_treeView1 = nullptr;
     QTreeWidget* m_treeView2 = nullptr;

@@ -1,6 +1,6 @@
 // The navigator window under a real window manager (scripts/test runs these on Xvfb with openbox): shown
 // active by navigator mode, rolled up when the user clicks another window and down when they click it
-// again, and held down while a box of its own is up. Clicks are
+// again, held down while a box of its own is up, and showing its strip whole when rolled up. Clicks are
 // real X events (xdotool), so the window manager moves the activation as it does for a user.
 
 #include "app/MainWindowFixture.h"
@@ -95,14 +95,21 @@ protected:
     }
 
     int height() const { return navigator->frameGeometry().height(); }
+    bool bodyShown() const {
+        return navigator->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->isVisible();
+    }
     std::string state() const {
         return "navigator " + std::to_string(height()) + " high, " +
                (navigator->isActiveWindow() ? "active" : "inactive") + "; active window: " +
                (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
                                              : std::string("none"));
     }
-    bool rolledDownAndActive() const { return navigator->isActiveWindow() && height() == RolledDown; }
-    bool rolledUpBehindTheMainWindow() const { return window->isActiveWindow() && height() == RolledUp; }
+    bool rolledDownAndActive() const {
+        return navigator->isActiveWindow() && height() == RolledDown && bodyShown();
+    }
+    bool rolledUpBehindTheMainWindow() const {
+        return window->isActiveWindow() && height() == RolledUp && !bodyShown();
+    }
     // A point of the main window's pages that the navigator never covers.
     QPoint mainWindowPoint() const { return window->mapToGlobal(QPoint(900, 600)); }
 
@@ -123,6 +130,15 @@ TEST_P(NavigatorEntering, ShowsItActiveThenRollsWithTheUsersClicks) {
 
     realClick(mainWindowPoint());
     ASSERT_TRUE(settles([this] { return rolledUpBehindTheMainWindow(); })) << state();
+    // Rolled up, the strip shows alone, each of its controls whole.
+    const auto* strip = navigator->findChild<QWidget*>(QStringLiteral("Bevel1"));
+    for (const QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect placed(control->mapTo(navigator.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(navigator->rect().contains(placed))
+            << control->metaObject()->className() << " " << placed.y() << "+" << placed.height() << " in "
+            << navigator->height();
+    }
+    EXPECT_FALSE(navigator->findChild<QWidget*>(QStringLiteral("ListView1"))->isVisible());
 
     realClick(centreOf(navigator->findChild<QWidget*>(QStringLiteral("Edit1"))));
     EXPECT_TRUE(settles([this] { return rolledDownAndActive(); })) << state();
