@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/BrowserShortcuts.h"
 #include "app/Contact.h"
+#include "app/EngineEditing.h"
 #include "app/Fonts.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
@@ -63,6 +64,7 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, Q
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
     installBrowserExtras(*this, m_dialogs);
+    installEngineEditing(*this, m_dialogs);
 }
 
 // The browsers are child widgets and outlive the page set and the window's members; nothing they report

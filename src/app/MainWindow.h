@@ -59,6 +59,8 @@ public:
     QLineEdit* addressField() const { return m_edit2; }
     QToolBar* toolBar(int number) const; // ToolBar1..ToolBar4
     QAction* action(const QString& name) const;
+    // The navigator's in-use table once attached, which the new-page commands share.
+    PageSlotTable& pageSlots();
 
     static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
 
@@ -120,7 +122,6 @@ private:
     void enterStartMode(StartMode mode);
     void mirrorPages();
     void guarded(const std::function<void()>& command);
-    PageSlotTable& pageSlots();
     QToolButton* addButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
                            void (TForm1::*handler)());
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());

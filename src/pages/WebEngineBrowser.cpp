@@ -250,6 +250,8 @@ QWebEngineView* WebEngineBrowser::ensureView() {
         if (request.isUserInitiated() && pageMayOpenInNewWindow(request.requestedUrl(), m_view->url()))
             requestNewWindow(QString::fromUtf8(request.requestedUrl().toEncoded()));
     });
+    if (m_viewCreatedHandler)
+        m_viewCreatedHandler(m_view);
     return m_view;
 }
 

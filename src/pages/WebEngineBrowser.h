@@ -44,6 +44,11 @@ public:
         m_printFailureHandler = std::move(handler);
     }
 
+    // Runs for the view as it is made, for what the program adds to every page (its context menu).
+    void setViewCreatedHandler(std::function<void(QWebEngineView*)> handler) {
+        m_viewCreatedHandler = std::move(handler);
+    }
+
     QWebEngineView* view() const { return m_view; }
     QWebEngineProfile* profile() const { return m_profile(); }
 
@@ -74,6 +79,7 @@ private:
     QString m_stateBeforeLoad; // the same for the document shown before the running load
     double m_zoom = 1.0;
     std::function<void(const QString&)> m_printFailureHandler;
+    std::function<void(QWebEngineView*)> m_viewCreatedHandler;
 };
 
 // The one persistent profile every page uses (cookies and logins survive a restart). Pages without a declared

@@ -1,0 +1,150 @@
+#include "app/EngineEditing.h"
+
+#include "app/MainWindow.h"
+#include "core/CommandGuard.h"
+#include "core/Dialogs.h"
+#include "pages/AddressBar.h"
+#include "pages/WebEngineBrowser.h"
+#include "search/CategoryTabs.h"
+#include "search/EngineEditorDialog.h"
+#include "search/OpenSearchDescription.h"
+#include "search/PageSearchEngine.h"
+#include "search/SearchAddress.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+EngineEditing::EngineEditing(TForm1& window, Dialogs& dialogs)
+    : QObject(&window), m_window(window), m_dialogs(dialogs) {}
+
+EngineEditorDialog* EngineEditing::editor() const {
+    return m_editor;
+}
+
+void EngineEditing::guarded(const std::function<void()>& command) {
+    runGuarded(m_dialogs, command);
+}
+
+void EngineEditing::openEditor() {
+    showEditor(m_window.categoryTabs()->activeCategory().value_or(0));
+}
+
+EngineEditorDialog* EngineEditing::showEditor(int category) {
+    if (m_editor) {
+        m_editor->raise();
+        m_editor->activateWindow();
+        return m_editor;
+    }
+    TForm1* window = &m_window;
+    Dialogs* dialogs = &m_dialogs;
+    auto* editor = new EngineEditorDialog(
+        m_dialogs,
+        [window, dialogs](const QString& address) {
+            AddressBar(window->pages(), window->pageSlots(), *dialogs).openInNewPage(address);
+        },
+        &m_window);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        editor->load(category);
+    } catch (...) {
+        delete editor;
+        throw;
+    }
+    connect(editor, &EngineEditorDialog::saved, this,
+            [this](const QList<CategoryEdit>& edits) { applySaved(edits); });
+    m_editor = editor;
+    editor->open();
+    return editor;
+}
+
+void EngineEditing::applySaved(const QList<CategoryEdit>& edits) {
+    for (const CategoryEdit& edit : edits)
+        replaceEngineList(m_window.catalogue(), edit);
+    m_window.categoryTabs()->showEngineLists();
+}
+
+void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& description) {
+    m_window.WebBrowser1StatusTextChange(
+        QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
+    fetchThroughPage(
+        page, description, MaxOpenSearchDescriptionBytes, [this, description](const PageFetch& fetched) {
+            guarded([&] {
+                m_window.WebBrowser1StatusTextChange(QString());
+                if (!fetched.error.isEmpty()) {
+                    m_dialogs.information(QStringLiteral("无法读取搜索引擎描述 %1：%2")
+                                              .arg(description.toDisplayString(), fetched.error));
+                    return;
+                }
+                const OpenSearchReading reading = readOpenSearchDescription(fetched.bytes, description);
+                if (!reading.engine) {
+                    m_dialogs.information(QStringLiteral("无法添加这个搜索引擎：%1").arg(reading.problem));
+                    return;
+                }
+                chooseCategoryFor(*reading.engine);
+            });
+        });
+}
+
+void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
+    auto* chooser = new QDialog(&m_window);
+    chooser->setObjectName(QStringLiteral("EngineCategoryChooser"));
+    chooser->setWindowTitle(QStringLiteral("添加为搜索引擎"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    auto* question = new QLabel(QStringLiteral("把“%1”添加到哪个搜索分类？").arg(engine.name));
+    question->setTextFormat(Qt::PlainText); // the site's own text
+    auto* categories = new QComboBox;
+    categories->setObjectName(QStringLiteral("categoryChoice"));
+    for (const SearchCategory& category : searchCategories())
+        categories->addItem(category.tabCaption);
+    categories->setCurrentIndex(m_window.categoryTabs()->activeCategory().value_or(0));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, chooser, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, chooser, &QDialog::reject);
+    auto* layout = new QVBoxLayout(chooser);
+    layout->addWidget(question);
+    layout->addWidget(categories);
+    layout->addWidget(buttons);
+
+    const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1};
+    connect(chooser, &QDialog::accepted, this, [this, categories, draft] {
+        guarded([&] {
+            const int category = categories->currentIndex();
+            showEditor(category)->addEngine(category, draft);
+        });
+    });
+    chooser->open();
+}
+
+EngineEditing* installEngineEditing(TForm1& window, Dialogs& dialogs) {
+    auto* editing = new EngineEditing(window, dialogs);
+    if (auto* settings = window.menuBar()->findChild<QMenu*>(QStringLiteral("N7"))) {
+        QAction* item = settings->addAction(QStringLiteral("搜索引擎设置…"));
+        item->setObjectName(QStringLiteral("EngineSettings"));
+        QObject::connect(item, &QAction::triggered, editing,
+                         [editing, &dialogs] { runGuarded(dialogs, [editing] { editing->openEditor(); }); });
+    }
+    for (int page = 0; page < PageSet::PageCount; ++page) {
+        auto* browser = dynamic_cast<WebEngineBrowser*>(window.pages().browser(page));
+        if (!browser)
+            continue;
+        const auto offer = [editing, &dialogs](QWebEngineView* view) {
+            offerDeclaredSearchEngine(view, [editing, view, &dialogs](const QUrl& description) {
+                runGuarded(dialogs, [&] { editing->addEngineFromPage(view->page(), description); });
+            });
+        };
+        browser->setViewCreatedHandler(offer);
+        if (browser->view())
+            offer(browser->view());
+    }
+    return editing;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class Dialogs;
+class EngineEditorDialog;
+class QWebEnginePage;
+class TForm1;
+struct CategoryEdit;
+struct OpenSearchEngine;
+
+// The engine editor as the main window offers it: 设置 → 搜索引擎设置…, and 添加为搜索引擎… in the context
+// menu of every page that declares an OpenSearch description. After OK the window's engine lists show the
+// new catalogue at once, and the next search reads its files; 试一试 opens in the first free page, as the
+// address bar's new-page command does.
+class EngineEditing final : public QObject {
+    Q_OBJECT
+public:
+    EngineEditing(TForm1& window, Dialogs& dialogs);
+
+    // The editor on the category the window shows.
+    void openEditor();
+    // Reads the description through the page, asks which category takes the engine, and opens the editor
+    // with the engine added there. Nothing is written before the editor's OK.
+    void addEngineFromPage(QWebEnginePage* page, const QUrl& description);
+
+    // The editor while it is open.
+    EngineEditorDialog* editor() const;
+
+private:
+    EngineEditorDialog* showEditor(int category);
+    void chooseCategoryFor(const OpenSearchEngine& engine);
+    void applySaved(const QList<CategoryEdit>& edits);
+    void guarded(const std::function<void()>& command);
+
+    TForm1& m_window;
+    Dialogs& m_dialogs;
+    QPointer<EngineEditorDialog> m_editor;
+};
+
+// Adds the engine commands to the window: the settings menu item and the pages' context menus.
+EngineEditing* installEngineEditing(TForm1& window, Dialogs& dialogs);

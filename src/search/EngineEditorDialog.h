@@ -1,0 +1,74 @@
+#pragma once
+
+#include "search/EngineEdits.h"
+#include "search/SearchCategories.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class Dialogs;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+// The engine editor: the ten categories in a list and the chosen category's engines in a table of 名称,
+// 搜索地址 (one text, "%s" for the keyword) and 编码, with a note where the search treats a position apart.
+// It reads the catalogue files when loaded and writes nothing before OK. OK checks every engine the user
+// added or changed, writes the changed categories together and closes; a problem or a file that cannot be
+// written keeps the dialog open, with its message, and changes no file.
+class EngineEditorDialog final : public QDialog {
+    Q_OBJECT
+public:
+    // Opens an address the way the address bar's new-page command does.
+    using AddressOpener = std::function<void(const QString& address)>;
+
+    EngineEditorDialog(Dialogs& dialogs, AddressOpener openInNewPage, QWidget* parent = nullptr);
+
+    // Reads every category's files and shows the category; fails with the message of a file that cannot be
+    // read.
+    void load(int category);
+    // Appends a new engine to the category and selects it.
+    void addEngine(int category, const EngineDraft& draft);
+
+    int shownCategory() const { return m_category; }
+    const QList<EngineDraft>& drafts(int category) const { return m_drafts.at(category); }
+
+    // Commands of the buttons, each run inside the command guard.
+    void addEmptyEngine();
+    void deleteEngine();
+    void moveEngine(int step);
+    void tryEngine();
+    void save();
+
+Q_SIGNALS:
+    // After OK wrote the files: the categories that changed, as written.
+    void saved(const QList<CategoryEdit>& edits);
+
+private:
+    void buildLayout();
+    void showCategory(int category);
+    void fillTable();
+    void fillRow(int row);
+    void selectRow(int row);
+    int selectedRow() const;
+    void takeCell(int row, int column);
+    // The first engine the user added or changed that the search could not use, shown and told.
+    bool everyChangedEngineUsable();
+    bool isUnchanged(int category, const EngineDraft& draft) const;
+    QList<CategoryEdit> changedCategories() const;
+    void guarded(const std::function<void()>& command);
+
+    Dialogs& m_dialogs;
+    AddressOpener m_openInNewPage;
+    std::array<QList<StoredEngine>, SearchCategoryCount> m_stored;
+    std::array<QList<EngineDraft>, SearchCategoryCount> m_drafts;
+    int m_category = 0;
+    bool m_filling = false;
+
+    QListWidget* m_categories = nullptr;
+    QTableWidget* m_table = nullptr;
+    QLineEdit* m_tryKeyword = nullptr;
+};
