@@ -1,0 +1,113 @@
+#include "E2eFixture.h"
+
+#include "app/EngineEditing.h"
+#include "search/CategoryTabs.h"
+#include "search/EngineEditorDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QByteArray SitePage =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Loop</title>"
+    "<link rel=\"icon\" href=\"data:,\">"
+    "<link rel=\"search\" type=\"application/opensearchdescription+xml\" "
+    "href=\"/opensearch.xml\" title=\"Loop\"></head>"
+    "<body style=\"height:600px\"><p id=\"text\">A site with its own search</p></body></html>";
+
+QByteArray describedEngine(const QByteArray& origin) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">\n"
+           "<ShortName>\xE7\x8E\xAF\xE5\x9B\x9E\xE6\x90\x9C\xE7\xB4\xA2</ShortName>\n"
+           "<InputEncoding>GBK</InputEncoding>\n"
+           "<Url type=\"text/html\" template=\"" +
+           origin + "/find?q={searchTerms}&amp;p={startPage?}&amp;from=os\"/>\n</OpenSearchDescription>\n";
+}
+
+// The menu the page's right-click opened, once it shows.
+QMenu* shownContextMenu() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+// Right-clicks the page as the user does until its menu shows; the renderer takes input once it has drawn.
+QMenu* rightClick(QWebEngineView* view, const QPoint& at) {
+    for (int attempt = 0; attempt < 5 && !shownContextMenu(); ++attempt) {
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, at);
+        runEventsUntil([] { return shownContextMenu() != nullptr; }, 3000);
+    }
+    return shownContextMenu();
+}
+
+TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsEncoding) {
+    server.serve("/site", {SitePage});
+    server.serve("/opensearch.xml", {describedEngine(server.origin()),
+                                     "Content-Type: application/opensearchdescription+xml\r\n"});
+    writeCatalogue({server.origin() + "/e1?q="}, {});
+    start();
+    const QByteArray mp3Names = TempWorkDir::read(QStringLiteral("mp3/a.txt"));
+
+    window->addressField()->setText(server.url("/site"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton15"))->click();
+    ASSERT_TRUE(runEventsUntil([&] { return pageShowing(QUrl(server.url("/site"))) == 1; }, LoadTimeoutMs));
+    ASSERT_TRUE(runEventsUntil([&] { return view(1)->isVisible() && view(1)->focusProxy(); }, LoadTimeoutMs));
+
+    QMenu* menu = rightClick(view(1), centreOf(view(1), QStringLiteral("text")).value_or(QPoint(50, 50)));
+    ASSERT_NE(menu, nullptr) << "the page's context menu never showed";
+    auto* offer = menu->findChild<QAction*>(QStringLiteral("addSearchEngineAction"));
+    ASSERT_NE(offer, nullptr) << "the menu does not offer the page's engine";
+    EXPECT_EQ(offer->text(), QStringLiteral("添加为搜索引擎…"));
+    offer->trigger();
+    menu->close();
+
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            return (chooser = window->findChild<QDialog*>(QStringLiteral("EngineCategoryChooser"))) !=
+                   nullptr;
+        },
+        LoadTimeoutMs))
+        << "the description was never read; boxes: " << boxesShown().join(u'\n').toStdString();
+    EXPECT_TRUE(server.targets().contains("/opensearch.xml"));
+    chooser->findChild<QComboBox*>(QStringLiteral("categoryChoice"))->setCurrentIndex(2);
+    QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+
+    EngineEditorDialog* editor = window->findChild<EngineEditing*>()->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->shownCategory(), 2);
+    const EngineDraft added = editor->drafts(2).back();
+    EXPECT_EQ(added.name, QStringLiteral("环回搜索"));
+    EXPECT_EQ(added.address, server.url("/find?q=%s&p=&from=os"));
+    EXPECT_EQ(added.encoding, QStringLiteral("GBK"));
+    // Nothing is written before OK.
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/a.txt")), mp3Names);
+    EXPECT_FALSE(QDir(QStringLiteral("mp3")).exists(QStringLiteral("d.txt")));
+
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/a.txt")),
+              mp3Names + toGb(QStringLiteral("环回搜索")) + "\r\n");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/d.txt")), "\r\nGBK\r\n");
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
+
+    // The new engine searches at once; the category's old engine, unticked, stays out.
+    window->categoryTabs()->setCurrentIndex(2);
+    window->categoryTabs()->engineList(2)->item(0)->setCheckState(Qt::Unchecked);
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains("/find?q=%CC%EC%C6%F8&p=&from=os"); },
+                               LoadTimeoutMs))
+        << QString::fromLatin1(server.targets().join(' ')).toStdString();
+}
+
+} // namespace
