@@ -51,7 +51,7 @@ EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, AddressOpener openInNew
     setObjectName(QStringLiteral("EngineEditorDialog"));
     setWindowTitle(QStringLiteral("搜索引擎设置"));
     buildLayout();
-    resize(820, 460);
+    resize(960, 500);
 }
 
 void EngineEditorDialog::guarded(const std::function<void()>& command) {
@@ -73,6 +73,9 @@ void EngineEditorDialog::buildLayout() {
     m_table->setObjectName(QStringLiteral("engineTable"));
     m_table->setHorizontalHeaderLabels(
         {QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"), QStringLiteral("说明")});
+    // Addresses stay on one line, shortened in the middle so both ends show; the tool tip holds them whole.
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -180,6 +183,7 @@ void EngineEditorDialog::fillRow(int row) {
     const EngineDraft& draft = m_drafts[m_category][row];
     auto* name = new QTableWidgetItem(draft.name);
     auto* address = new QTableWidgetItem(draft.address);
+    address->setToolTip(draft.address);
     auto* note = new QTableWidgetItem(positionNote(row));
     note->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     if (!positionIsSearched(row))
@@ -215,14 +219,17 @@ void EngineEditorDialog::fillRow(int row) {
 void EngineEditorDialog::takeCell(int row, int column) {
     if (row < 0 || row >= m_drafts[m_category].size())
         return;
-    const QTableWidgetItem* item = m_table->item(row, column);
+    QTableWidgetItem* item = m_table->item(row, column);
     if (!item)
         return;
     EngineDraft& draft = m_drafts[m_category][row];
-    if (column == NameColumn)
+    if (column == NameColumn) {
         draft.name = item->text();
-    else if (column == AddressColumn)
+    } else if (column == AddressColumn) {
         draft.address = item->text();
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        item->setToolTip(draft.address);
+    }
 }
 
 void EngineEditorDialog::selectRow(int row) {
