@@ -2,6 +2,7 @@
 
 #include "core/TextFile.h"
 #include "navigator/NavigatorPaths.h"
+#include "search/SearchCategories.h"
 
 #include <QDir>
 
@@ -15,8 +16,11 @@ WorkingFolderLock::Outcome WorkingFolderLock::acquire() {
     if (!m_lock.tryLock(0))
         return m_lock.error() == QLockFile::LockFailedError ? Outcome::HeldElsewhere : Outcome::Unavailable;
     const QDir folder(m_folder);
-    // The program writes the start-up setting and the category tree here, and site lists in both list
-    // folders.
-    removeStaleTemporaries({m_folder, folder.filePath(CommonListFolder), folder.filePath(AllListFolder)});
+    // The program writes the start-up setting and the category tree here, site lists in both list folders,
+    // and the engine editor a category's engine files in its folder.
+    QStringList written{m_folder, folder.filePath(CommonListFolder), folder.filePath(AllListFolder)};
+    for (const SearchCategory& category : searchCategories())
+        written.append(folder.filePath(category.folder));
+    removeStaleTemporaries(written);
     return Outcome::Held;
 }

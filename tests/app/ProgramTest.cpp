@@ -165,10 +165,13 @@ TEST_F(Program, AKilledProgramsLockAndTemporariesDoNotOutliveIt) {
     killed.kill();
     ASSERT_TRUE(waitForFinish(killed));
     ASSERT_TRUE(QFile::exists(QDir(folder).filePath(WorkingFolderLock::FileName)));
-    const QStringList staleTemporaries{
-        QStringLiteral(".~sz.qor.saving"), QStringLiteral(".~qor.qor.Ab3dEf9h.saving"),
-        QStringLiteral("dh/za/.~新闻.txt.x1y2z3w4.saving"), QStringLiteral("dh/sy/.~综合.txt.saving")};
-    const QString elsewhere = QStringLiteral("ty/.~a.txt.saving");
+    const QStringList staleTemporaries{QStringLiteral(".~sz.qor.saving"),
+                                       QStringLiteral(".~qor.qor.Ab3dEf9h.saving"),
+                                       QStringLiteral("dh/za/.~新闻.txt.x1y2z3w4.saving"),
+                                       QStringLiteral("dh/sy/.~综合.txt.saving"),
+                                       QStringLiteral("ty/.~a.txt.k3Jx9QaZ.saving"),
+                                       QStringLiteral("zxrj/.~d.txt.saving")};
+    const QString elsewhere = QStringLiteral("dh/.~notes.txt.saving");
     for (const QString& path : staleTemporaries + QStringList{elsewhere})
         writeFile(QDir(folder).filePath(path), "half");
 
