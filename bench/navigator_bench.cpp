@@ -4,7 +4,7 @@
 
 #include "core/GbText.h"
 #include "navigator/NavigatorWindow.h"
-#include "pages/PageSet.h"
+#include "pages/model/PageSet.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>

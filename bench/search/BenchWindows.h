@@ -4,7 +4,7 @@
 #include "app/ProgramWindows.h"
 #include "app/QtShell.h"
 #include "core/Dialogs.h"
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/WebEngineBrowser.h"
 
 #include <QCoreApplication>
 #include <QWebEngineView>

@@ -3,11 +3,10 @@
 #include "app/MainWindow.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
-#include "pages/Downloads.h"
-#include "pages/FindBar.h"
-#include "pages/PageTabs.h"
-#include "pages/WebEngineBrowser.h"
-#include "pages/ZoomSteps.h"
+#include "pages/browser/FindBar.h"
+#include "pages/browser/WebEngineBrowser.h"
+#include "pages/browser/ZoomSteps.h"
+#include "pages/tabs/PageTabs.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -90,24 +89,4 @@ void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
          [w] { zoomCurrent(*w, zoomsteps::larger); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [w] { zoomCurrent(*w, zoomsteps::smaller); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, [w] { zoomCurrent(*w, nullptr); });
-}
-
-void installBrowserExtras(TForm1& window, Dialogs& dialogs) {
-    window.pages().followBrowsers();
-    // Recording browsers in the window tests have no profile; the program's pages share one.
-    if (dynamic_cast<WebEngineBrowser*>(window.pages().browser(PageSet::HomePage))) {
-        TForm1* w = &window;
-        Dialogs* d = &dialogs;
-        // A failed print is told in a box, as a failed save is.
-        for (int page = 0; page < PageSet::PageCount; ++page)
-            if (auto* browser = dynamic_cast<WebEngineBrowser*>(window.pages().browser(page)))
-                browser->setPrintFailureHandler(
-                    [d](const QString& text) { runGuarded(*d, [&] { d->information(text); }); });
-        whenWebProfileReady(&window, [w, d](QWebEngineProfile* profile) {
-            new Downloads(
-                profile, *d, fileSaveDialog(w),
-                [w](const QString& text) { w->WebBrowser1StatusTextChange(text); }, w);
-        });
-    }
-    installBrowserShortcuts(window, dialogs);
 }

@@ -3,8 +3,8 @@
 #include "app/MainWindow.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
-#include "pages/AddressBar.h"
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/WebEngineBrowser.h"
+#include "pages/model/AddressCommands.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
 #include "search/OpenSearchDescription.h"
@@ -48,7 +48,7 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
     auto* editor = new EngineEditorDialog(
         m_dialogs,
         [window, dialogs](const QString& address) {
-            AddressBar(window->pages(), window->pageSlots(), *dialogs).openInNewPage(address);
+            AddressCommands(window->pages(), window->pageSlots(), *dialogs).openInNewPage(address);
         },
         &m_window);
     editor->setAttribute(Qt::WA_DeleteOnClose);

@@ -10,9 +10,10 @@
 #include "core/Failure.h"
 #include "core/GbText.h"
 #include "core/Shell.h"
-#include "pages/PageActions.h"
-#include "pages/PageSlotTable.h"
-#include "pages/PageTabs.h"
+#include "pages/browser/BrowserExtras.h"
+#include "pages/model/PageActions.h"
+#include "pages/model/PageSlotTable.h"
+#include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 
 #include <QAction>
@@ -63,7 +64,9 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, Q
 
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
-    installBrowserExtras(*this, m_dialogs);
+    installBrowserExtras(m_pages, m_dialogs, *this,
+                         [this](const QString& text) { WebBrowser1StatusTextChange(text); });
+    installBrowserShortcuts(*this, m_dialogs);
     installEngineEditing(*this, m_dialogs);
 }
 
@@ -447,11 +450,11 @@ void TForm1::R1Click() {
 }
 
 void TForm1::SpeedButton14Click() {
-    AddressBar(m_pages, pageSlots(), m_dialogs).openInCurrentPage(m_edit2->text());
+    AddressCommands(m_pages, pageSlots(), m_dialogs).openInCurrentPage(m_edit2->text());
 }
 
 void TForm1::SpeedButton15Click() {
-    AddressBar(m_pages, pageSlots(), m_dialogs).openInNewPage(m_edit2->text());
+    AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(m_edit2->text());
 }
 
 void TForm1::openLinkInNewPage(int requestingPage, const QString& address) {
@@ -515,7 +518,7 @@ void TForm1::SpeedButton12Click() {
 // A desktop without a web browser or help viewer leaves the page to the program's own pages.
 void TForm1::openOnDesktopOrInNewPage(const QUrl& target) {
     if (!m_shell.open(target))
-        AddressBar(m_pages, pageSlots(), m_dialogs).openInNewPage(target.toString());
+        AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(target.toString());
 }
 
 void TForm1::E1Click() {

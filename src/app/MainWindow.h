@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/StartMode.h"
-#include "pages/AddressBar.h"
-#include "pages/PageCommands.h"
-#include "pages/PageSet.h"
+#include "pages/model/AddressCommands.h"
+#include "pages/model/PageCommands.h"
+#include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchDispatch.h"
 

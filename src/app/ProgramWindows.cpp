@@ -3,7 +3,7 @@
 #include "app/AboutBox.h"
 #include "app/StartSettingsDialog.h"
 #include "navigator/NavigatorWindow.h"
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/WebEngineBrowser.h"
 
 #include <QGuiApplication>
 #include <QOpenGLWidget>

@@ -8,8 +8,8 @@
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/SiteListFile.h"
-#include "pages/PageActions.h"
-#include "pages/PageSet.h"
+#include "pages/model/PageActions.h"
+#include "pages/model/PageSet.h"
 
 #include <QFileInfo>
 

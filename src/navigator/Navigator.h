@@ -2,7 +2,7 @@
 
 #include "navigator/CategoryTree.h"
 #include "navigator/SiteListModel.h"
-#include "pages/PageSlotTable.h"
+#include "pages/model/PageSlotTable.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "search/SearchDispatch.h"
 
 #include "core/GbText.h"
-#include "pages/PageActions.h"
-#include "pages/PageSet.h"
+#include "pages/model/PageActions.h"
+#include "pages/model/PageSet.h"
 #include "search/SearchUrl.h"
 
 #include <QStringList>

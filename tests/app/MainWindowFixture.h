@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "core/GbText.h"
-#include "pages/PageSlotTable.h"
+#include "pages/model/PageSlotTable.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingBrowser.h"
 #include "support/RecordingShell.h"

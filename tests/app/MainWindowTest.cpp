@@ -1,5 +1,5 @@
 #include "app/MainWindowFixture.h"
-#include "pages/PageTabs.h"
+#include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 
 #include "app/Contact.h"

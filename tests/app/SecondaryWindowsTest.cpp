@@ -3,7 +3,7 @@
 #include "app/StartSettingsDialog.h"
 #include "core/CommandGuard.h"
 #include "navigator/NavigatorWindow.h"
-#include "pages/PageTabs.h"
+#include "pages/tabs/PageTabs.h"
 
 #include <QFile>
 #include <QLabel>

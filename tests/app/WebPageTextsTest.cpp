@@ -4,8 +4,8 @@
 #include "LoopbackServer.h"
 
 #include "app/QtTranslations.h"
-#include "pages/AcceptLanguage.h"
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/AcceptLanguage.h"
+#include "pages/browser/WebEngineBrowser.h"
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 

@@ -1,7 +1,7 @@
 #include "app/MainWindowFixture.h"
 
-#include "pages/FindBar.h"
-#include "pages/PageTabs.h"
+#include "pages/browser/FindBar.h"
+#include "pages/tabs/PageTabs.h"
 #include "support/QtPrinting.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 #include "WebTestSupport.h"
 
 #include "app/MainWindow.h"
-#include "pages/FindBar.h"
-#include "pages/PageTabs.h"
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/FindBar.h"
+#include "pages/browser/WebEngineBrowser.h"
+#include "pages/tabs/PageTabs.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"

@@ -2,8 +2,8 @@
 #include "WebTestSupport.h"
 
 #include "core/GbText.h"
-#include "pages/Downloads.h"
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/Downloads.h"
+#include "pages/browser/WebEngineBrowser.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "pages/ZoomSteps.h"
+#include "pages/browser/ZoomSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "E2eFixture.h"
 
-#include "pages/PageSlotTable.h"
+#include "pages/model/PageSlotTable.h"
 
 #include <QLineEdit>
 

@@ -8,7 +8,7 @@
 #include "core/GbText.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/NavigatorWindow.h"
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/WebEngineBrowser.h"
 #include "search/SearchCategories.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingShell.h"

@@ -1,7 +1,7 @@
 #include "E2eFixture.h"
 
-#include "pages/PageSlotTable.h"
-#include "pages/PageTabs.h"
+#include "pages/model/PageSlotTable.h"
+#include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "navigator/NavigatorWindow.h"
 #include "core/GbText.h"
-#include "pages/PageSet.h"
+#include "pages/model/PageSet.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDialogs.h"

@@ -9,7 +9,7 @@
 #include "core/GbText.h"
 #include "navigator/Navigator.h"
 #include "navigator/NavigatorPaths.h"
-#include "pages/PageSet.h"
+#include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchCategories.h"
 #include "search/SearchUrl.h"

@@ -1,6 +1,6 @@
-#include "pages/MultiRowTabBar.h"
+#include "pages/tabs/MultiRowTabBar.h"
 
-#include "pages/TabRows.h"
+#include "pages/tabs/TabRows.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "pages/ScriptBoxPage.h"
+#include "pages/browser/ScriptBoxPage.h"
 
 #include <QInputDialog>
 #include <QLabel>

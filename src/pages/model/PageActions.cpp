@@ -1,8 +1,8 @@
-#include "pages/PageActions.h"
+#include "pages/model/PageActions.h"
 
 #include "core/GbText.h"
-#include "pages/PageSet.h"
-#include "pages/PageSlotTable.h"
+#include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 
 void closeCurrentPage(PageSet& pages, PageSlotTable& slots) {
     const std::optional<int> k = pages.currentNumbered();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/BrowserControl.h"
+#include "pages/browser/BrowserControl.h"
 
 class Dialogs;
 class PageSet;

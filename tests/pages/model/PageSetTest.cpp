@@ -1,10 +1,10 @@
-#include "pages/PageSet.h"
+#include "pages/model/PageSet.h"
 #include "core/Failure.h"
 #include "core/GbText.h"
-#include "pages/AddressBar.h"
-#include "pages/PageActions.h"
-#include "pages/PageCommands.h"
-#include "pages/PageSlotTable.h"
+#include "pages/model/AddressCommands.h"
+#include "pages/model/PageActions.h"
+#include "pages/model/PageCommands.h"
+#include "pages/model/PageSlotTable.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDialogs.h"
@@ -141,11 +141,12 @@ TEST(CloseAll, AStopErrorEndsItThereWithSlotsKept) {
     EXPECT_EQ(pages.slots.flag(5), 1);
 }
 
-TEST(AddressBar, NewPageTakesLowestFreeSlotEvenOverASearchPage) {
+TEST(AddressCommands, NewPageTakesLowestFreeSlotEvenOverASearchPage) {
     Pages pages({2});
     pages.slots.setFlag(0, 1);
     pages.slots.setFlag(2, 1);
-    AddressBar(pages.set, pages.slots, pages.dialogs).openInNewPage(QStringLiteral("http://例子.cn/a b"));
+    AddressCommands(pages.set, pages.slots, pages.dialogs)
+        .openInNewPage(QStringLiteral("http://例子.cn/a b"));
     EXPECT_EQ(pages.slots.flag(1), 1);
     EXPECT_EQ(pages.set.current(), 2);
     EXPECT_EQ(pages.set.caption(2), toGb(QStringLiteral("http://例子.cn/a b")));
@@ -153,35 +154,35 @@ TEST(AddressBar, NewPageTakesLowestFreeSlotEvenOverASearchPage) {
     EXPECT_EQ(pages.browsers[2].navigations(), QStringList{QStringLiteral("http://例子.cn/a b")});
 }
 
-TEST(AddressBar, NoFreePageShowsOnlyTheMessage) {
+TEST(AddressCommands, NoFreePageShowsOnlyTheMessage) {
     Pages pages;
     for (int i = 0; i < 10; ++i)
         pages.slots.setFlag(i, 1);
-    AddressBar(pages.set, pages.slots, pages.dialogs).openInNewPage(QStringLiteral("x"));
+    AddressCommands(pages.set, pages.slots, pages.dialogs).openInNewPage(QStringLiteral("x"));
     EXPECT_EQ(pages.dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
     EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 Beta 1"));
     EXPECT_EQ(pages.shownPages(), QList<int>({0}));
 }
 
-TEST(AddressBar, EmptyAddressStillTakesAPageAndANavigateErrorKeepsIt) {
+TEST(AddressCommands, EmptyAddressStillTakesAPageAndANavigateErrorKeepsIt) {
     Pages pages;
     pages.browsers[1].failing.insert(QStringLiteral("navigate"));
-    AddressBar(pages.set, pages.slots, pages.dialogs).openInNewPage(QString());
+    AddressCommands(pages.set, pages.slots, pages.dialogs).openInNewPage(QString());
     EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 "));
     EXPECT_EQ(pages.set.caption(1), QByteArray());
     EXPECT_TRUE(pages.set.isShown(1));
     EXPECT_EQ(pages.slots.flag(0), 1);
 }
 
-TEST(AddressBar, CurrentPageOnHomeKeepsHomeCaption) {
+TEST(AddressCommands, CurrentPageOnHomeKeepsHomeCaption) {
     Pages pages({4});
-    AddressBar(pages.set, pages.slots, pages.dialogs).openInCurrentPage(QStringLiteral("www.a.cn"));
+    AddressCommands(pages.set, pages.slots, pages.dialogs).openInCurrentPage(QStringLiteral("www.a.cn"));
     EXPECT_EQ(pages.set.caption(0), "Tobrin");
     EXPECT_EQ(pages.browsers[0].navigations(), QStringList{QStringLiteral("www.a.cn")});
     EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 www.a.cn"));
 
     pages.set.makeCurrent(4);
-    AddressBar(pages.set, pages.slots, pages.dialogs).openInCurrentPage(QStringLiteral("b"));
+    AddressCommands(pages.set, pages.slots, pages.dialogs).openInCurrentPage(QStringLiteral("b"));
     EXPECT_EQ(pages.set.caption(4), "b");
     EXPECT_EQ(pages.slots.flag(3), 0);
 }

@@ -1,5 +1,5 @@
-#include "pages/MultiRowTabBar.h"
-#include "pages/PageTabs.h"
+#include "pages/tabs/MultiRowTabBar.h"
+#include "pages/tabs/PageTabs.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "pages/AcceptLanguage.h"
+#include "pages/browser/AcceptLanguage.h"
 
 #include <QRegularExpression>
 

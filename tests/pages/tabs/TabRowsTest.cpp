@@ -1,4 +1,4 @@
-#include "pages/TabRows.h"
+#include "pages/tabs/TabRows.h"
 
 #include <gtest/gtest.h>
 

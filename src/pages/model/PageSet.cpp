@@ -1,4 +1,4 @@
-#include "pages/PageSet.h"
+#include "pages/model/PageSet.h"
 
 #include "core/GbText.h"
 

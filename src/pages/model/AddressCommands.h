@@ -7,9 +7,9 @@ class PageSet;
 class PageSlotTable;
 
 // Opens the typed address, exactly as typed, in the current page or in the first free numbered page.
-class AddressBar final {
+class AddressCommands final {
 public:
-    AddressBar(PageSet& pages, PageSlotTable& slots, Dialogs& dialogs)
+    AddressCommands(PageSet& pages, PageSlotTable& slots, Dialogs& dialogs)
         : m_pages(pages), m_slots(slots), m_dialogs(dialogs) {}
 
     // The current page loads the address; a numbered page takes it as its caption, the home page keeps its

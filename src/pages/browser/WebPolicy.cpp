@@ -1,4 +1,4 @@
-#include "pages/WebPolicy.h"
+#include "pages/browser/WebPolicy.h"
 
 #include <QRegularExpression>
 #include <QWebEngineCertificateError>

@@ -1,4 +1,4 @@
-#include "pages/PageSlotTable.h"
+#include "pages/model/PageSlotTable.h"
 
 std::optional<int> PageSlotTable::firstFree() const {
     int slot = 0;

@@ -1,4 +1,4 @@
-#include "pages/FindBar.h"
+#include "pages/browser/FindBar.h"
 
 #include <QAction>
 #include <QKeyEvent>

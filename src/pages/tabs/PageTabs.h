@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/MultiRowTabBar.h"
-#include "pages/PageSet.h"
+#include "pages/model/PageSet.h"
+#include "pages/tabs/MultiRowTabBar.h"
 
 #include <QWidget>
 

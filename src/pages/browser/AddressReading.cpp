@@ -1,4 +1,4 @@
-#include "pages/AddressReading.h"
+#include "pages/browser/AddressReading.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "pages/PageTabs.h"
+#include "pages/tabs/PageTabs.h"
 
 #include "core/GbText.h"
 

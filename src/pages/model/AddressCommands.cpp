@@ -1,12 +1,12 @@
-#include "pages/AddressBar.h"
+#include "pages/model/AddressCommands.h"
 
 #include "core/Dialogs.h"
 #include "core/GbText.h"
-#include "pages/PageActions.h"
-#include "pages/PageSet.h"
-#include "pages/PageSlotTable.h"
+#include "pages/model/PageActions.h"
+#include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 
-void AddressBar::openInCurrentPage(const QString& address) {
+void AddressCommands::openInCurrentPage(const QString& address) {
     const QByteArray text = toGb(address);
     m_pages.setWindowCaptionFor(text);
     const int page = m_pages.current();
@@ -15,7 +15,7 @@ void AddressBar::openInCurrentPage(const QString& address) {
     ignoringBrowserErrors([&] { m_pages.browser(page)->navigate(address); });
 }
 
-void AddressBar::openInNewPage(const QString& address) {
+void AddressCommands::openInNewPage(const QString& address) {
     const std::optional<int> slot = m_slots.firstFree();
     if (!slot) {
         m_dialogs.information(NoFreePageMessage);

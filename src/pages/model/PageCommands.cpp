@@ -1,8 +1,8 @@
-#include "pages/PageCommands.h"
+#include "pages/model/PageCommands.h"
 
 #include "core/Dialogs.h"
-#include "pages/PageActions.h"
-#include "pages/PageSet.h"
+#include "pages/model/PageActions.h"
+#include "pages/model/PageSet.h"
 
 BrowserControl& PageCommands::currentBrowser() const {
     return *m_pages.browser(m_pages.current());

@@ -1,4 +1,4 @@
-#include "pages/Downloads.h"
+#include "pages/browser/Downloads.h"
 
 #include "core/Dialogs.h"
 

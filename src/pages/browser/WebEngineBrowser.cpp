@@ -1,11 +1,11 @@
-#include "pages/WebEngineBrowser.h"
+#include "pages/browser/WebEngineBrowser.h"
 
 #include "core/Failure.h"
-#include "pages/AcceptLanguage.h"
-#include "pages/AddressReading.h"
-#include "pages/Downloads.h"
-#include "pages/ScriptBoxPage.h"
-#include "pages/WebPolicy.h"
+#include "pages/browser/AcceptLanguage.h"
+#include "pages/browser/AddressReading.h"
+#include "pages/browser/Downloads.h"
+#include "pages/browser/ScriptBoxPage.h"
+#include "pages/browser/WebPolicy.h"
 
 #include <QCoreApplication>
 #include <QDir>

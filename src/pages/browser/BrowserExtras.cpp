@@ -1,0 +1,27 @@
+#include "pages/browser/BrowserExtras.h"
+
+#include "core/CommandGuard.h"
+#include "core/Dialogs.h"
+#include "pages/browser/Downloads.h"
+#include "pages/browser/WebEngineBrowser.h"
+#include "pages/model/PageSet.h"
+
+#include <QPointer>
+
+void installBrowserExtras(PageSet& pages, Dialogs& dialogs, QWidget& window,
+                          const std::function<void(const QString&)>& status) {
+    pages.followBrowsers();
+    // Recording browsers in the window tests have no profile; the program's pages share one.
+    if (!dynamic_cast<WebEngineBrowser*>(pages.browser(PageSet::HomePage)))
+        return;
+    Dialogs* d = &dialogs;
+    // A failed print is told in a box, as a failed save is.
+    for (int page = 0; page < PageSet::PageCount; ++page)
+        if (auto* browser = dynamic_cast<WebEngineBrowser*>(pages.browser(page)))
+            browser->setPrintFailureHandler(
+                [d](const QString& text) { runGuarded(*d, [&] { d->information(text); }); });
+    QWidget* w = &window;
+    whenWebProfileReady(w, [w, d, status](QWebEngineProfile* profile) {
+        new Downloads(profile, *d, fileSaveDialog(w), status, w);
+    });
+}
