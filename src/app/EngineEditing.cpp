@@ -128,7 +128,7 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
 EngineEditing* installEngineEditing(TForm1& window, Dialogs& dialogs) {
     auto* editing = new EngineEditing(window, dialogs);
     if (auto* settings = window.menuBar()->findChild<QMenu*>(QStringLiteral("N7"))) {
-        QAction* item = settings->addAction(QStringLiteral("搜索引擎设置…"));
+        QAction* item = settings->addAction(QStringLiteral("搜索引擎设置(&E)…"));
         item->setObjectName(QStringLiteral("EngineSettings"));
         QObject::connect(item, &QAction::triggered, editing,
                          [editing, &dialogs] { runGuarded(dialogs, [editing] { editing->openEditor(); }); });
