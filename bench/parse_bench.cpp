@@ -73,8 +73,8 @@ int main() {
         const double read = bestSeconds([&] { return readWholeFile(path).size(); }, sink);
         report(qPrintable(QStringLiteral("readWholeFile, %1 ends").arg(QLatin1String(kind.name))),
                bytes.size(), read);
-        const double load = bestSeconds([&] { return LoadSiteList(path).size(); }, sink);
-        report(qPrintable(QStringLiteral("LoadSiteList from file, %1 ends").arg(QLatin1String(kind.name))),
+        const double load = bestSeconds([&] { return loadSiteList(path).size(); }, sink);
+        report(qPrintable(QStringLiteral("loadSiteList from file, %1 ends").arg(QLatin1String(kind.name))),
                bytes.size(), load);
     }
     std::printf("(%lld lines and entries counted)\n", static_cast<long long>(sink));

@@ -73,16 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const ExpectedLoad expected = referenceLoad(text);
     CategoryTree tree({"old"});
-    const QString failure = failureOf([&] { LoadCategoryTree(path, tree); });
+    const QString failure = failureOf([&] { loadCategoryTree(path, tree); });
     check(failure == expected.failure, "loading fails otherwise than the indentation rule", failure.toUtf8());
     check(outlineOf(tree) == expected.outline, "the loaded nodes differ from the file's lines");
 
     // Whatever was loaded, also after a failure, saves as one TAB-indented line per node and loads back.
-    SaveCategoryTree(path, tree);
+    saveCategoryTree(path, tree);
     const QByteArray saved = readFile(path);
     check(saved == savedText(expected.outline), "the saved tree is not one indented line per node", saved);
     CategoryTree reloaded;
-    const QString reloadFailure = failureOf([&] { LoadCategoryTree(path, reloaded); });
+    const QString reloadFailure = failureOf([&] { loadCategoryTree(path, reloaded); });
     check(reloadFailure.isNull(), "a saved tree does not load", reloadFailure.toUtf8());
     check(outlineOf(reloaded) == expected.outline, "a saved tree loads back otherwise");
     check(noTemporaryFileLeft(), "a save left its temporary file behind");

@@ -50,20 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString copyPath = QStringLiteral("dh/za/copy.txt");
 
     writeFile(listPath, text);
-    const QList<SiteEntry> entries = LoadSiteList(listPath);
+    const QList<SiteEntry> entries = loadSiteList(listPath);
     checkLoad(entries, referenceLines(text, LineBuffer::MaxLineBytes));
 
     // A rewrite writes name and address lines with CR LF, and reads back as the same entries.
-    RewriteSiteList(copyPath, entries);
+    rewriteSiteList(copyPath, entries);
     QList<QByteArray> pairedLines;
     for (const SiteEntry& entry : entries)
         pairedLines << entry.name << entry.address;
     check(readFile(copyPath) == crLfText(pairedLines), "a rewritten list is not its entries' lines");
-    check(LoadSiteList(copyPath) == entries, "a rewritten list reads back otherwise");
+    check(loadSiteList(copyPath) == entries, "a rewritten list reads back otherwise");
 
     // An append keeps every line byte for byte (however long), pads an odd line count with an empty
     // address, adds the entry, and ends in a line end exactly when the file did or was empty.
-    AppendSiteEntry(listPath, added);
+    appendSiteEntry(listPath, added);
     const QByteArray appended = readFile(listPath);
     QList<QByteArray> expectedLines = referenceLines(text, -1);
     if (expectedLines.size() % 2 != 0)
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!endsWithEnd)
         expected.chop(2);
     check(appended == expected, "an appended list is not the old lines and the entry", appended);
-    check(LoadSiteList(listPath) == QList<SiteEntry>(entries) << added,
+    check(loadSiteList(listPath) == QList<SiteEntry>(entries) << added,
           "an appended list reads back otherwise");
 
     check(noTemporaryFileLeft(QStringLiteral("dh/za")), "a save left its temporary file behind");

@@ -351,7 +351,6 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    m_dispatch.setKeywordFlags();
     const StartMode mode = readStartMode();
     try {
         m_catalogue.loadEngineNames();

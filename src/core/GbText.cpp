@@ -12,3 +12,10 @@ QByteArray toGb(QStringView text) {
     QStringEncoder encoder("GB18030");
     return encoder.encode(text);
 }
+
+bool renameGbText(QByteArray& bytes, const QString& text) {
+    if (text == fromGb(bytes))
+        return false;
+    bytes = toGb(text);
+    return true;
+}

@@ -28,11 +28,9 @@ public:
     static LineBuffer load(const QString& path);
 
     qsizetype count() const { return m_lines.size(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
     QByteArray line(qsizetype index) const;
     const QList<QByteArray>& lines() const { return m_lines; }
 
-    void clear() { m_lines.clear(); }
     void append(const QByteArray& line) { m_lines.append(line); }
 
     // Every line followed by CR LF.

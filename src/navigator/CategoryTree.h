@@ -22,7 +22,6 @@ public:
     explicit CategoryTree(const QList<QByteArray>& topLevelTexts);
 
     const std::vector<CategoryNode>& topLevel() const { return m_topLevel; }
-    bool isEmpty() const { return m_topLevel.empty(); }
     void clear();
     // Counts changes, so a view can tell whether the tree changed since it last mirrored it.
     quint64 revision() const { return m_revision; }

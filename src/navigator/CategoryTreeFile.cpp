@@ -30,7 +30,7 @@ void appendNodes(QByteArray& bytes, const std::vector<CategoryNode>& nodes, int 
 
 } // namespace
 
-void LoadCategoryTree(const QString& path, CategoryTree& tree) {
+void loadCategoryTree(const QString& path, CategoryTree& tree) {
     const LineBuffer lines = LineBuffer::load(path);
     tree.clear();
     NodePath previous; // one index per depth level of the node read last
@@ -44,7 +44,7 @@ void LoadCategoryTree(const QString& path, CategoryTree& tree) {
     }
 }
 
-void SaveCategoryTree(const QString& path, const CategoryTree& tree) {
+void saveCategoryTree(const QString& path, const CategoryTree& tree) {
     if (!isCategoryTreePath(path))
         throw Failure::cannotCreate(path);
     QByteArray bytes;

@@ -11,8 +11,8 @@ class CategoryTree;
 // Replaces the tree's nodes by the file's. Fails with "Cannot open file <path>" leaving the tree as it was,
 // or with "Invalid level (<n>) for item "<name>"" for a line indented two or more levels deeper than the
 // line before it, keeping the nodes read up to there.
-void LoadCategoryTree(const QString& path, CategoryTree& tree);
+void loadCategoryTree(const QString& path, CategoryTree& tree);
 
 // Replaces the file with the tree; an empty tree gives an empty file. Fails with "Cannot create file <path>",
 // also, touching nothing, for any path but the tree file's own.
-void SaveCategoryTree(const QString& path, const CategoryTree& tree);
+void saveCategoryTree(const QString& path, const CategoryTree& tree);

@@ -36,10 +36,10 @@ Navigator::Navigator(PageSet& pages, Dialogs& dialogs)
 }
 
 void Navigator::create() {
-    m_siteList.replaceAll(LoadSiteList(DefaultListPath));
+    m_siteList.replaceAll(loadSiteList(DefaultListPath));
     m_currentListPath = DefaultListPath;
     m_fullHeight = FullHeight;
-    LoadCategoryTree(CategoryTreePath, m_commonTree);
+    loadCategoryTree(CategoryTreePath, m_commonTree);
 }
 
 QList<int> Navigator::rollDownHeights(int fullHeight) {
@@ -60,7 +60,7 @@ QList<int> Navigator::rollUpHeights(int fullHeight) {
 void Navigator::showList(const QString& path, const QByteArray& name) {
     if (!staysInFolder(name))
         throw Failure::cannotOpen(path);
-    m_siteList.replaceAll(LoadSiteList(path));
+    m_siteList.replaceAll(loadSiteList(path));
     m_currentListPath = path;
 }
 
@@ -107,7 +107,7 @@ bool Navigator::addSite(const QString& name, const QString& address, bool allTab
     if (allTabActive)
         m_dialogs.information(PreferCommon);
     m_siteList.append(SiteEntry{toGb(name), toGb(address)});
-    RewriteSiteList(m_currentListPath, m_siteList.entries());
+    rewriteSiteList(m_currentListPath, m_siteList.entries());
     return true;
 }
 
@@ -115,7 +115,7 @@ void Navigator::deleteSite(std::optional<int> selectedRow) {
     if (!selectedRow)
         return;
     m_siteList.remove(*selectedRow);
-    RewriteSiteList(m_currentListPath, m_siteList.entries());
+    rewriteSiteList(m_currentListPath, m_siteList.entries());
 }
 
 // When the shown list's own file is the one appended to, the row is appended on screen too; the list is not
@@ -131,7 +131,7 @@ void Navigator::addToCommonDefault(std::optional<int> selectedRow) {
         return;
     }
     const SiteEntry site = m_siteList.entry(*selectedRow);
-    AppendSiteEntry(DefaultListPath, site);
+    appendSiteEntry(DefaultListPath, site);
     appendIfShown(DefaultListPath, site);
 }
 
@@ -150,7 +150,7 @@ void Navigator::addToCounterpart(std::optional<int> selectedRow) {
         return;
     }
     const SiteEntry site = m_siteList.entry(*selectedRow);
-    ReplaceWithAppendedSiteEntry(path, text, site);
+    replaceWithAppendedSiteEntry(path, text, site);
     appendIfShown(path, site);
 }
 
@@ -174,12 +174,12 @@ void Navigator::addCategory() {
     m_currentListPath = path;
     // A list file left by a category deleted earlier keeps its sites: the category comes back with them.
     if (QFileInfo(m_currentListPath).isFile()) {
-        m_siteList.replaceAll(LoadSiteList(m_currentListPath));
+        m_siteList.replaceAll(loadSiteList(m_currentListPath));
     } else {
-        RewriteSiteList(m_currentListPath, {});
+        rewriteSiteList(m_currentListPath, {});
         m_siteList.replaceAll({});
     }
-    SaveCategoryTree(CategoryTreePath, m_commonTree);
+    saveCategoryTree(CategoryTreePath, m_commonTree);
 }
 
 void Navigator::deleteCategory(const std::optional<NodePath>& selectedNode) {
@@ -190,5 +190,5 @@ void Navigator::deleteCategory(const std::optional<NodePath>& selectedNode) {
     if (!m_dialogs.confirm(DeleteCategoryQuestion, PleaseConfirm))
         return;
     m_commonTree.remove(*selectedNode);
-    SaveCategoryTree(CategoryTreePath, m_commonTree);
+    saveCategoryTree(CategoryTreePath, m_commonTree);
 }

@@ -22,9 +22,9 @@ public:
 
     Navigator(PageSet& pages, Dialogs& dialogs);
 
-    const QString& CurrentListPath() const { return m_currentListPath; }
-    const QString& CounterpartListName() const { return m_counterpartListName; }
-    int NavigatorFullHeight() const { return m_fullHeight; }
+    const QString& currentListPath() const { return m_currentListPath; }
+    const QString& counterpartListName() const { return m_counterpartListName; }
+    int navigatorFullHeight() const { return m_fullHeight; }
     SiteListModel& siteList() { return m_siteList; }
     const CategoryTree& commonTree() const { return m_commonTree; }
     PageSlotTable& pageSlots() { return m_pageSlots; }

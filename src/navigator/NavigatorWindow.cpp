@@ -1,5 +1,6 @@
 #include "navigator/NavigatorWindow.h"
 
+#include "app/Fonts.h"
 #include "core/CommandGuard.h"
 #include "core/GbText.h"
 #include "navigator/BuiltInCategories.h"
@@ -38,15 +39,6 @@ constexpr int CommonTab = 0;
 constexpr int AllTab = 1;
 constexpr int CategoryTextRole = Qt::UserRole;
 
-// SimSun where installed; the CJK fonts of a Linux desktop otherwise.
-QFont listFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(13);
-    return font;
-}
-
 void paintBlue(QWidget* widget, QPalette::ColorRole role) {
     QPalette palette = widget->palette();
     palette.setColor(role, Qt::blue);
@@ -83,7 +75,7 @@ QToolButton* speedButton(QWidget* strip, const QString& name, int x, const QStri
 
 QLabel* stripLabel(QWidget* strip, const QString& text, int x) {
     auto* label = new QLabel(text, strip);
-    label->setFont(listFont());
+    label->setFont(songFont());
     paintBlue(label, QPalette::WindowText);
     label->adjustSize();
     label->move(x, (StripHeight - label->height()) / 2);
@@ -93,7 +85,7 @@ QLabel* stripLabel(QWidget* strip, const QString& text, int x) {
 QLineEdit* stripEdit(QWidget* strip, const QString& name, int x, int width) {
     auto* edit = new QLineEdit(strip);
     edit->setObjectName(name);
-    edit->setFont(listFont());
+    edit->setFont(songFont());
     edit->setGeometry(x, 4, width, 21);
     return edit;
 }
@@ -182,9 +174,7 @@ QTreeWidget* TForm3::createTree(const QString& name) {
     tree->setObjectName(name);
     tree->setHeaderHidden(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont font = listFont();
-    font.setUnderline(true);
-    tree->setFont(font);
+    tree->setFont(songFont(13, true));
     paintBlue(tree, QPalette::Text);
     tree->viewport()->installEventFilter(this);
     return tree;
@@ -205,7 +195,7 @@ QSplitter* TForm3::createBody() {
 
     m_listView1 = new QTreeView(splitter);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
-    m_listView1->setFont(listFont());
+    m_listView1->setFont(songFont());
     m_listView1->setRootIsDecorated(false);
     // One row height for all rows keeps a list of any length as quick to show as a short one.
     m_listView1->setUniformRowHeights(true);
@@ -407,11 +397,11 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::FormActivate() {
-    guarded([this] { rollThrough(Navigator::rollDownHeights(m_navigator.NavigatorFullHeight())); });
+    guarded([this] { rollThrough(Navigator::rollDownHeights(m_navigator.navigatorFullHeight())); });
 }
 
 void TForm3::FormDeactivate() {
-    guarded([this] { rollThrough(Navigator::rollUpHeights(m_navigator.NavigatorFullHeight())); });
+    guarded([this] { rollThrough(Navigator::rollUpHeights(m_navigator.navigatorFullHeight())); });
 }
 
 void TForm3::TreeView1Click() {

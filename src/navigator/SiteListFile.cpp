@@ -39,7 +39,7 @@ void refuseOutsideListFolders(const QString& path) {
 
 } // namespace
 
-QList<SiteEntry> LoadSiteList(const QString& path) {
+QList<SiteEntry> loadSiteList(const QString& path) {
     // Entries are built straight from the text: long lists load without a list of lines in between.
     const QByteArray text = readWholeFile(path);
     QList<SiteEntry> entries;
@@ -54,7 +54,7 @@ QList<SiteEntry> LoadSiteList(const QString& path) {
     return entries;
 }
 
-void RewriteSiteList(const QString& path, const QList<SiteEntry>& entries) {
+void rewriteSiteList(const QString& path, const QList<SiteEntry>& entries) {
     refuseOutsideListFolders(path);
     QList<QByteArray> lines;
     lines.reserve(entries.size() * 2);
@@ -78,12 +78,12 @@ QByteArray withAppendedSiteEntry(const QByteArray& text, const SiteEntry& entry)
     return result;
 }
 
-void AppendSiteEntry(const QString& path, const SiteEntry& entry) {
+void appendSiteEntry(const QString& path, const SiteEntry& entry) {
     refuseOutsideListFolders(path);
-    ReplaceWithAppendedSiteEntry(path, readWholeFile(path), entry);
+    replaceWithAppendedSiteEntry(path, readWholeFile(path), entry);
 }
 
-void ReplaceWithAppendedSiteEntry(const QString& path, const QByteArray& text, const SiteEntry& entry) {
+void replaceWithAppendedSiteEntry(const QString& path, const QByteArray& text, const SiteEntry& entry) {
     refuseOutsideListFolders(path);
     replaceFileAtomically(path, withAppendedSiteEntry(text, entry));
 }

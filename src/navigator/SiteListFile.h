@@ -12,20 +12,20 @@
 // "dh/sy/" fails with "Cannot create file <path>" and touches nothing.
 
 // Fails with "Cannot open file <path>".
-QList<SiteEntry> LoadSiteList(const QString& path);
+QList<SiteEntry> loadSiteList(const QString& path);
 
 // Replaces the file with the entries, name and address lines in order; no entries give an empty file.
 // Fails with "Cannot create file <path>", leaving the old file as it was.
-void RewriteSiteList(const QString& path, const QList<SiteEntry>& entries);
+void rewriteSiteList(const QString& path, const QList<SiteEntry>& entries);
 
 // Rewrites the file with the entry added as its last two lines, keeping every existing line byte for byte
 // and ending in a line end exactly when the file did (an empty file gains one). Fails with "Cannot open
 // file <path>" before anything is written, or with "Cannot create file <path>".
-void AppendSiteEntry(const QString& path, const SiteEntry& entry);
+void appendSiteEntry(const QString& path, const SiteEntry& entry);
 
-// The write of AppendSiteEntry, for a file whose text was read already.
-void ReplaceWithAppendedSiteEntry(const QString& path, const QByteArray& text, const SiteEntry& entry);
+// The write of appendSiteEntry, for a file whose text was read already.
+void replaceWithAppendedSiteEntry(const QString& path, const QByteArray& text, const SiteEntry& entry);
 
-// The text AppendSiteEntry writes for a file holding text: line ends made CR LF, an empty address line
+// The text appendSiteEntry writes for a file holding text: line ends made CR LF, an empty address line
 // added first when the line count is odd so that names and addresses stay paired, then the entry.
 QByteArray withAppendedSiteEntry(const QByteArray& text, const SiteEntry& entry);

@@ -52,12 +52,8 @@ bool SiteListModel::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::EditRole || index.column() != NameColumn ||
         !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
-    const QString text = value.toString();
-    QByteArray& name = m_entries[index.row()].name;
-    // An editor closed without a change keeps the bytes read, even where they do not decode cleanly.
-    if (text == fromGb(name))
+    if (!renameGbText(m_entries[index.row()].name, value.toString()))
         return false;
-    name = toGb(text);
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

@@ -27,9 +27,7 @@ CategoryTabs::CategoryTabs(EngineCatalogue& catalogue, QWidget* parent)
             if (row < 0 || row >= rows.size())
                 return;
             rows[row].ticked = item->checkState() == Qt::Checked;
-            // A rename keeps the file's bytes unless the text really changed.
-            if (item->text() != fromGb(rows[row].name))
-                rows[row].name = toGb(item->text());
+            renameGbText(rows[row].name, item->text());
         });
         addTab(list, searchCategories()[category].tabCaption);
         widget(category)->setObjectName(QStringLiteral("Ts%1").arg(category + 1));

@@ -21,10 +21,6 @@ QString misfitNotice(const QStringList& engines) {
 
 } // namespace
 
-void SearchDispatch::setKeywordFlags() {
-    m_pageUsesKeyword = {1, 1, 1, 1, 1, 1, 0, 1, 1, 0};
-}
-
 void SearchDispatch::assignEngines(std::optional<int> activeCategory) {
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
         m_pages.hide(k);
@@ -61,7 +57,7 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
             continue;
         }
         const SearchRequest request = buildSearchRequest(
-            EngineQuery{m_pageUrlPrefix[i], m_pageUrlSuffix[i], *encoding, m_pageUsesKeyword[i] == 1},
+            EngineQuery{m_pageUrlPrefix[i], m_pageUrlSuffix[i], *encoding, PositionTakesKeyword[size_t(i)]},
             keyword);
         if (!request.keywordFits)
             misfits.append(QStringLiteral("“%1”的编码 %2")

@@ -18,35 +18,35 @@ struct SearchReport {
     QString catalogueError;
 };
 
-// Binds the first ten engines of the active category by position to pages T1..T10 and runs a search in
-// every shown page. The search neither reads nor writes the page slots.
+// Binds the first ten engines of the active category by position to the numbered pages 1..10 and runs a
+// search in every shown page. The search neither reads nor writes the page slots.
 class SearchDispatch final {
 public:
     SearchDispatch(EngineCatalogue& catalogue, PageSet& pages) : m_catalogue(catalogue), m_pages(pages) {}
 
-    // Start-up: T7 and T10 take their URL head alone, for the whole run.
-    void setKeywordFlags();
+    // Whether the engine at each position (0..9) gets the keyword after its URL head: the seventh and the
+    // tenth are sent their URL head alone.
+    static constexpr std::array<bool, 10> PositionTakesKeyword{true, true,  true, true, true,
+                                                               true, false, true, true, false};
 
-    // Hides T1..T10, reads the category's URL files afresh and shows T(i+1), captioned with the engine's
-    // name, for each ticked engine i among the first ten. No active category leaves all ten hidden.
+    // Hides the numbered pages, reads the category's URL files afresh and shows page i + 1, captioned with
+    // the engine's name, for each ticked engine i among the first ten. No active category leaves all ten
+    // hidden.
     void assignEngines(std::optional<int> activeCategory);
 
-    // Assigns, reads the category's keyword encodings, stops WB1..WB10, then sends each shown page to its
-    // engine's query address, the keyword in the engine's encoding. A page whose engine names an unknown
-    // encoding is not sent anywhere; the others are sent all the same.
+    // Assigns, reads the category's keyword encodings, stops the numbered pages' browsers, then sends each
+    // shown page to its engine's query address, the keyword in the engine's encoding. A page whose engine
+    // names an unknown encoding is not sent anywhere; the others are sent all the same.
     SearchReport search(std::optional<int> activeCategory, const QString& keyword);
 
     // Stops the shown numbered pages; their errors are dropped.
     void stopAll();
 
     const QByteArray& pageUrlPrefix(int slot) const { return m_pageUrlPrefix.at(slot); }
-    const QByteArray& pageUrlSuffix(int slot) const { return m_pageUrlSuffix.at(slot); }
-    quint8 pageUsesKeyword(int slot) const { return m_pageUsesKeyword.at(slot); }
 
 private:
     EngineCatalogue& m_catalogue;
     PageSet& m_pages;
     std::array<QByteArray, 10> m_pageUrlPrefix;
     std::array<QByteArray, 10> m_pageUrlSuffix;
-    std::array<quint8, 10> m_pageUsesKeyword{};
 };

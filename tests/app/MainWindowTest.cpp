@@ -154,7 +154,7 @@ TEST_F(Pages, UserTabSelectionSetsCaptionAndCloseCurrentMovesRightThenLeft) {
 
 TEST_F(Pages, CloseAllHidesEveryPageAndFreesSlots) {
     start();
-    slots.setFlag(3, 1);
+    slots.setInUse(3, true);
     window->pageTabs()->setCurrentIndex(2);
     window->SpeedButton17Click();
     EXPECT_TRUE(shownNumbered().isEmpty());
@@ -201,7 +201,7 @@ using Modes = MainWindowFixture;
 
 TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
     start();
-    slots.setFlag(0, 1);
+    slots.setInUse(0, true);
     window->pageTabs()->setCurrentIndex(2);
     clearCalls();
     window->N3Click();
@@ -225,7 +225,7 @@ TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
     EXPECT_FALSE(window->toolBar(4)->isVisibleTo(window.get()));
     EXPECT_FALSE(navigatorStandIn.isVisible());
     EXPECT_EQ(shownNumbered(), QList<int>({1}));
-    EXPECT_EQ(slots.flag(0), 1);
+    EXPECT_TRUE(slots.inUse(0));
 
     // Navigator mode again closes what was opened in between.
     window->N3Click();
@@ -245,13 +245,13 @@ TEST_F(Modes, SearchFromTheMenuInNavigatorModeUsesTheHiddenKeyword) {
 
 TEST_F(Modes, NavigatorModeStopErrorStopsTheSwitchWithBarsAlreadySwitched) {
     start();
-    slots.setFlag(5, 1);
+    slots.setInUse(5, true);
     browsers[3].failing.insert(QStringLiteral("stop"));
     window->action(QStringLiteral("N3"))->trigger();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error browser refused stop")});
     EXPECT_TRUE(window->toolBar(4)->isVisibleTo(window.get()));
     EXPECT_EQ(shownNumbered(), QList<int>({3, 4}));
-    EXPECT_EQ(slots.flag(5), 1);
+    EXPECT_TRUE(slots.inUse(5));
 }
 
 using Contact = MainWindowFixture;
@@ -285,7 +285,7 @@ TEST_F(Contact, HelpFromTheRootFolderIsTheRootsIndexFile) {
 TEST_F(Contact, WithoutDesktopHandlersHelpAndHomePageOpenInFreePagesAndMailNamesTheAddress) {
     start();
     window->N3Click();
-    slots.setFlag(0, 1);
+    slots.setInUse(0, true);
     shell.hasHandlers = false;
     const QString help =
         QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("index.htm"))).toString();
@@ -293,14 +293,14 @@ TEST_F(Contact, WithoutDesktopHandlersHelpAndHomePageOpenInFreePagesAndMailNames
     window->action(QStringLiteral("H1"))->trigger();
     EXPECT_EQ(shownNumbered(), QList<int>({2}));
     EXPECT_EQ(browsers[2].navigations(), QStringList{help});
-    EXPECT_EQ(slots.flag(1), 1);
+    EXPECT_TRUE(slots.inUse(1));
     EXPECT_EQ(window->pageTabs()->currentIndex(), 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ") + help);
 
     window->SpeedButton13Click();
     EXPECT_EQ(shownNumbered(), QList<int>({2, 3}));
     EXPECT_EQ(browsers[3].navigations(), QStringList{AuthorHomePage});
-    EXPECT_EQ(slots.flag(2), 1);
+    EXPECT_TRUE(slots.inUse(2));
 
     window->action(QStringLiteral("L1"))->trigger();
     EXPECT_EQ(dialogs.shown,
@@ -309,7 +309,7 @@ TEST_F(Contact, WithoutDesktopHandlersHelpAndHomePageOpenInFreePagesAndMailNames
     EXPECT_EQ(shell.opened.size(), 3);
 
     for (int slot = 3; slot < 10; ++slot)
-        slots.setFlag(slot, 1);
+        slots.setInUse(slot, true);
     dialogs.shown.clear();
     window->SpeedButton12Click();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});

@@ -157,7 +157,7 @@ TEST_F(WithNavigator, CloseCurrentFreesTheNavigatorsSlot) {
     startWithNavigator("2\r\n", 3);
     window->pageTabs()->setCurrentIndex(2);
     window->SpeedButton16Click();
-    EXPECT_EQ(navigator->pageSlots().flag(1), 0);
+    EXPECT_FALSE(navigator->pageSlots().inUse(1));
     EXPECT_EQ(navigator->pageSlots().firstFree(), 1);
 }
 

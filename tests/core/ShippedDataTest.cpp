@@ -79,7 +79,7 @@ TEST_F(ShippedData, CommonTreeNamesEveryCommonListAndBothFoldersAreComplete) {
             SCOPED_TRACE(path.toStdString());
             expectCrLfGbText(path);
             EXPECT_EQ(LineBuffer::load(path).count() % 2, 0);
-            const QList<SiteEntry> sites = LoadSiteList(path);
+            const QList<SiteEntry> sites = loadSiteList(path);
             EXPECT_GE(sites.size(), minimum);
             for (const SiteEntry& site : sites) {
                 EXPECT_FALSE(site.name.isEmpty());
@@ -89,7 +89,7 @@ TEST_F(ShippedData, CommonTreeNamesEveryCommonListAndBothFoldersAreComplete) {
     };
     checkFolder(CommonListFolder, builtInCommonCategories(), 5);
     checkFolder(AllListFolder, builtInAllCategories(), 10);
-    EXPECT_GE(LoadSiteList(DefaultListPath).size(), 10);
+    EXPECT_GE(loadSiteList(DefaultListPath).size(), 10);
 }
 
 TEST_F(ShippedData, StartsInSearchModeAndHelpDeclaresItsEncoding) {

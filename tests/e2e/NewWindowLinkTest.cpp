@@ -131,7 +131,7 @@ TEST_P(SearchResultLink, BlankTargetLinkLeavesEveryOtherEnginePageAlone) {
     EXPECT_EQ(fromGb(pages.caption(c.opensIn)),
               takesPage ? link.toString() : QStringLiteral("引擎%1").arg(c.opensIn));
     for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
-        EXPECT_EQ(program->windows.form3().pageSlots().flag(slot), takesPage && slot == c.opensIn - 1 ? 1 : 0)
+        EXPECT_EQ(program->windows.form3().pageSlots().inUse(slot), takesPage && slot == c.opensIn - 1)
             << "slot " << slot;
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }

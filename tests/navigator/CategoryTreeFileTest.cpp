@@ -23,7 +23,7 @@ TEST_P(CategoryTreeLoading, BuildsNodesByIndent) {
     TempWorkDir dir;
     TempWorkDir::write(TreePath, GetParam().bytes);
     CategoryTree tree({"old"});
-    LoadCategoryTree(TreePath, tree);
+    loadCategoryTree(TreePath, tree);
     EXPECT_EQ(outline(tree), GetParam().outline);
 }
 
@@ -43,7 +43,7 @@ TEST(CategoryTreeFile, TooDeepIndentStopsAndKeepsNodesReadBefore) {
     TempWorkDir dir;
     TempWorkDir::write(TreePath, "A\r\n\t\t \xd0\xc2\r\nC\r\n");
     CategoryTree tree({"old"});
-    EXPECT_EQ(failureOf([&] { LoadCategoryTree(TreePath, tree); }),
+    EXPECT_EQ(failureOf([&] { loadCategoryTree(TreePath, tree); }),
               QStringLiteral("Invalid level (3) for item \"新\""));
     EXPECT_EQ(outline(tree), QList<QByteArray>{"A"});
 }
@@ -51,7 +51,7 @@ TEST(CategoryTreeFile, TooDeepIndentStopsAndKeepsNodesReadBefore) {
 TEST(CategoryTreeFile, MissingFileLeavesTreeAsItWas) {
     TempWorkDir dir;
     CategoryTree tree({"A", "B"});
-    EXPECT_EQ(failureOf([&] { LoadCategoryTree(TreePath, tree); }),
+    EXPECT_EQ(failureOf([&] { loadCategoryTree(TreePath, tree); }),
               QStringLiteral("Cannot open file qor.qor"));
     EXPECT_EQ(outline(tree), QList<QByteArray>({"A", "B"}));
 }
@@ -72,7 +72,7 @@ TEST_P(CategoryTreeSaving, WritesOneIndentedLinePerNodeDepthFirst) {
         const qsizetype depth = line.count('\t');
         last = tree.add(last.first(depth), line.mid(depth));
     }
-    SaveCategoryTree(TreePath, tree);
+    saveCategoryTree(TreePath, tree);
     EXPECT_EQ(TempWorkDir::read(TreePath), GetParam().bytes);
 }
 
@@ -94,7 +94,7 @@ TEST(CategoryTreeFile, SavesToNoFileButItsOwn) {
     const CategoryTree tree({"X"});
     for (const QString& path :
          others + QStringList{QStringLiteral("dh/../qor.qor"), QStringLiteral("/tmp/qor.qor")})
-        EXPECT_EQ(failureOf([&] { SaveCategoryTree(path, tree); }),
+        EXPECT_EQ(failureOf([&] { saveCategoryTree(path, tree); }),
                   QStringLiteral("Cannot create file ") + path);
     for (const QString& path : others)
         EXPECT_EQ(TempWorkDir::read(path), old) << path.toStdString();

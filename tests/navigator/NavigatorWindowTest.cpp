@@ -104,7 +104,7 @@ protected:
     std::array<int, 10> flags() {
         std::array<int, 10> values{};
         for (int slot = 0; slot < 10; ++slot)
-            values[size_t(slot)] = form().pageSlots().flag(slot);
+            values[size_t(slot)] = form().pageSlots().inUse(slot);
         return values;
     }
 
@@ -125,8 +125,8 @@ TEST_F(NavigatorWindow, CreationShowsDefaultListAndTreeFile) {
     EXPECT_EQ(form().geometry(), QRect(297, -10, 429, 303));
     EXPECT_EQ(listColumn(0), DefaultSites);
     EXPECT_EQ(listColumn(1).first(), QStringLiteral("http://www.sina.com.cn"));
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
-    EXPECT_EQ(form().navigator().NavigatorFullHeight(), 277);
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(form().navigator().navigatorFullHeight(), 277);
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
               QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView2")).size(), 15);
@@ -145,8 +145,8 @@ TEST_F(NavigatorWindow, CreationWithoutDefaultListStopsThereAndWindowStillWorks)
     QFile::remove(QStringLiteral("dh/za/缺省.txt"));
     EXPECT_EQ(list()->model()->rowCount(), 1);
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file dh/za/缺省.txt")});
-    EXPECT_EQ(form().navigator().CurrentListPath(), QString());
-    EXPECT_EQ(form().navigator().NavigatorFullHeight(), 0);
+    EXPECT_EQ(form().navigator().currentListPath(), QString());
+    EXPECT_EQ(form().navigator().navigatorFullHeight(), 0);
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 18);
     form().FormActivate();
     EXPECT_EQ(form().height(), 303);
@@ -168,14 +168,14 @@ TEST_F(NavigatorWindow, RollsDownOnActivationAndUpOnDeactivation) {
 TEST_F(NavigatorWindow, ClickOnEachTreeShowsItsList) {
     clickCommon(QStringLiteral("综合"));
     EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/综合.txt"));
-    EXPECT_EQ(form().navigator().CounterpartListName(), QString());
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/综合.txt"));
+    EXPECT_EQ(form().navigator().counterpartListName(), QString());
 
     selectRow(0);
     clickAll(QStringLiteral("综合"));
     EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新华网"), QStringLiteral("中国网")}));
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/sy/综合.txt"));
-    EXPECT_EQ(form().navigator().CounterpartListName(), QStringLiteral("综合.txt"));
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/sy/综合.txt"));
+    EXPECT_EQ(form().navigator().counterpartListName(), QStringLiteral("综合.txt"));
     EXPECT_FALSE(list()->selectionModel()->hasSelection());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -186,8 +186,8 @@ TEST_F(NavigatorWindow, ClickOnCategoryWithoutListKeepsTheShownList) {
     EXPECT_EQ(dialogs.shown, QStringList({QStringLiteral("error Cannot open file dh/za/我的书签.txt"),
                                           QStringLiteral("error Cannot open file dh/sy/游戏.txt")}));
     EXPECT_EQ(listColumn(0), DefaultSites);
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
-    EXPECT_EQ(form().navigator().CounterpartListName(), QStringLiteral("游戏.txt"));
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(form().navigator().counterpartListName(), QStringLiteral("游戏.txt"));
 }
 
 TEST_F(NavigatorWindow, TreeNameLeavingItsFolderIsNeverOpened) {
@@ -199,7 +199,7 @@ TEST_F(NavigatorWindow, TreeNameLeavingItsFolderIsNeverOpened) {
 
 TEST_F(NavigatorWindow, OpenOneUsesFirstFreePageAndMakesItCurrent) {
     for (int slot : {0, 1, 3})
-        form().pageSlots().setFlag(slot, 1);
+        form().pageSlots().setInUse(slot, true);
     selectRow(1);
     form().SpeedButton2Click();
     EXPECT_EQ(pages.current(), 3);
@@ -214,7 +214,7 @@ TEST_F(NavigatorWindow, OpenOneWithoutRowOrFreePageChangesNothing) {
     form().ListView1DblClick();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     for (int slot = 0; slot < 10; ++slot)
-        form().pageSlots().setFlag(slot, 1);
+        form().pageSlots().setInUse(slot, true);
     selectRow(0);
     const QString caption = pages.windowCaption();
     form().N1Click();
@@ -249,7 +249,7 @@ TEST_P(NavigatorOpenAll, ClosesEveryPageThenOpensRowsFromTheSelectedOne) {
         SCOPED_TRACE(k);
         const bool used = k <= opened.size();
         EXPECT_EQ(pages.isShown(k), used);
-        EXPECT_EQ(form().pageSlots().flag(k - 1), used ? 1 : 0);
+        EXPECT_EQ(form().pageSlots().inUse(k - 1), used);
         QStringList calls{QStringLiteral("stop")};
         if (used) {
             const int row = opened.at(k - 1);
@@ -275,12 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NavigatorWindow, OpenAllAsksWhenAPageIsInUseAndCancelChangesNothing) {
-    form().pageSlots().setFlag(4, 1);
+    form().pageSlots().setInUse(4, true);
     dialogs.confirmAnswers = {false, true};
     form().Q1Click();
     EXPECT_EQ(dialogs.shown,
               QStringList{QStringLiteral("confirm 请确认|确认群开,并关闭现在正在浏览的所有网页")});
-    EXPECT_EQ(form().pageSlots().flag(4), 1);
+    EXPECT_TRUE(form().pageSlots().inUse(4));
     EXPECT_TRUE(browsers[1].calls.isEmpty());
     form().Q1Click();
     EXPECT_EQ(flags(), (std::array<int, 10>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
@@ -365,7 +365,7 @@ TEST_F(NavigatorWindow, ClickBesideTheCommonNodesKeepsTheSelectedNodeAndItsList)
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, beside);
     EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{node});
     EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/综合.txt"));
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/综合.txt"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -492,7 +492,7 @@ TEST_F(NavigatorWindow, AddCategoryCreatesEmptyListAndAppendsToTreeFile) {
 TEST_F(NavigatorWindow, AddCategoryCancelledChangesNothing) {
     form().N6Click();
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 3);
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/缺省.txt"));
     EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n"));
 }
 
@@ -542,7 +542,7 @@ TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(dialogs.shown.last(), QStringLiteral("error Cannot create file ") + path);
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
               QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/缺省.txt"));
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/缺省.txt"));
     EXPECT_EQ(listColumn(0), DefaultSites);
     EXPECT_EQ(filesNow(), before);
 
@@ -589,7 +589,7 @@ TEST_F(NavigatorWindow, DeleteCategoryAsksThenRewritesTreeFileKeepingList) {
               QStringList({QStringLiteral("缺省"), QStringLiteral("我的书签")}));
     EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n我的书签\r\n"));
     EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
-    EXPECT_EQ(form().navigator().CurrentListPath(), QStringLiteral("dh/za/综合.txt"));
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/综合.txt"));
     EXPECT_TRUE(QFile::exists(QStringLiteral("dh/za/综合.txt")));
 }
 

@@ -28,7 +28,7 @@ class SiteListReading : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(SiteListReading, PairsLinesByPosition) {
     TempWorkDir dir;
     TempWorkDir::write(ListPath, GetParam().bytes);
-    EXPECT_EQ(LoadSiteList(ListPath), GetParam().entries);
+    EXPECT_EQ(loadSiteList(ListPath), GetParam().entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +53,7 @@ class SiteListRewriting : public ::testing::TestWithParam<RewriteCase> {};
 TEST_P(SiteListRewriting, WritesNameAndAddressLinesWithCrLf) {
     TempWorkDir dir;
     TempWorkDir::write(ListPath, "old content that is longer\r\n");
-    RewriteSiteList(ListPath, GetParam().entries);
+    rewriteSiteList(ListPath, GetParam().entries);
     EXPECT_EQ(TempWorkDir::read(ListPath), GetParam().bytes);
 }
 
@@ -77,7 +77,7 @@ class SiteListAppending : public ::testing::TestWithParam<AppendCase> {};
 TEST_P(SiteListAppending, AddsTwoLinesKeepingTheFinalLineEndAsItWas) {
     TempWorkDir dir;
     TempWorkDir::write(ListPath, GetParam().before);
-    AppendSiteEntry(ListPath, SiteEntry{"N", "U"});
+    appendSiteEntry(ListPath, SiteEntry{"N", "U"});
     EXPECT_EQ(TempWorkDir::read(ListPath), GetParam().after);
 }
 
@@ -95,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SiteListFile, MissingFileFailsToLoadAndToAppendWithoutCreatingIt) {
     TempWorkDir dir;
-    EXPECT_EQ(failureOf([] { LoadSiteList(QStringLiteral("dh/za/综合.txt")); }),
+    EXPECT_EQ(failureOf([] { loadSiteList(QStringLiteral("dh/za/综合.txt")); }),
               QStringLiteral("Cannot open file dh/za/综合.txt"));
     EXPECT_EQ(failureOf([] {
-                  AppendSiteEntry(ListPath, SiteEntry{"N", "U"});
+                  appendSiteEntry(ListPath, SiteEntry{"N", "U"});
               }),
               QStringLiteral("Cannot open file dh/za/list.txt"));
     EXPECT_FALSE(QFile::exists(ListPath));
@@ -124,9 +124,9 @@ TEST_P(SiteListWriteOutsideListFolders, IsRefusedAndTouchesNothing) {
     TempWorkDir::write(QStringLiteral("ty/a.txt"), old);
     TempWorkDir::write(QStringLiteral("qor.qor"), old);
     const QString refused = QStringLiteral("Cannot create file ") + path;
-    EXPECT_EQ(failureOf([&] { RewriteSiteList(path, {{"N", "U"}}); }), refused);
-    EXPECT_EQ(failureOf([&] { AppendSiteEntry(path, {"N", "U"}); }), refused);
-    EXPECT_EQ(failureOf([&] { ReplaceWithAppendedSiteEntry(path, old, {"N", "U"}); }), refused);
+    EXPECT_EQ(failureOf([&] { rewriteSiteList(path, {{"N", "U"}}); }), refused);
+    EXPECT_EQ(failureOf([&] { appendSiteEntry(path, {"N", "U"}); }), refused);
+    EXPECT_EQ(failureOf([&] { replaceWithAppendedSiteEntry(path, old, {"N", "U"}); }), refused);
     for (const QString& file :
          {QStringLiteral("dh/za/x/y.txt"), QStringLiteral("ty/a.txt"), QStringLiteral("qor.qor")})
         EXPECT_EQ(TempWorkDir::read(file), old) << file.toStdString();
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SiteListFile, RewriteInMissingFolderFailsToCreate) {
     TempWorkDir dir;
-    EXPECT_EQ(failureOf([] { RewriteSiteList(QStringLiteral("dh/za/新.txt"), {}); }),
+    EXPECT_EQ(failureOf([] { rewriteSiteList(QStringLiteral("dh/za/新.txt"), {}); }),
               QStringLiteral("Cannot create file dh/za/新.txt"));
 }
 
@@ -163,8 +163,8 @@ TEST(SiteListFile, WriteCutShortKeepsTheOldFile) {
     small.rlim_cur = 1024;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const QString rewrite = failureOf([] { RewriteSiteList(ListPath, {{QByteArray(3000, 'n'), "U"}}); });
-    const QString append = failureOf([] { AppendSiteEntry(ListPath, {QByteArray(3000, 'n'), "U"}); });
+    const QString rewrite = failureOf([] { rewriteSiteList(ListPath, {{QByteArray(3000, 'n'), "U"}}); });
+    const QString append = failureOf([] { appendSiteEntry(ListPath, {QByteArray(3000, 'n'), "U"}); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(rewrite, QStringLiteral("Cannot create file dh/za/list.txt"));

@@ -73,8 +73,8 @@ const TypedName typedNames[] = {
      DefaultListPath},
     {"IntoCatalogue", QStringLiteral("../../ty/a"), QStringLiteral("Cannot create file dh/za/../../ty/a.txt"),
      QString(), DefaultListPath},
-    {"Slash", QStringLiteral("新闻/体育"), QStringLiteral("Cannot create file dh/za/新闻/体育.txt"), QString(),
-     DefaultListPath},
+    {"Slash", QStringLiteral("新闻/体育"), QStringLiteral("Cannot create file dh/za/新闻/体育.txt"),
+     QString(), DefaultListPath},
     {"Backslash", QStringLiteral("新闻\\体育"), QStringLiteral("Cannot create file dh/za/新闻\\体育.txt"),
      QString(), DefaultListPath},
     {"Nul", QStringLiteral("新闻") + QChar(u'\0') + QStringLiteral("体育"),
@@ -84,7 +84,8 @@ const TypedName typedNames[] = {
      DefaultListPath},
     // The rule takes the name but the file system refuses the file: the node stays and the list's path
     // names the new file, so the site commands fail on it as well.
-    {"ThreeHundredBytes", LongName, QStringLiteral("Cannot create file ") + LongListPath, QString(), QString()},
+    {"ThreeHundredBytes", LongName, QStringLiteral("Cannot create file ") + LongListPath, QString(),
+     QString()},
     {"OnlyBlanks", QStringLiteral(" \t "), QString(), QString(), DefaultListPath},
     {"LeadingBlanksDropped", QStringLiteral(" \t体育 "), QString(), QStringLiteral("体育 "),
      QStringLiteral("dh/za/体育 .txt")},
@@ -118,8 +119,12 @@ TEST_P(HostileCategoryName, NeitherAddCategoryNorTheNextSiteCommandsWriteOutside
     EXPECT_EQ(run.dialogs.shown, boxes);
     const QByteArray treeAfterAdd = readBytes(CategoryTreePath);
 
-    run.command([](Navigator& navigator) { navigator.addSite(QStringLiteral("甲"), QStringLiteral("http://a/"), false); });
-    run.command([](Navigator& navigator) { navigator.addSite(QStringLiteral("乙"), QStringLiteral("http://b/"), false); });
+    run.command([](Navigator& navigator) {
+        navigator.addSite(QStringLiteral("甲"), QStringLiteral("http://a/"), false);
+    });
+    run.command([](Navigator& navigator) {
+        navigator.addSite(QStringLiteral("乙"), QStringLiteral("http://b/"), false);
+    });
     run.command([](Navigator& navigator) { navigator.deleteSite(navigator.siteList().rowCount() - 1); });
 
     auto after = snapshot(sandbox.rootPath());
@@ -187,8 +192,8 @@ TEST_P(HostileTreeName, ClickFailsAsForAMissingListAndKeepsTheShownList) {
 
     EXPECT_EQ(run.dialogs.shown, QStringList{error(QStringLiteral("Cannot open file ") +
                                                    categoryListPath(CommonListFolder, name))});
-    EXPECT_EQ(run.navigator.siteList().entries(), LoadSiteList(DefaultListPath));
-    EXPECT_EQ(run.navigator.CurrentListPath(), DefaultListPath);
+    EXPECT_EQ(run.navigator.siteList().entries(), loadSiteList(DefaultListPath));
+    EXPECT_EQ(run.navigator.currentListPath(), DefaultListPath);
     EXPECT_EQ(snapshot(sandbox.rootPath()), before);
 }
 

@@ -42,7 +42,7 @@ QString problemWith(Steps& seen) {
                            int atLeast) -> std::optional<int> {
         std::optional<int> step;
         if (path == AppendPath) {
-            const QList<SiteEntry> entries = LoadSiteList(path);
+            const QList<SiteEntry> entries = loadSiteList(path);
             step = entries.isEmpty() ? std::optional<int>(0) : stepNamed(entries.last().name, kind);
         } else {
             step = stepNamed(firstLine(bytes), kind);

@@ -142,14 +142,14 @@ inline QStringList saveStep(int step) {
     };
     attempt([step] {
         if (step == appendBlockStart(step))
-            RewriteSiteList(AppendPath, {appendedEntry(step)});
+            rewriteSiteList(AppendPath, {appendedEntry(step)});
         else
-            AppendSiteEntry(AppendPath, appendedEntry(step));
+            appendSiteEntry(AppendPath, appendedEntry(step));
     });
-    attempt([step] { RewriteSiteList(ListPath, listAt(step)); });
+    attempt([step] { rewriteSiteList(ListPath, listAt(step)); });
     attempt([step] {
         const CategoryTree tree = treeAt(step);
-        SaveCategoryTree(TreePath, tree);
+        saveCategoryTree(TreePath, tree);
     });
     attempt([step] { writeStartMode(modeAt(step), SettingPath); });
     return failures;

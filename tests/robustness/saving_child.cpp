@@ -32,7 +32,7 @@ namespace {
 
 // The step whose save the append list shows last; the list gains its entry first in every step.
 int lastStep() {
-    const QList<SiteEntry> appended = LoadSiteList(AppendPath);
+    const QList<SiteEntry> appended = loadSiteList(AppendPath);
     if (appended.isEmpty())
         return 0;
     const std::optional<int> step = stepNamed(appended.last().name, "append");
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
             if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
                 return 4;
             for (int step = std::atoi(argv[2]);; step += stride) {
-                RewriteSiteList(ListPath, listAt(step));
-                SaveCategoryTree(TreePath, treeAt(step));
+                rewriteSiteList(ListPath, listAt(step));
+                saveCategoryTree(TreePath, treeAt(step));
                 writeStartMode(modeAt(step), SettingPath);
             }
         }

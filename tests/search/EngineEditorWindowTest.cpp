@@ -102,7 +102,7 @@ TEST_F(EngineEditor, EditedCategoryIsWrittenOnOkAndTheWindowAndNextSearchUseIt) 
     // The first free page, as the address bar's new page takes it, with the keyword in GBK.
     EXPECT_EQ(browsers[1].navigations(),
               QStringList{QStringLiteral("https://new.test/s?kw=%CC%EC%C6%F8&f=%s")});
-    EXPECT_EQ(slots.flag(0), 1);
+    EXPECT_TRUE(slots.inUse(0));
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), OldNames);
 
     click("okButton");

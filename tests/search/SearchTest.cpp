@@ -60,7 +60,6 @@ struct SearchFixture : ::testing::Test {
     void SetUp() override {
         for (int page = 0; page < PageSet::PageCount; ++page)
             pages.setBrowser(page, &browsers[page]);
-        dispatch.setKeywordFlags();
     }
     void writeCategory(int engines) {
         QByteArray names, heads, tails;

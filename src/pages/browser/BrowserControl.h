@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// Commands of ExecWB, numbered as the standard OLE command set numbers them.
+// The browser's own dialogs that execWB runs; the numbers show in the test browsers' call records.
 enum class BrowserCommand { SaveAs = 4, Print = 6 };
 
 // The embedded browser as the program drives it: six operations and one event, plus the find and zoom every

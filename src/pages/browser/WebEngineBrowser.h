@@ -50,7 +50,6 @@ public:
     }
 
     QWebEngineView* view() const { return m_view; }
-    QWebEngineProfile* profile() const { return m_profile(); }
 
 private:
     QWebEngineView* ensureView();

@@ -8,7 +8,7 @@ void closeCurrentPage(PageSet& pages, PageSlotTable& slots) {
     const std::optional<int> k = pages.currentNumbered();
     if (!k)
         return;
-    slots.setFlag(*k - 1, 0);
+    slots.setInUse(*k - 1, false);
     ignoringBrowserErrors([&] { pages.hide(*k); });
     ignoringBrowserErrors([&] { pages.browser(*k)->stop(); });
 }
@@ -29,13 +29,13 @@ void openIntoSlot(PageSet& pages, PageSlotTable& slots, int slot, const QByteArr
     pages.setCaption(page, tabCaption);
     if (makeCurrent)
         pages.makeCurrent(page);
-    slots.setFlag(slot, 1);
+    slots.setInUse(slot, true);
     ignoringBrowserErrors([&] { pages.browser(page)->navigate(fromGb(address)); });
 }
 
 std::optional<int> slotForNewWindow(const PageSet& pages, const PageSlotTable& slots) {
     for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
-        if (slots.flag(slot) != 1 && !pages.isShown(PageSlotTable::pageOf(slot)))
+        if (!slots.inUse(slot) && !pages.isShown(PageSlotTable::pageOf(slot)))
             return slot;
     return std::nullopt;
 }

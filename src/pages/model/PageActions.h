@@ -23,7 +23,8 @@ template <typename Call> void ignoringBrowserErrors(Call&& call) {
 // Close current: frees, hides and stops the current numbered page; nothing when the home page is current.
 void closeCurrentPage(PageSet& pages, PageSlotTable& slots);
 
-// Close all: stops and hides T1..T10 in order, then frees every slot. A browser's error ends it there.
+// Close all: stops and hides the numbered pages in order, then frees every slot. A browser's error ends
+// it there.
 void closeAllPages(PageSet& pages, PageSlotTable& slots);
 
 // Hands slot i's page out for an address: window caption, tab shown and captioned, made current when asked,

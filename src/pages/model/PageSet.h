@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-// The main window's eleven browser pages: the home page M (index 0) and the numbered pages T1..T10
-// (index 1..10), with which are shown, their captions, the current page and each page's browser. It also
-// holds the two texts that follow the pages: the window caption and the status line.
+// The main window's eleven browser pages: the home page (index 0) and the numbered pages 1..10 (index 1..10),
+// with which are shown, their captions, the current page and each page's browser. It also holds the two
+// texts that follow the pages: the window caption and the status line.
 //
-// The model owns the rules, so they hold whatever the tab widget would do on its own: M is always shown,
-// exactly one shown page is current, and hiding the current page makes current the shown page that now
-// stands at its position (its right neighbour), else the last shown page.
+// The model owns the rules, so they hold whatever the tab widget would do on its own: the home page is
+// always shown, exactly one shown page is current, and hiding the current page makes current the shown page
+// that now stands at its position (its right neighbour), else the last shown page.
 class PageSet final {
 public:
     static constexpr int HomePage = 0;
@@ -26,9 +26,6 @@ public:
     using ChangeHandler = std::function<void()>;
 
     PageSet();
-
-    // Page index of the numbered page Tk (k = 1..10) is k.
-    static constexpr int numbered(int k) { return k; }
 
     void setBrowser(int page, BrowserControl* browser) { m_pages.at(page).browser = browser; }
     BrowserControl* browser(int page) const { return m_pages.at(page).browser; }
@@ -42,7 +39,7 @@ public:
 
     int current() const { return m_current; }
     void makeCurrent(int page);
-    // The current page's number k when a numbered page Tk is current.
+    // The current page's number k (1..10) when a numbered page is current.
     std::optional<int> currentNumbered() const;
 
     // While a page loads it is marked loading; its title is the title of the document its browser shows.
@@ -82,7 +79,7 @@ private:
     }
 
     std::array<Page, PageCount> m_pages;
-    int m_current = 1; // the window layout opens with T1 current
+    int m_current = 1; // the window opens with numbered page 1 current
     QString m_windowCaption = QStringLiteral("Quelmar--Tobrin V3.0 Beta 1");
     QString m_statusText = QStringLiteral("Quelmar之Tobrin Zentavo");
     ChangeHandler m_changed;

@@ -1,17 +1,14 @@
 #include "pages/model/PageSlotTable.h"
 
+#include <algorithm>
+
 std::optional<int> PageSlotTable::firstFree() const {
-    int slot = 0;
-    while (slot < SlotCount && m_flags[slot] == 1)
-        ++slot;
-    if (slot < SlotCount)
-        return slot;
-    return std::nullopt;
+    const auto free = std::find(m_inUse.begin(), m_inUse.end(), false);
+    if (free == m_inUse.end())
+        return std::nullopt;
+    return int(free - m_inUse.begin());
 }
 
 bool PageSlotTable::anyInUse() const {
-    for (quint8 flag : m_flags)
-        if (flag != 0)
-            return true;
-    return false;
+    return std::find(m_inUse.begin(), m_inUse.end(), true) != m_inUse.end();
 }

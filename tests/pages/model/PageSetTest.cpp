@@ -76,17 +76,15 @@ TEST(PageSet, HidingAllNumberedPagesInOrderEndsOnHome) {
     EXPECT_TRUE(set.isShown(PageSet::HomePage));
 }
 
-TEST(PageSlotTable, FirstFreeIsLowestFlagNotOne) {
+TEST(PageSlotTable, FirstFreeIsLowestSlotNotInUse) {
     PageSlotTable slots;
     EXPECT_EQ(slots.firstFree(), 0);
-    slots.setFlag(0, 1);
-    slots.setFlag(2, 1);
-    EXPECT_EQ(slots.firstFree(), 1);
-    slots.setFlag(1, 2); // any value but 1 counts as free
+    slots.setInUse(0, true);
+    slots.setInUse(2, true);
     EXPECT_EQ(slots.firstFree(), 1);
     EXPECT_TRUE(slots.anyInUse());
     for (int i = 0; i < 10; ++i)
-        slots.setFlag(i, 1);
+        slots.setInUse(i, true);
     EXPECT_EQ(slots.firstFree(), std::nullopt);
     slots.freeAll();
     EXPECT_FALSE(slots.anyInUse());
@@ -94,11 +92,11 @@ TEST(PageSlotTable, FirstFreeIsLowestFlagNotOne) {
 
 TEST(CloseCurrent, FreesHidesAndStopsTheCurrentPageOnly) {
     Pages pages({2, 5});
-    pages.slots.setFlag(4, 1);
+    pages.slots.setInUse(4, true);
     pages.set.makeCurrent(5);
     pages.set.setWindowCaptionFor("before");
     closeCurrentPage(pages.set, pages.slots);
-    EXPECT_EQ(pages.slots.flag(4), 0);
+    EXPECT_FALSE(pages.slots.inUse(4));
     EXPECT_EQ(pages.shownPages(), QList<int>({0, 2}));
     EXPECT_EQ(pages.set.current(), 2);
     EXPECT_EQ(pages.browsers[5].calls, QStringList{QStringLiteral("stop")});
@@ -107,22 +105,22 @@ TEST(CloseCurrent, FreesHidesAndStopsTheCurrentPageOnly) {
 
 TEST(CloseCurrent, DoesNothingOnTheHomePageAndSwallowsStopErrors) {
     Pages pages({3});
-    pages.slots.setFlag(2, 1);
+    pages.slots.setInUse(2, true);
     closeCurrentPage(pages.set, pages.slots);
     EXPECT_EQ(pages.shownPages(), QList<int>({0, 3}));
-    EXPECT_EQ(pages.slots.flag(2), 1);
+    EXPECT_TRUE(pages.slots.inUse(2));
 
     pages.set.makeCurrent(3);
     pages.browsers[3].failing.insert(QStringLiteral("stop"));
     EXPECT_NO_THROW(closeCurrentPage(pages.set, pages.slots));
-    EXPECT_EQ(pages.slots.flag(2), 0);
+    EXPECT_FALSE(pages.slots.inUse(2));
     EXPECT_FALSE(pages.set.isShown(3));
 }
 
 TEST(CloseAll, StopsEveryNumberedBrowserAndFreesSlots) {
     Pages pages({1, 4});
     pages.set.makeCurrent(4);
-    pages.slots.setFlag(0, 1);
+    pages.slots.setInUse(0, true);
     closeAllPages(pages.set, pages.slots);
     EXPECT_EQ(pages.shownPages(), QList<int>({0}));
     EXPECT_EQ(pages.set.current(), 0);
@@ -134,20 +132,20 @@ TEST(CloseAll, StopsEveryNumberedBrowserAndFreesSlots) {
 
 TEST(CloseAll, AStopErrorEndsItThereWithSlotsKept) {
     Pages pages({1, 2, 3});
-    pages.slots.setFlag(5, 1);
+    pages.slots.setInUse(5, true);
     pages.browsers[2].failing.insert(QStringLiteral("stop"));
     EXPECT_THROW(closeAllPages(pages.set, pages.slots), Failure);
     EXPECT_EQ(pages.shownPages(), QList<int>({0, 2, 3}));
-    EXPECT_EQ(pages.slots.flag(5), 1);
+    EXPECT_TRUE(pages.slots.inUse(5));
 }
 
 TEST(AddressCommands, NewPageTakesLowestFreeSlotEvenOverASearchPage) {
     Pages pages({2});
-    pages.slots.setFlag(0, 1);
-    pages.slots.setFlag(2, 1);
+    pages.slots.setInUse(0, true);
+    pages.slots.setInUse(2, true);
     AddressCommands(pages.set, pages.slots, pages.dialogs)
         .openInNewPage(QStringLiteral("http://例子.cn/a b"));
-    EXPECT_EQ(pages.slots.flag(1), 1);
+    EXPECT_TRUE(pages.slots.inUse(1));
     EXPECT_EQ(pages.set.current(), 2);
     EXPECT_EQ(pages.set.caption(2), toGb(QStringLiteral("http://例子.cn/a b")));
     EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 http://例子.cn/a b"));
@@ -157,7 +155,7 @@ TEST(AddressCommands, NewPageTakesLowestFreeSlotEvenOverASearchPage) {
 TEST(AddressCommands, NoFreePageShowsOnlyTheMessage) {
     Pages pages;
     for (int i = 0; i < 10; ++i)
-        pages.slots.setFlag(i, 1);
+        pages.slots.setInUse(i, true);
     AddressCommands(pages.set, pages.slots, pages.dialogs).openInNewPage(QStringLiteral("x"));
     EXPECT_EQ(pages.dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
     EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 Beta 1"));
@@ -171,7 +169,7 @@ TEST(AddressCommands, EmptyAddressStillTakesAPageAndANavigateErrorKeepsIt) {
     EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 "));
     EXPECT_EQ(pages.set.caption(1), QByteArray());
     EXPECT_TRUE(pages.set.isShown(1));
-    EXPECT_EQ(pages.slots.flag(0), 1);
+    EXPECT_TRUE(pages.slots.inUse(0));
 }
 
 TEST(AddressCommands, CurrentPageOnHomeKeepsHomeCaption) {
@@ -184,7 +182,7 @@ TEST(AddressCommands, CurrentPageOnHomeKeepsHomeCaption) {
     pages.set.makeCurrent(4);
     AddressCommands(pages.set, pages.slots, pages.dialogs).openInCurrentPage(QStringLiteral("b"));
     EXPECT_EQ(pages.set.caption(4), "b");
-    EXPECT_EQ(pages.slots.flag(3), 0);
+    EXPECT_FALSE(pages.slots.inUse(3));
 }
 
 struct NewWindowCase {
@@ -206,7 +204,7 @@ TEST_P(NewWindowLink, OpensInTheFirstPageNeitherShownNorInUseElseInTheAskingPage
     const NewWindowCase& c = GetParam();
     Pages pages(c.shown);
     for (int slot : c.inUse)
-        pages.slots.setFlag(slot, 1);
+        pages.slots.setInUse(slot, true);
     pages.set.makeCurrent(c.asking);
     const QString address = QStringLiteral("http://127.0.0.1/r1?from=e2");
 
@@ -236,7 +234,7 @@ TEST_P(NewWindowLink, OpensInTheFirstPageNeitherShownNorInUseElseInTheAskingPage
     EXPECT_EQ(pages.shownPages(), shown);
     EXPECT_EQ(pages.set.current(), c.takesPage ? c.opensIn : c.asking);
     for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
-        EXPECT_EQ(pages.slots.flag(slot), inUse.contains(slot) ? 1 : 0) << "slot " << slot;
+        EXPECT_EQ(pages.slots.inUse(slot), inUse.contains(slot)) << "slot " << slot;
     EXPECT_TRUE(pages.dialogs.shown.isEmpty());
 }
 
@@ -260,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageCommands, SaveAllReportsEachFailingPageAndGoesOn) {
     Pages pages({2, 5});
-    pages.slots.setFlag(6, 1); // hidden but in use: skipped
+    pages.slots.setInUse(6, true); // hidden but in use: skipped
     pages.browsers[2].failing.insert(QStringLiteral("execWB"));
     PageCommands(pages.set, pages.dialogs).saveAll();
     EXPECT_EQ(pages.dialogs.shown, QStringList{QStringLiteral("information 保存失败")});
