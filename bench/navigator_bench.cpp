@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     ScriptedDialogs dialogs;
     QElapsedTimer timer;
     timer.start();
-    auto form = std::make_unique<TForm3>(pages, dialogs);
+    auto form = std::make_unique<NavigatorWindow>(pages, dialogs);
     form->show();
     auto* list = form->findChild<QTreeView*>(QStringLiteral("ListView1"));
     auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
     tree->setCurrentItem(tree->topLevelItem(1));
     timer.restart();
-    form->TreeView1Click();
+    form->showSelectedCommonCategory();
     paintNow(list);
     report("click a common category and show its list", timer.nsecsElapsed(), list->model()->rowCount());
 

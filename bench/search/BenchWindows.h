@@ -41,7 +41,7 @@ struct BenchWindows {
     PrintingDialogs navigatorDialogs;
     QtShell shell;
     ProgramWindows windows{dialogs, navigatorDialogs, shell, webEngineBrowsers()};
-    TForm1* form1 = &windows.form1();
+    MainWindow* form1 = &windows.mainWindow();
 
     QWebEngineView* view(int page) const {
         auto* browser = dynamic_cast<WebEngineBrowser*>(form1->pages().browser(page));

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     const QString keyword = app.arguments().at(1);
 
     BenchWindows windows;
-    TForm1& form = *windows.form1;
+    MainWindow& form = *windows.form1;
     form.resize(1000, 700);
     form.show();
 

@@ -1,8 +1,8 @@
 // The program's start-up, measured: built as the program's entry builds it, run in the directory of the
 // shipped data. The driver puts its launch time (CLOCK_MONOTONIC, ns) into TOBRIN_BENCH_LAUNCH_NS. Prints
 // "main_ms application_ms windows_ms ready_ms loaded_ms" since the launch: main() entered, the application
-// object made, the four windows built, the start-up sequence (FormShow) returned with the window shown, and
-// the start page's load finished; then quits.
+// object made, the four windows built, the start-up sequence (runStartupSequence) returned with the window
+// shown, and the start page's load finished; then quits.
 #include "BenchClock.h"
 #include "BenchWindows.h"
 

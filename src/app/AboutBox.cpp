@@ -20,7 +20,7 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, QPoi
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("关于Tobrin"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -49,5 +49,5 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     ok->setAutoRaise(true);
     useBlueSongFont(ok, 13, true);
     ok->setGeometry(110, 204, 139, 22);
-    connect(ok, &QToolButton::clicked, this, &TForm2::SpeedButton2Click);
+    connect(ok, &QToolButton::clicked, this, &QDialog::accept);
 }

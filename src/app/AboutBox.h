@@ -3,10 +3,8 @@
 #include <QDialog>
 
 // The about box: texts, the program's icon, and one button that closes it.
-class TForm2 final : public QDialog {
+class AboutBox final : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
-
-    void SpeedButton2Click() { accept(); }
+    explicit AboutBox(QWidget* parent = nullptr);
 };

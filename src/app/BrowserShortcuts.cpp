@@ -18,17 +18,17 @@
 
 namespace {
 
-BrowserControl& currentBrowser(TForm1& window) {
+BrowserControl& currentBrowser(MainWindow& window) {
     return *window.pages().browser(window.pages().current());
 }
 
-void zoomCurrent(TForm1& window, double (*step)(double)) {
+void zoomCurrent(MainWindow& window, double (*step)(double)) {
     BrowserControl& browser = currentBrowser(window);
     browser.setZoomFactor(step ? step(browser.zoomFactor()) : 1.0);
-    window.WebBrowser1StatusTextChange(QStringLiteral("缩放 %1%").arg(qRound(browser.zoomFactor() * 100)));
+    window.showStatusText(QStringLiteral("缩放 %1%").arg(qRound(browser.zoomFactor() * 100)));
 }
 
-void focusTypingField(TForm1& window) {
+void focusTypingField(MainWindow& window) {
     const QAction* navigatorMode = window.action(QStringLiteral("N3"));
     QLineEdit* field =
         navigatorMode && navigatorMode->isChecked() ? window.addressField() : window.keywordField();
@@ -36,14 +36,14 @@ void focusTypingField(TForm1& window) {
     field->selectAll();
 }
 
-void selectNeighbour(TForm1& window, int step) {
+void selectNeighbour(MainWindow& window, int step) {
     PageSet& pages = window.pages();
     window.pageTabs()->selectByUser(pages.shownNeighbour(pages.current(), step));
 }
 
 } // namespace
 
-void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
+void installBrowserShortcuts(MainWindow& window, Dialogs& dialogs) {
     auto* findBar = new FindBar([&window] { return &currentBrowser(window); }, &window);
     window.addToolBar(Qt::BottomToolBarArea, findBar);
     QObject::connect(findBar, &FindBar::closed, &window, [&window] {
@@ -63,13 +63,13 @@ void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
         }
         return shortcut;
     };
-    TForm1* w = &window;
-    bind({QKeySequence(Qt::ALT | Qt::Key_Left)}, [w] { w->SpeedButton3Click(); });
-    bind({QKeySequence(Qt::ALT | Qt::Key_Right)}, [w] { w->SpeedButton4Click(); });
-    bind({QKeySequence(Qt::Key_F5)}, [w] { w->SpeedButton8Click(); });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_W)}, [w] { w->SpeedButton16Click(); });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_S)}, [w] { w->SpeedButton7Click(); });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_P)}, [w] { w->SpeedButton9Click(); });
+    MainWindow* w = &window;
+    bind({QKeySequence(Qt::ALT | Qt::Key_Left)}, [w] { w->goBack(); });
+    bind({QKeySequence(Qt::ALT | Qt::Key_Right)}, [w] { w->goForward(); });
+    bind({QKeySequence(Qt::Key_F5)}, [w] { w->reloadPage(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_W)}, [w] { w->closeCurrentPage(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_S)}, [w] { w->savePage(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_P)}, [w] { w->printPage(); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_L)}, [w] { focusTypingField(*w); });
     // X11 reports Ctrl+Shift+Tab as Backtab; the shortcut map tries it both ways, but not every platform
     // does.
@@ -79,7 +79,7 @@ void installBrowserShortcuts(TForm1& window, Dialogs& dialogs) {
          [w] { selectNeighbour(*w, -1); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_F)}, [findBar] { findBar->open(); });
     // Esc is the page's own key (sites close their menus and pop-ups with it) except while the page loads.
-    QShortcut* esc = bind({QKeySequence(Qt::Key_Escape)}, [w] { w->SpeedButton6Click(); });
+    QShortcut* esc = bind({QKeySequence(Qt::Key_Escape)}, [w] { w->stopPage(); });
     const auto escStopsWhileLoading = [w, esc] {
         esc->setEnabled(w->pages().isLoading(w->pages().current()));
     };

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-EngineEditing::EngineEditing(TForm1& window, Dialogs& dialogs)
+EngineEditing::EngineEditing(MainWindow& window, Dialogs& dialogs)
     : QObject(&window), m_window(window), m_dialogs(dialogs) {}
 
 EngineEditorDialog* EngineEditing::editor() const {
@@ -43,7 +43,7 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
         m_editor->activateWindow();
         return m_editor;
     }
-    TForm1* window = &m_window;
+    MainWindow* window = &m_window;
     Dialogs* dialogs = &m_dialogs;
     auto* editor = new EngineEditorDialog(
         m_dialogs,
@@ -72,12 +72,11 @@ void EngineEditing::applySaved(const QList<CategoryEdit>& edits) {
 }
 
 void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& description) {
-    m_window.WebBrowser1StatusTextChange(
-        QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
+    m_window.showStatusText(QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
     fetchThroughPage(
         page, description, MaxOpenSearchDescriptionBytes, [this, description](const PageFetch& fetched) {
             guarded([&] {
-                m_window.WebBrowser1StatusTextChange(QString());
+                m_window.showStatusText(QString());
                 if (!fetched.error.isEmpty()) {
                     m_dialogs.information(QStringLiteral("无法读取搜索引擎描述 %1：%2")
                                               .arg(description.toDisplayString(), fetched.error));
@@ -125,7 +124,7 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
     chooser->open();
 }
 
-EngineEditing* installEngineEditing(TForm1& window, Dialogs& dialogs) {
+EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs) {
     auto* editing = new EngineEditing(window, dialogs);
     if (auto* settings = window.menuBar()->findChild<QMenu*>(QStringLiteral("N7"))) {
         QAction* item = settings->addAction(QStringLiteral("搜索引擎设置(&E)…"));

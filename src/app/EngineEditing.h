@@ -9,7 +9,7 @@
 class Dialogs;
 class EngineEditorDialog;
 class QWebEnginePage;
-class TForm1;
+class MainWindow;
 struct CategoryEdit;
 struct OpenSearchEngine;
 
@@ -20,7 +20,7 @@ struct OpenSearchEngine;
 class EngineEditing final : public QObject {
     Q_OBJECT
 public:
-    EngineEditing(TForm1& window, Dialogs& dialogs);
+    EngineEditing(MainWindow& window, Dialogs& dialogs);
 
     // The editor on the category the window shows.
     void openEditor();
@@ -37,10 +37,10 @@ private:
     void applySaved(const QList<CategoryEdit>& edits);
     void guarded(const std::function<void()>& command);
 
-    TForm1& m_window;
+    MainWindow& m_window;
     Dialogs& m_dialogs;
     QPointer<EngineEditorDialog> m_editor;
 };
 
 // Adds the engine commands to the window: the settings menu item and the pages' context menus.
-EngineEditing* installEngineEditing(TForm1& window, Dialogs& dialogs);
+EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs);

@@ -25,8 +25,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -37,7 +37,7 @@ QIcon glyph(const QString& name) {
 
 } // namespace
 
-TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_shell(shell), m_ownSlots(std::make_unique<PageSlotTable>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(m_pages.windowCaption());
@@ -64,15 +64,14 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, Q
 
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
-    installBrowserExtras(m_pages, m_dialogs, *this,
-                         [this](const QString& text) { WebBrowser1StatusTextChange(text); });
+    installBrowserExtras(m_pages, m_dialogs, *this, [this](const QString& text) { showStatusText(text); });
     installBrowserShortcuts(*this, m_dialogs);
     installEngineEditing(*this, m_dialogs);
 }
 
 // The browsers are child widgets and outlive the page set and the window's members; nothing they report
 // while they are taken down may reach either.
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     m_pages.setChangeHandler({});
     for (int page = 0; page < PageSet::PageCount; ++page)
         if (BrowserControl* browser = m_pages.browser(page)) {
@@ -83,16 +82,16 @@ TForm1::~TForm1() {
         }
 }
 
-void TForm1::guarded(const std::function<void()>& command) {
+void MainWindow::guarded(const std::function<void()>& command) {
     runGuarded(m_dialogs, command);
 }
 
-PageSlotTable& TForm1::pageSlots() {
+PageSlotTable& MainWindow::pageSlots() {
     return m_windows.pageSlots ? *m_windows.pageSlots : *m_ownSlots;
 }
 
-QToolButton* TForm1::addButton(QToolBar* bar, const QString& name, const QString& glyphName,
-                               const QString& hint, void (TForm1::*handler)()) {
+QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, const QString& glyphName,
+                                   const QString& hint, void (MainWindow::*handler)()) {
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -105,8 +104,8 @@ QToolButton* TForm1::addButton(QToolBar* bar, const QString& name, const QString
     return button;
 }
 
-QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& caption,
-                             void (TForm1::*handler)()) {
+QAction* MainWindow::addMenuItem(QMenu* menu, const QString& name, const QString& caption,
+                                 void (MainWindow::*handler)()) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     connect(item, &QAction::triggered, this,
@@ -114,7 +113,7 @@ QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& ca
     return item;
 }
 
-QToolBar* TForm1::toolBar(int number) const {
+QToolBar* MainWindow::toolBar(int number) const {
     switch (number) {
     case 1:
         return m_toolBar1;
@@ -129,42 +128,42 @@ QToolBar* TForm1::toolBar(int number) const {
     }
 }
 
-QAction* TForm1::action(const QString& name) const {
+QAction* MainWindow::action(const QString& name) const {
     return findChild<QAction*>(name);
 }
 
-void TForm1::buildPageCommandBar() {
+void MainWindow::buildPageCommandBar() {
     m_toolBar3 = addToolBar(QStringLiteral("ToolBar3"));
     m_toolBar3->setObjectName(QStringLiteral("ToolBar3"));
     m_toolBar3->setMovable(false);
     m_toolBar3->setIconSize(QSize(16, 16));
     addButton(m_toolBar3, QStringLiteral("SpeedButton5"), QStringLiteral("search"),
-              QStringLiteral("开始搜索"), &TForm1::SpeedButton5Click);
+              QStringLiteral("开始搜索"), &MainWindow::search);
     m_toolBar3->addSeparator();
     addButton(m_toolBar3, QStringLiteral("SpeedButton3"), QStringLiteral("back"), QStringLiteral("向前"),
-              &TForm1::SpeedButton3Click);
+              &MainWindow::goBack);
     addButton(m_toolBar3, QStringLiteral("SpeedButton4"), QStringLiteral("forward"), QStringLiteral("向后"),
-              &TForm1::SpeedButton4Click);
+              &MainWindow::goForward);
     m_toolBar3->addSeparator();
     addButton(m_toolBar3, QStringLiteral("SpeedButton6"), QStringLiteral("stop"), QStringLiteral("停止"),
-              &TForm1::SpeedButton6Click);
+              &MainWindow::stopPage);
     addButton(m_toolBar3, QStringLiteral("SpeedButton8"), QStringLiteral("refresh"), QStringLiteral("刷新"),
-              &TForm1::SpeedButton8Click);
+              &MainWindow::reloadPage);
     m_toolBar3->addSeparator();
     addButton(m_toolBar3, QStringLiteral("SpeedButton7"), QStringLiteral("save"),
-              QStringLiteral("保存当前页"), &TForm1::SpeedButton7Click);
+              QStringLiteral("保存当前页"), &MainWindow::savePage);
     addButton(m_toolBar3, QStringLiteral("SpeedButton9"), QStringLiteral("print"),
-              QStringLiteral("打印当前页"), &TForm1::SpeedButton9Click);
+              QStringLiteral("打印当前页"), &MainWindow::printPage);
     addButton(m_toolBar3, QStringLiteral("SpeedButton10"), QStringLiteral("saveall"),
-              QStringLiteral("保存所有"), &TForm1::SpeedButton10Click);
+              QStringLiteral("保存所有"), &MainWindow::saveAllPages);
     m_toolBar3->addSeparator();
     m_toolBar3->addSeparator();
     addButton(m_toolBar3, QStringLiteral("SpeedButton11"), QStringLiteral("mail"),
-              QStringLiteral("写信给作者"), &TForm1::SpeedButton11Click);
+              QStringLiteral("写信给作者"), &MainWindow::writeToAuthor);
     addButton(m_toolBar3, QStringLiteral("SpeedButton13"), QStringLiteral("home"),
-              QStringLiteral("访问作者主页"), &TForm1::SpeedButton13Click);
+              QStringLiteral("访问作者主页"), &MainWindow::visitHomePage);
     addButton(m_toolBar3, QStringLiteral("SpeedButton12"), QStringLiteral("help"), QStringLiteral("帮助"),
-              &TForm1::SpeedButton12Click);
+              &MainWindow::showHelp);
     for (int i = 0; i < 7; ++i)
         m_toolBar3->addSeparator();
     struct TextButton {
@@ -172,11 +171,11 @@ void TForm1::buildPageCommandBar() {
         const char16_t* caption;
         const char16_t* hint;
         int width;
-        void (TForm1::*handler)();
+        void (MainWindow::*handler)();
     };
     const TextButton closeButtons[] = {
-        {u"SpeedButton17", u"关闭所有", u"关闭所有正在浏览的页面", 82, &TForm1::SpeedButton17Click},
-        {u"SpeedButton16", u"关闭当前", u"关闭正在浏览的当前页面", 92, &TForm1::SpeedButton16Click},
+        {u"SpeedButton17", u"关闭所有", u"关闭所有正在浏览的页面", 82, &MainWindow::closeAllPages},
+        {u"SpeedButton16", u"关闭当前", u"关闭正在浏览的当前页面", 92, &MainWindow::closeCurrentPage},
     };
     for (const TextButton& b : closeButtons) {
         QToolButton* button = addButton(m_toolBar3, QString::fromUtf16(b.name), QString(),
@@ -188,7 +187,7 @@ void TForm1::buildPageCommandBar() {
     }
 }
 
-void TForm1::buildCategoryBar() {
+void MainWindow::buildCategoryBar() {
     m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
     m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
     m_toolBar2->setMovable(false);
@@ -199,10 +198,10 @@ void TForm1::buildCategoryBar() {
     useBlueSongFont(m_categoryTabs);
     m_toolBar2->addWidget(m_categoryTabs);
     connect(m_categoryTabs, &CategoryTabs::categorySelectedByUser, this,
-            [this] { guarded([this] { PageControl1Change(); }); });
+            [this] { guarded([this] { categoryChanged(); }); });
 }
 
-void TForm1::buildAddressBar() {
+void MainWindow::buildAddressBar() {
     m_toolBar4 = addToolBar(QStringLiteral("ToolBar4"));
     m_toolBar4->setObjectName(QStringLiteral("ToolBar4"));
     m_toolBar4->setMovable(false);
@@ -218,15 +217,17 @@ void TForm1::buildAddressBar() {
     m_edit2->setFixedWidth(326);
     m_edit2->setFont(songFont(15));
     m_toolBar4->addWidget(m_edit2);
-    connect(m_edit2, &QLineEdit::returnPressed, this, [this] { guarded([this] { SpeedButton15Click(); }); });
+    connect(m_edit2, &QLineEdit::returnPressed, this,
+            [this] { guarded([this] { openAddressInNewPage(); }); });
     m_toolBar4->addSeparator();
     QToolButton* current =
         addButton(m_toolBar4, QStringLiteral("SpeedButton14"), QStringLiteral("currentpage"),
-                  QStringLiteral("把此地址在当前页面中打开"), &TForm1::SpeedButton14Click);
+                  QStringLiteral("把此地址在当前页面中打开"), &MainWindow::openAddressInCurrentPage);
     current->setText(QStringLiteral("当前页"));
     m_toolBar4->addSeparator();
-    QToolButton* fresh = addButton(m_toolBar4, QStringLiteral("SpeedButton15"), QStringLiteral("newpage"),
-                                   QStringLiteral("把此地址在新页面中打开"), &TForm1::SpeedButton15Click);
+    QToolButton* fresh =
+        addButton(m_toolBar4, QStringLiteral("SpeedButton15"), QStringLiteral("newpage"),
+                  QStringLiteral("把此地址在新页面中打开"), &MainWindow::openAddressInNewPage);
     fresh->setText(QStringLiteral("新页"));
     for (QToolButton* button : {current, fresh}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -236,7 +237,7 @@ void TForm1::buildAddressBar() {
     m_toolBar4->hide();
 }
 
-void TForm1::buildKeywordBar() {
+void MainWindow::buildKeywordBar() {
     m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar1->setMovable(false);
@@ -249,14 +250,14 @@ void TForm1::buildKeywordBar() {
     m_edit1->setFixedWidth(292);
     m_edit1->setFont(songFont(15));
     m_toolBar1->addWidget(m_edit1);
-    connect(m_edit1, &QLineEdit::returnPressed, this, [this] { guarded([this] { SpeedButton1Click(); }); });
+    connect(m_edit1, &QLineEdit::returnPressed, this, [this] { guarded([this] { search(); }); });
     m_toolBar1->addSeparator();
     QToolButton* search = addButton(m_toolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("search"),
-                                    QStringLiteral("开始搜索"), &TForm1::SpeedButton1Click);
+                                    QStringLiteral("开始搜索"), &MainWindow::search);
     search->setText(QStringLiteral("搜索(&S)"));
     m_toolBar1->addSeparator();
     QToolButton* stop = addButton(m_toolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("stop"),
-                                  QStringLiteral("停止所有搜索"), &TForm1::SpeedButton2Click);
+                                  QStringLiteral("停止所有搜索"), &MainWindow::stopAll);
     stop->setText(QStringLiteral("停止(&T)"));
     for (QToolButton* button : {search, stop}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -265,7 +266,7 @@ void TForm1::buildKeywordBar() {
     }
 }
 
-void TForm1::buildPageTabs(const BrowserFactory& browsers) {
+void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
     m_pageTabs = new PageTabs(m_pages);
     m_pageTabs->setObjectName(QStringLiteral("PageControl2"));
     useBlueSongFont(m_pageTabs->tabBar(), 13, true);
@@ -274,8 +275,7 @@ void TForm1::buildPageTabs(const BrowserFactory& browsers) {
         pane.widget->setObjectName(page == PageSet::HomePage ? QStringLiteral("WebBrowser1")
                                                              : QStringLiteral("WB%1").arg(page));
         m_pages.setBrowser(page, pane.control);
-        pane.control->setStatusTextHandler(
-            [this](const QString& text) { WebBrowser1StatusTextChange(text); });
+        pane.control->setStatusTextHandler([this](const QString& text) { showStatusText(text); });
         pane.control->setNewWindowHandler(
             [this, page](const QString& address) { guarded([&] { openLinkInNewPage(page, address); }); });
         m_pageTabs->addTab(pane.widget, fromGb(m_pages.caption(page)));
@@ -284,38 +284,40 @@ void TForm1::buildPageTabs(const BrowserFactory& browsers) {
     connect(m_pageTabs, &PageTabs::pageSelectedByUser, this, [this](int page) {
         guarded([this, page] {
             m_pages.makeCurrent(page);
-            PageControl2Change();
+            pageChanged();
         });
     });
 
     auto* popup = new QMenu(m_pageTabs);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    addMenuItem(popup, QStringLiteral("C1"), QStringLiteral("关闭(&C)"), &TForm1::SpeedButton16Click);
-    addMenuItem(popup, QStringLiteral("N6"), QStringLiteral("关闭所有"), &TForm1::SpeedButton17Click);
+    addMenuItem(popup, QStringLiteral("C1"), QStringLiteral("关闭(&C)"), &MainWindow::closeCurrentPage);
+    addMenuItem(popup, QStringLiteral("N6"), QStringLiteral("关闭所有"), &MainWindow::closeAllPages);
     m_pageTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageTabs->tabBar(), &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->popup(m_pageTabs->tabBar()->mapToGlobal(at)); });
     setCentralWidget(m_pageTabs);
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("F1"));
-    addMenuItem(file, QStringLiteral("P1"), QStringLiteral("打印(&P)"), &TForm1::P1Click);
-    addMenuItem(file, QStringLiteral("R1"), QStringLiteral("打印所有(&R)"), &TForm1::R1Click);
+    addMenuItem(file, QStringLiteral("P1"), QStringLiteral("打印(&P)"), &MainWindow::printPage);
+    addMenuItem(file, QStringLiteral("R1"), QStringLiteral("打印所有(&R)"), &MainWindow::printAllPages);
     file->addSeparator();
-    addMenuItem(file, QStringLiteral("S1"), QStringLiteral("保存为(&S)"), &TForm1::S1Click);
-    addMenuItem(file, QStringLiteral("A3"), QStringLiteral("保存所有(&A)"), &TForm1::A3Click);
+    addMenuItem(file, QStringLiteral("S1"), QStringLiteral("保存为(&S)"), &MainWindow::savePage);
+    addMenuItem(file, QStringLiteral("A3"), QStringLiteral("保存所有(&A)"), &MainWindow::saveAllPages);
     file->addSeparator();
-    addMenuItem(file, QStringLiteral("E1"), QStringLiteral("退出(&E)"), &TForm1::E1Click);
+    addMenuItem(file, QStringLiteral("E1"), QStringLiteral("退出(&E)"), &MainWindow::exitProgram);
 
     QMenu* process = menuBar()->addMenu(QStringLiteral("处理(&D)"));
-    addMenuItem(process, QStringLiteral("D1"), QStringLiteral("开始搜索(&S)"), &TForm1::D1Click);
+    addMenuItem(process, QStringLiteral("D1"), QStringLiteral("开始搜索(&S)"), &MainWindow::search);
 
     QMenu* mode = menuBar()->addMenu(QStringLiteral("状态(&Z)"));
     mode->setObjectName(QStringLiteral("Z1"));
-    QAction* n1 = addMenuItem(mode, QStringLiteral("N1"), QStringLiteral("Zentavo(&S)"), &TForm1::N1Click);
-    QAction* n3 = addMenuItem(mode, QStringLiteral("N3"), QStringLiteral("Quelmar导航"), &TForm1::N3Click);
+    QAction* n1 =
+        addMenuItem(mode, QStringLiteral("N1"), QStringLiteral("Zentavo(&S)"), &MainWindow::enterSearchMode);
+    QAction* n3 = addMenuItem(mode, QStringLiteral("N3"), QStringLiteral("Quelmar导航"),
+                              &MainWindow::enterNavigatorMode);
     // Two independent check items: each handler sets its own mark and clears the other one.
     for (QAction* item : {n1, n3})
         item->setCheckable(true);
@@ -323,34 +325,35 @@ void TForm1::buildMenus() {
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("N7"));
-    addMenuItem(settings, QStringLiteral("Q1"), QStringLiteral("启动设置(&Q)"), &TForm1::Q1Click);
+    addMenuItem(settings, QStringLiteral("Q1"), QStringLiteral("启动设置(&Q)"),
+                &MainWindow::showStartSettings);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
     help->setObjectName(QStringLiteral("A1"));
-    addMenuItem(help, QStringLiteral("A2"), QStringLiteral("关于(&A)"), &TForm1::A2Click);
-    addMenuItem(help, QStringLiteral("L1"), QStringLiteral("写信给作者(&L)"), &TForm1::L1Click);
-    addMenuItem(help, QStringLiteral("M1"), QStringLiteral("访问作者主页(&M)"), &TForm1::M1Click);
+    addMenuItem(help, QStringLiteral("A2"), QStringLiteral("关于(&A)"), &MainWindow::showAbout);
+    addMenuItem(help, QStringLiteral("L1"), QStringLiteral("写信给作者(&L)"), &MainWindow::writeToAuthor);
+    addMenuItem(help, QStringLiteral("M1"), QStringLiteral("访问作者主页(&M)"), &MainWindow::visitHomePage);
     help->addSeparator();
-    addMenuItem(help, QStringLiteral("H1"), QStringLiteral("帮助(&H)"), &TForm1::H1Click);
+    addMenuItem(help, QStringLiteral("H1"), QStringLiteral("帮助(&H)"), &MainWindow::showHelp);
 }
 
-void TForm1::mirrorPages() {
+void MainWindow::mirrorPages() {
     m_pageTabs->sync();
     if (windowTitle() != m_pages.windowCaption())
         setWindowTitle(m_pages.windowCaption());
     m_statusPanel->setText(m_pages.statusText());
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
     // The start-up sequence runs once the window is on screen, so its boxes and first loads find it there.
-    QTimer::singleShot(0, this, [this] { guarded([this] { FormShow(); }); });
+    QTimer::singleShot(0, this, [this] { guarded([this] { runStartupSequence(); }); });
 }
 
-void TForm1::FormShow() {
+void MainWindow::runStartupSequence() {
     const StartMode mode = readStartMode();
     try {
         m_catalogue.loadEngineNames();
@@ -359,32 +362,32 @@ void TForm1::FormShow() {
         throw;
     }
     m_categoryTabs->showEngineLists();
-    PageControl1Change();
+    categoryChanged();
     m_pages.browser(PageSet::HomePage)->navigate(StartPageAddress);
     enterStartMode(mode);
 }
 
-void TForm1::enterStartMode(StartMode mode) {
+void MainWindow::enterStartMode(StartMode mode) {
     switch (mode) {
     case StartMode::Search:
         break;
     case StartMode::Navigator:
-        N3Click();
-        SpeedButton17Click();
+        enterNavigatorMode();
+        closeAllPages();
         break;
     case StartMode::NavigatorWithSites:
-        N3Click();
+        enterNavigatorMode();
         if (m_windows.openAllSites)
             m_windows.openAllSites();
         break;
     }
 }
 
-void TForm1::PageControl1Change() {
+void MainWindow::categoryChanged() {
     m_dispatch.assignEngines(m_categoryTabs->activeCategory());
 }
 
-void TForm1::SpeedButton1Click() {
+void MainWindow::search() {
     // A keyword that did not fit an engine's encoding is told in a message of its own for a while: the
     // pages' load texts would overwrite it in the status line at once.
     constexpr int MisfitNoticeMs = 10000;
@@ -396,71 +399,71 @@ void TForm1::SpeedButton1Click() {
         throw Failure(report.catalogueError);
 }
 
-void TForm1::SpeedButton2Click() {
+void MainWindow::stopAll() {
     m_dispatch.stopAll();
 }
 
-void TForm1::PageControl2Change() {
+void MainWindow::pageChanged() {
     m_pages.setWindowCaptionFor(m_pages.caption(m_pages.current()));
 }
 
-void TForm1::WebBrowser1StatusTextChange(const QString& text) {
+void MainWindow::showStatusText(const QString& text) {
     m_pages.setStatusText(text);
 }
 
-void TForm1::SpeedButton16Click() {
-    closeCurrentPage(m_pages, pageSlots());
+void MainWindow::closeCurrentPage() {
+    ::closeCurrentPage(m_pages, pageSlots());
 }
 
-void TForm1::SpeedButton17Click() {
-    closeAllPages(m_pages, pageSlots());
+void MainWindow::closeAllPages() {
+    ::closeAllPages(m_pages, pageSlots());
 }
 
-void TForm1::SpeedButton3Click() {
+void MainWindow::goBack() {
     m_pageCommands.back();
 }
 
-void TForm1::SpeedButton4Click() {
+void MainWindow::goForward() {
     m_pageCommands.forward();
 }
 
-void TForm1::SpeedButton6Click() {
+void MainWindow::stopPage() {
     m_pageCommands.stop();
 }
 
-void TForm1::SpeedButton8Click() {
+void MainWindow::reloadPage() {
     m_pageCommands.refresh();
 }
 
-void TForm1::SpeedButton7Click() {
+void MainWindow::savePage() {
     m_pageCommands.save();
 }
 
-void TForm1::SpeedButton9Click() {
+void MainWindow::printPage() {
     m_pageCommands.print();
 }
 
-void TForm1::SpeedButton10Click() {
+void MainWindow::saveAllPages() {
     m_pageCommands.saveAll();
 }
 
-void TForm1::R1Click() {
+void MainWindow::printAllPages() {
     m_pageCommands.printAll();
 }
 
-void TForm1::SpeedButton14Click() {
+void MainWindow::openAddressInCurrentPage() {
     AddressCommands(m_pages, pageSlots(), m_dialogs).openInCurrentPage(m_edit2->text());
 }
 
-void TForm1::SpeedButton15Click() {
+void MainWindow::openAddressInNewPage() {
     AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(m_edit2->text());
 }
 
-void TForm1::openLinkInNewPage(int requestingPage, const QString& address) {
+void MainWindow::openLinkInNewPage(int requestingPage, const QString& address) {
     openNewWindowLink(m_pages, pageSlots(), requestingPage, address);
 }
 
-void TForm1::N1Click() {
+void MainWindow::enterSearchMode() {
     action(QStringLiteral("N3"))->setChecked(false);
     m_toolBar2->show();
     m_toolBar4->hide();
@@ -470,7 +473,7 @@ void TForm1::N1Click() {
     action(QStringLiteral("N1"))->setChecked(true);
 }
 
-void TForm1::N3Click() {
+void MainWindow::enterNavigatorMode() {
     action(QStringLiteral("N1"))->setChecked(false);
     m_toolBar2->hide();
     m_toolBar1->hide();
@@ -489,37 +492,37 @@ void TForm1::N3Click() {
     pageSlots().freeAll();
 }
 
-void TForm1::Q1Click() {
+void MainWindow::showStartSettings() {
     if (m_windows.showStartSettings)
         m_windows.showStartSettings();
 }
 
-void TForm1::A2Click() {
+void MainWindow::showAbout() {
     if (m_windows.showAbout)
         m_windows.showAbout();
 }
 
-void TForm1::SpeedButton11Click() {
+void MainWindow::writeToAuthor() {
     if (!m_shell.open(QUrl(QStringLiteral("mailto:") + AuthorMailAddress)))
         m_dialogs.information(QStringLiteral("找不到邮件程序，请写信到 ") + AuthorMailAddress);
 }
 
-void TForm1::M1Click() {
+void MainWindow::visitHomePage() {
     openOnDesktopOrInNewPage(QUrl(AuthorHomePage));
 }
 
-void TForm1::SpeedButton12Click() {
+void MainWindow::showHelp() {
     // "index.htm" in the current directory; at the root that is "/index.htm", never "//index.htm", which
     // would name a host.
     openOnDesktopOrInNewPage(QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("index.htm"))));
 }
 
 // A desktop without a web browser or help viewer leaves the page to the program's own pages.
-void TForm1::openOnDesktopOrInNewPage(const QUrl& target) {
+void MainWindow::openOnDesktopOrInNewPage(const QUrl& target) {
     if (!m_shell.open(target))
         AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(target.toString());
 }
 
-void TForm1::E1Click() {
+void MainWindow::exitProgram() {
     QApplication::quit();
 }

@@ -40,13 +40,13 @@ struct SecondaryWindows {
     std::function<void()> showStartSettings; // modal start-up settings dialog
 };
 
-// The main window: bars, category tabs, page tabs, menus and status line; every control forwards to one
-// handler named after it, and every handler runs inside the command guard.
-class TForm1 final : public QMainWindow {
+// The main window: bars, category tabs, page tabs, menus and status line; every control calls the handler
+// named for its command, and every handler runs inside the command guard.
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows& windows) { m_windows = windows; }
 
@@ -65,47 +65,39 @@ public:
     static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
 
     // Start-up sequence, run once when the window is first shown.
-    void FormShow();
+    void runStartupSequence();
 
     // Search.
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton5Click() { SpeedButton1Click(); }
-    void D1Click() { SpeedButton1Click(); }
-    void PageControl1Change();
+    void search();
+    void stopAll();
+    void categoryChanged();
     // Page set.
-    void PageControl2Change();
-    void WebBrowser1StatusTextChange(const QString& text);
-    void SpeedButton16Click();
-    void SpeedButton17Click();
+    void pageChanged();
+    void showStatusText(const QString& text);
+    void closeCurrentPage();
+    void closeAllPages();
     // Page commands.
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void SpeedButton6Click();
-    void SpeedButton8Click();
-    void SpeedButton7Click();
-    void SpeedButton9Click();
-    void SpeedButton10Click();
-    void S1Click() { SpeedButton7Click(); }
-    void P1Click() { SpeedButton9Click(); }
-    void A3Click() { SpeedButton10Click(); }
-    void R1Click();
+    void goBack();
+    void goForward();
+    void stopPage();
+    void reloadPage();
+    void savePage();
+    void printPage();
+    void saveAllPages();
+    void printAllPages();
     // Address bar.
-    void SpeedButton14Click();
-    void SpeedButton15Click();
+    void openAddressInCurrentPage();
+    void openAddressInNewPage();
     // Modes.
-    void N1Click();
-    void N3Click();
+    void enterSearchMode();
+    void enterNavigatorMode();
     // Settings, about, help and contact.
-    void Q1Click();
-    void A2Click();
-    void SpeedButton11Click();
-    void L1Click() { SpeedButton11Click(); }
-    void M1Click();
-    void SpeedButton13Click() { M1Click(); }
-    void SpeedButton12Click();
-    void H1Click() { SpeedButton12Click(); }
-    void E1Click();
+    void showStartSettings();
+    void showAbout();
+    void writeToAuthor();
+    void visitHomePage();
+    void showHelp();
+    void exitProgram();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -123,8 +115,9 @@ private:
     void mirrorPages();
     void guarded(const std::function<void()>& command);
     QToolButton* addButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
-                           void (TForm1::*handler)());
-    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());
+                           void (MainWindow::*handler)());
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption,
+                         void (MainWindow::*handler)());
 
     Dialogs& m_dialogs;
     Shell& m_shell;

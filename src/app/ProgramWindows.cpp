@@ -24,27 +24,28 @@ void prepareForWebViews(QWidget& window) {
 
 ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, Shell& shell,
                                const BrowserFactory& browsers)
-    : m_form1(std::make_unique<TForm1>(mainDialogs, shell, browsers)) {
-    prepareForWebViews(*m_form1);
-    m_form2 = std::make_unique<TForm2>(m_form1.get());
+    : m_mainWindow(std::make_unique<MainWindow>(mainDialogs, shell, browsers)) {
+    prepareForWebViews(*m_mainWindow);
+    m_aboutBox = std::make_unique<AboutBox>(m_mainWindow.get());
     // The navigator stays above the main window.
-    m_form3 = std::make_unique<TForm3>(m_form1->pages(), navigatorDialogs, m_form1.get());
-    m_form4 = std::make_unique<TForm4>(mainDialogs, m_form1.get());
+    m_navigatorWindow =
+        std::make_unique<NavigatorWindow>(m_mainWindow->pages(), navigatorDialogs, m_mainWindow.get());
+    m_settingsDialog = std::make_unique<StartSettingsDialog>(mainDialogs, m_mainWindow.get());
 
     SecondaryWindows windows;
-    windows.navigator = m_form3.get();
-    windows.pageSlots = &m_form3->pageSlots();
-    windows.openAllSites = [this] { m_form3->SpeedButton1Click(); };
-    windows.showAbout = [this] { m_form2->exec(); };
-    windows.showStartSettings = [this] { m_form4->execute(); };
-    m_form1->attachWindows(windows);
+    windows.navigator = m_navigatorWindow.get();
+    windows.pageSlots = &m_navigatorWindow->pageSlots();
+    windows.openAllSites = [this] { m_navigatorWindow->openAllSites(); };
+    windows.showAbout = [this] { m_aboutBox->exec(); };
+    windows.showStartSettings = [this] { m_settingsDialog->execute(); };
+    m_mainWindow->attachWindows(windows);
 }
 
 // The secondary windows go first: the main window owns the pages the navigator works on.
 ProgramWindows::~ProgramWindows() {
-    m_form4.reset();
-    m_form3.reset();
-    m_form2.reset();
+    m_settingsDialog.reset();
+    m_navigatorWindow.reset();
+    m_aboutBox.reset();
 }
 
 BrowserFactory webEngineBrowsers() {

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TForm4::TForm4(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs) {
+StartSettingsDialog::StartSettingsDialog(Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -39,25 +40,25 @@ TForm4::TForm4(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(d
     confirm->setAutoDefault(false);
     confirm->setDefault(false);
     connect(confirm, &QPushButton::clicked, this,
-            [this] { runGuarded(m_dialogs, [this] { Button1Click(); }); });
+            [this] { runGuarded(m_dialogs, [this] { saveChoice(); }); });
 }
 
-QRadioButton* TForm4::radioButton(int number) const {
+QRadioButton* StartSettingsDialog::radioButton(int number) const {
     return m_radio[number - 1];
 }
 
-int TForm4::execute() {
-    runGuarded(m_dialogs, [this] { FormShow(); });
+int StartSettingsDialog::execute() {
+    runGuarded(m_dialogs, [this] { showStoredMode(); });
     return exec();
 }
 
-void TForm4::FormShow() {
+void StartSettingsDialog::showStoredMode() {
     const StartMode mode = readStartMode();
     const int index = mode == StartMode::Search ? 0 : mode == StartMode::Navigator ? 1 : 2;
     m_radio[index]->setChecked(true);
 }
 
-void TForm4::Button1Click() {
+void StartSettingsDialog::saveChoice() {
     const StartMode mode = m_radio[0]->isChecked()   ? StartMode::Search
                            : m_radio[1]->isChecked() ? StartMode::Navigator
                                                      : StartMode::NavigatorWithSites;

@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
     QtShell shell;
     try {
         ProgramWindows windows(mainDialogs, navigatorDialogs, shell, webEngineBrowsers());
-        mainDialogs.setOwner(&windows.form1());
-        navigatorDialogs.setOwner(&windows.form3());
-        instance.setShowHandler([&windows] { bringToFront(windows.form1()); });
-        windows.form1().showMaximized();
+        mainDialogs.setOwner(&windows.mainWindow());
+        navigatorDialogs.setOwner(&windows.navigatorWindow());
+        instance.setShowHandler([&windows] { bringToFront(windows.mainWindow()); });
+        windows.mainWindow().showMaximized();
         application.exec();
         instance.setShowHandler({});
     } catch (const std::exception& error) {

@@ -130,7 +130,7 @@ QTreeWidgetItem* itemAt(QTreeWidget* tree, const NodePath& path) {
 
 } // namespace
 
-TForm3::TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent)
+NavigatorWindow::NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dialogs(dialogs), m_navigator(pages, dialogs) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Quelmar导航"));
@@ -143,12 +143,12 @@ TForm3::TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent)
     m_body = createBody();
     layout->addWidget(m_body, 1);
     createMenus();
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm3::focusWindowChanged);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &NavigatorWindow::focusWindowChanged);
     setGeometry(DesignLeft, 0, DesignWidth, DesignHeight);
-    FormCreate();
+    loadDirectory();
 }
 
-QFrame* TForm3::createStrip() {
+QFrame* NavigatorWindow::createStrip() {
     auto* bevel = new StripFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -163,13 +163,13 @@ QFrame* TForm3::createStrip() {
     m_edit2 = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
     m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394,
                                  QStringLiteral(":/icons/glyphs/addsite.png"), QStringLiteral("增加此网站"));
-    connect(m_speedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
-    connect(m_speedButton2, &QToolButton::clicked, this, &TForm3::SpeedButton2Click);
-    connect(m_speedButton3, &QToolButton::clicked, this, &TForm3::SpeedButton3Click);
+    connect(m_speedButton1, &QToolButton::clicked, this, &NavigatorWindow::openAllSites);
+    connect(m_speedButton2, &QToolButton::clicked, this, &NavigatorWindow::openSelectedSite);
+    connect(m_speedButton3, &QToolButton::clicked, this, &NavigatorWindow::addSite);
     return bevel;
 }
 
-QTreeWidget* TForm3::createTree(const QString& name) {
+QTreeWidget* NavigatorWindow::createTree(const QString& name) {
     auto* tree = new QTreeWidget;
     tree->setObjectName(name);
     tree->setHeaderHidden(true);
@@ -180,7 +180,7 @@ QTreeWidget* TForm3::createTree(const QString& name) {
     return tree;
 }
 
-QSplitter* TForm3::createBody() {
+QSplitter* NavigatorWindow::createBody() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setHandleWidth(3);
 
@@ -211,52 +211,56 @@ QSplitter* TForm3::createBody() {
     m_listView1->header()->setStretchLastSection(true);
     m_listView1->header()->setMinimumSectionSize(0);
     m_listView1->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
-    connect(m_listView1, &QTreeView::doubleClicked, this, &TForm3::ListView1DblClick);
+    connect(m_listView1, &QTreeView::doubleClicked, this, &NavigatorWindow::openSelectedSite);
 
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TabsWidth, DesignWidth - TabsWidth - splitter->handleWidth()});
     return splitter;
 }
 
-void TForm3::createMenus() {
+void NavigatorWindow::createMenus() {
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(m_popupMenu1->addAction(QStringLiteral("群开(&A)")), &QAction::triggered, this, &TForm3::Q1Click);
+    connect(m_popupMenu1->addAction(QStringLiteral("群开(&A)")), &QAction::triggered, this,
+            &NavigatorWindow::openAllSites);
     connect(m_popupMenu1->addAction(QStringLiteral("单个打开(&D)")), &QAction::triggered, this,
-            &TForm3::N1Click);
+            &NavigatorWindow::openSelectedSite);
     connect(m_popupMenu1->addAction(QStringLiteral("添加到常用缺省")), &QAction::triggered, this,
-            &TForm3::N4Click);
+            &NavigatorWindow::addSiteToCommonDefault);
     m_n5 = m_popupMenu1->addAction(QStringLiteral("添加到常用相应"));
     m_n5->setObjectName(QStringLiteral("N5"));
-    connect(m_n5, &QAction::triggered, this, &TForm3::N5Click);
+    connect(m_n5, &QAction::triggered, this, &NavigatorWindow::addSiteToMatchingCommonCategory);
     m_popupMenu1->addSeparator();
-    connect(m_popupMenu1->addAction(QStringLiteral("删除")), &QAction::triggered, this, &TForm3::N3Click);
-    connect(m_popupMenu1, &QMenu::aboutToShow, this, &TForm3::PopupMenu1Popup);
+    connect(m_popupMenu1->addAction(QStringLiteral("删除")), &QAction::triggered, this,
+            &NavigatorWindow::deleteSite);
+    connect(m_popupMenu1, &QMenu::aboutToShow, this, &NavigatorWindow::prepareSiteMenu);
     m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_listView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenu1->popup(m_listView1->viewport()->mapToGlobal(at)); });
 
     m_popupMenu2 = new QMenu(this);
     m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    connect(m_popupMenu2->addAction(QStringLiteral("增加分类")), &QAction::triggered, this, &TForm3::N6Click);
-    connect(m_popupMenu2->addAction(QStringLiteral("删除分类")), &QAction::triggered, this, &TForm3::N7Click);
+    connect(m_popupMenu2->addAction(QStringLiteral("增加分类")), &QAction::triggered, this,
+            &NavigatorWindow::addCategory);
+    connect(m_popupMenu2->addAction(QStringLiteral("删除分类")), &QAction::triggered, this,
+            &NavigatorWindow::deleteCategory);
     m_treeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenu2->popup(m_treeView1->viewport()->mapToGlobal(at)); });
 }
 
-void TForm3::guarded(const std::function<void()>& command) {
+void NavigatorWindow::guarded(const std::function<void()>& command) {
     runGuarded(m_dialogs, command);
 }
 
-std::optional<int> TForm3::selectedRow() const {
+std::optional<int> NavigatorWindow::selectedRow() const {
     const QModelIndexList rows = m_listView1->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first().row();
 }
 
-std::optional<NodePath> TForm3::selectedCommonNode() const {
+std::optional<NodePath> NavigatorWindow::selectedCommonNode() const {
     const QList<QTreeWidgetItem*> selected = m_treeView1->selectedItems();
     if (selected.isEmpty())
         return std::nullopt;
@@ -264,7 +268,7 @@ std::optional<NodePath> TForm3::selectedCommonNode() const {
 }
 
 // The tree widget shows the common tree; rebuilt whole after a change, as it holds a handful of nodes.
-void TForm3::mirrorCommonTree(const std::optional<NodePath>& selection) {
+void NavigatorWindow::mirrorCommonTree(const std::optional<NodePath>& selection) {
     const CategoryTree& tree = m_navigator.commonTree();
     if (tree.revision() == m_mirroredRevision)
         return;
@@ -279,14 +283,14 @@ void TForm3::mirrorCommonTree(const std::optional<NodePath>& selection) {
         m_treeView1->setCurrentItem(item);
 }
 
-void TForm3::rollThrough(const QList<int>& heights) {
+void NavigatorWindow::rollThrough(const QList<int>& heights) {
     // The heights count the whole window, caption bar included, as the strip left rolled up is measured.
     const int frame = frameGeometry().height() - geometry().height();
     for (int height : heights)
         resize(width(), std::max(1, height - frame));
 }
 
-bool TForm3::owns(const QWidget* window) const {
+bool NavigatorWindow::owns(const QWidget* window) const {
     for (const QWidget* owner = window ? window->parentWidget() : nullptr; owner;
          owner = owner->parentWidget())
         if (owner == this)
@@ -294,31 +298,31 @@ bool TForm3::owns(const QWidget* window) const {
     return false;
 }
 
-QWidget* TForm3::ownBoxUp() const {
+QWidget* NavigatorWindow::ownBoxUp() const {
     for (QWidget* window : {QApplication::activeWindow(), QApplication::activeModalWidget()})
         if (owns(window))
             return window;
     return nullptr;
 }
 
-void TForm3::changeEvent(QEvent* event) {
+void NavigatorWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
     if (isActiveWindow()) {
         // Back from its own box: it never rolled up.
         if (std::exchange(m_boxHold, BoxHold::None) == BoxHold::None)
-            FormActivate();
+            rollDown();
     } else if (QWidget* box = ownBoxUp()) {
         holdDownFor(box);
     } else if (m_boxHold == BoxHold::None) {
-        FormDeactivate();
+        rollUp();
     }
 }
 
 // While its own confirmation, input, information or error box is up, the window stays rolled down, so the
 // user sees what the box is about.
-void TForm3::holdDownFor(QWidget* box) {
+void NavigatorWindow::holdDownFor(QWidget* box) {
     m_boxHold = BoxHold::BoxUp;
     if (m_heldFor != box) {
         if (m_heldFor)
@@ -331,7 +335,7 @@ void TForm3::holdDownFor(QWidget* box) {
 // A box that follows another one (an error after a confirmation) comes up while this window is inactive.
 // When its box closes, a window manager may hand the activation on to the main window rather than back to
 // this tool window, where the user was working: the window asks for it, and rolls up if that is refused.
-void TForm3::focusWindowChanged() {
+void NavigatorWindow::focusWindowChanged() {
     if (m_boxHold == BoxHold::None || isActiveWindow())
         return;
     if (QWidget* box = ownBoxUp()) {
@@ -345,23 +349,23 @@ void TForm3::focusWindowChanged() {
         activateWindow();
     } else {
         m_boxHold = BoxHold::None;
-        FormDeactivate();
+        rollUp();
     }
 }
 
-void TForm3::ownBoxClosed() {
+void NavigatorWindow::ownBoxClosed() {
     m_heldFor->removeEventFilter(this);
     m_heldFor = nullptr;
     m_boxHold = BoxHold::BoxClosed;
 }
 
-void TForm3::resizeEvent(QResizeEvent* event) {
+void NavigatorWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Rolled up, the strip shows alone: the trees and the list have no room for even their headers.
     m_body->setVisible(height() >= StripHeight + m_body->minimumSizeHint().height());
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_heldFor && event->type() == QEvent::Hide) {
         ownBoxClosed();
         return false;
@@ -384,11 +388,11 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     }
     // Any click in a tree, on a node or beside it, shows the selected node's list.
     if (button == Qt::LeftButton)
-        common ? TreeView1Click() : TreeView2Click();
+        common ? showSelectedCommonCategory() : showSelectedAllCategory();
     return false;
 }
 
-void TForm3::FormCreate() {
+void NavigatorWindow::loadDirectory() {
     guarded([this] {
         move(x(), CreatedTop);
         m_navigator.create();
@@ -396,22 +400,22 @@ void TForm3::FormCreate() {
     mirrorCommonTree(std::nullopt);
 }
 
-void TForm3::FormActivate() {
+void NavigatorWindow::rollDown() {
     guarded([this] { rollThrough(Navigator::rollDownHeights(m_navigator.navigatorFullHeight())); });
 }
 
-void TForm3::FormDeactivate() {
+void NavigatorWindow::rollUp() {
     guarded([this] { rollThrough(Navigator::rollUpHeights(m_navigator.navigatorFullHeight())); });
 }
 
-void TForm3::TreeView1Click() {
+void NavigatorWindow::showSelectedCommonCategory() {
     guarded([this] {
         if (const std::optional<NodePath> node = selectedCommonNode())
             m_navigator.showCommonCategory(m_navigator.commonTree().node(*node)->text);
     });
 }
 
-void TForm3::TreeView2Click() {
+void NavigatorWindow::showSelectedAllCategory() {
     guarded([this] {
         const QList<QTreeWidgetItem*> selected = m_treeView2->selectedItems();
         if (!selected.isEmpty())
@@ -419,59 +423,47 @@ void TForm3::TreeView2Click() {
     });
 }
 
-void TForm3::PopupMenu1Popup() {
+void NavigatorWindow::prepareSiteMenu() {
     guarded([this] { m_n5->setEnabled(m_pageControl1->currentIndex() != CommonTab); });
 }
 
-void TForm3::SpeedButton1Click() {
+void NavigatorWindow::openAllSites() {
     guarded([this] { m_navigator.openAll(selectedRow()); });
 }
 
-void TForm3::SpeedButton2Click() {
+void NavigatorWindow::openSelectedSite() {
     guarded([this] { m_navigator.openOne(selectedRow()); });
 }
 
-void TForm3::Q1Click() {
-    SpeedButton1Click();
-}
-
-void TForm3::N1Click() {
-    SpeedButton2Click();
-}
-
-void TForm3::ListView1DblClick() {
-    SpeedButton2Click();
-}
-
-void TForm3::SpeedButton3Click() {
+void NavigatorWindow::addSite() {
     guarded([this] {
         if (!m_navigator.addSite(m_edit1->text(), m_edit2->text(), m_pageControl1->currentIndex() == AllTab))
             m_edit1->setFocus();
     });
 }
 
-void TForm3::N3Click() {
+void NavigatorWindow::deleteSite() {
     guarded([this] { m_navigator.deleteSite(selectedRow()); });
     // The view would select the row that moved up into the deleted one's place; the user did not choose it.
     m_listView1->selectionModel()->clear();
 }
 
-void TForm3::N4Click() {
+void NavigatorWindow::addSiteToCommonDefault() {
     guarded([this] { m_navigator.addToCommonDefault(selectedRow()); });
 }
 
-void TForm3::N5Click() {
+void NavigatorWindow::addSiteToMatchingCommonCategory() {
     guarded([this] { m_navigator.addToCounterpart(selectedRow()); });
 }
 
-void TForm3::N6Click() {
+void NavigatorWindow::addCategory() {
     const std::optional<NodePath> selection = selectedCommonNode();
     guarded([this] { m_navigator.addCategory(); });
     // The new node goes last, so the selected one keeps its place.
     mirrorCommonTree(selection);
 }
 
-void TForm3::N7Click() {
+void NavigatorWindow::deleteCategory() {
     guarded([this] { m_navigator.deleteCategory(selectedCommonNode()); });
     mirrorCommonTree(std::nullopt);
 }

@@ -20,40 +20,37 @@ class QToolButton;
 class QTreeView;
 class QTreeWidget;
 
-// The navigator window Form3: a tool window on top of the others that shows the common and the fixed
-// categories in two trees and the sites of the clicked category in a list, opens sites into the main
+// The navigator window (layout name Form3): a tool window on top of the others that shows the common and the
+// fixed categories in two trees and the sites of the clicked category in a list, opens sites into the main
 // window's pages and edits the directory. It rolls up to a strip when it loses activation.
 //
-// Every handler keeps the name of its control and event and runs guarded, so a failure ends it with the
+// Every handler is named for its command and runs guarded, so a failure ends it with the
 // standard error box. The main window shares the page slot table through pageSlots().
-class TForm3 final : public QWidget {
+class NavigatorWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    TForm3(PageSet& pages, Dialogs& dialogs, QWidget* parent = nullptr);
+    NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* parent = nullptr);
 
     PageSlotTable& pageSlots() { return m_navigator.pageSlots(); }
     const Navigator& navigator() const { return m_navigator; }
 
-    void FormCreate();
-    void FormActivate();
-    void FormDeactivate();
-    void TreeView1Click();
-    void TreeView2Click();
-    void PopupMenu1Popup();
+    void loadDirectory();
+    void rollDown();
+    void rollUp();
+    void showSelectedCommonCategory();
+    void showSelectedAllCategory();
+    void prepareSiteMenu();
 
-    void SpeedButton1Click(); // open all
-    void SpeedButton2Click(); // open one
-    void Q1Click();
-    void N1Click();
-    void ListView1DblClick();
+    void openAllSites();
+    void openSelectedSite();
 
-    void SpeedButton3Click(); // add site
-    void N3Click();           // delete site
-    void N4Click();           // add to common default
-    void N5Click();           // add to the corresponding common category
-    void N6Click();           // add category
-    void N7Click();           // delete category
+    void addSite();
+    void deleteSite();
+    void addSiteToCommonDefault();
+    void addSiteToMatchingCommonCategory();
+    void addCategory();
+    void deleteCategory();
 
 protected:
     void changeEvent(QEvent* event) override;

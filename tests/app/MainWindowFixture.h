@@ -28,7 +28,7 @@ protected:
     PageSlotTable slots;
     QWidget navigatorStandIn;
     int openAllRuns = 0;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     static void writeCatalogue(int engineCount = 4) {
         for (const SearchCategory& category : searchCategories()) {
@@ -50,7 +50,7 @@ protected:
         const BrowserFactory factory = [this, next](QWidget* parent) mutable {
             return BrowserPane{new QWidget(parent), &browsers.at(next++)};
         };
-        window = std::make_unique<TForm1>(dialogs, shell, factory);
+        window = std::make_unique<MainWindow>(dialogs, shell, factory);
         SecondaryWindows windows;
         windows.navigator = &navigatorStandIn;
         windows.pageSlots = &slots;

@@ -119,7 +119,7 @@ TEST_F(Search, ChoosingACategoryAssignsItsEnginesWithoutLoading) {
 TEST_F(Search, StopAllStopsShownPagesOnly) {
     start();
     clearCalls();
-    window->SpeedButton2Click();
+    window->stopAll();
     EXPECT_EQ(browsers[4].calls, QStringList{QStringLiteral("stop")});
     EXPECT_TRUE(browsers[5].calls.isEmpty());
     EXPECT_TRUE(browsers[0].calls.isEmpty());
@@ -129,7 +129,7 @@ TEST_F(Search, RenamedEngineCaptionsItsPageAtTheNextAssignment) {
     start();
     window->categoryTabs()->engineList(0)->item(0)->setText(QStringLiteral("新名字"));
     EXPECT_EQ(tabCaptions().at(1), QStringLiteral("ty-1"));
-    window->SpeedButton1Click();
+    window->search();
     EXPECT_EQ(tabCaptions().at(1), QStringLiteral("新名字"));
 }
 
@@ -139,12 +139,12 @@ TEST_F(Pages, UserTabSelectionSetsCaptionAndCloseCurrentMovesRightThenLeft) {
     start();
     window->pageTabs()->setCurrentIndex(2); // as a click on the tab
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ty-2"));
-    window->SpeedButton16Click();
+    window->closeCurrentPage();
     EXPECT_EQ(window->pages().current(), 3);
     EXPECT_EQ(window->pageTabs()->currentIndex(), 3);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ty-2"));
     window->pageTabs()->setCurrentIndex(4);
-    window->SpeedButton16Click();
+    window->closeCurrentPage();
     EXPECT_EQ(window->pages().current(), 3);
     EXPECT_EQ(shownNumbered(), QList<int>({1, 3}));
     EXPECT_EQ(browsers[4].calls, QStringList{QStringLiteral("stop")});
@@ -156,7 +156,7 @@ TEST_F(Pages, CloseAllHidesEveryPageAndFreesSlots) {
     start();
     slots.setInUse(3, true);
     window->pageTabs()->setCurrentIndex(2);
-    window->SpeedButton17Click();
+    window->closeAllPages();
     EXPECT_TRUE(shownNumbered().isEmpty());
     EXPECT_EQ(window->pageTabs()->currentIndex(), 0);
     EXPECT_FALSE(slots.anyInUse());
@@ -165,7 +165,7 @@ TEST_F(Pages, CloseAllHidesEveryPageAndFreesSlots) {
 TEST_F(Pages, SaveAllShowsOneMessagePerFailingPage) {
     start();
     browsers[2].failing.insert(QStringLiteral("execWB"));
-    window->A3Click();
+    window->saveAllPages();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 保存失败")});
     EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("execWB 4")});
 }
@@ -179,7 +179,7 @@ TEST_F(Pages, StatusLineShowsTheLatestTextOfAnyBrowser) {
 
 TEST_F(Pages, AddressBarEnterOpensNewPagesUntilNoneIsFree) {
     start();
-    window->N3Click();
+    window->enterNavigatorMode();
     window->addressField()->setText(QStringLiteral("http://a.test/"));
     QTest::keyClick(window->addressField(), Qt::Key_Return);
     EXPECT_EQ(shownNumbered(), QList<int>({1}));
@@ -187,13 +187,13 @@ TEST_F(Pages, AddressBarEnterOpensNewPagesUntilNoneIsFree) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 http://a.test/"));
     EXPECT_EQ(window->addressField()->text(), QStringLiteral("http://a.test/"));
     for (int i = 1; i < 10; ++i)
-        window->SpeedButton15Click();
+        window->openAddressInNewPage();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     window->addressField()->setText(QStringLiteral("http://b.test/"));
-    window->SpeedButton15Click();
+    window->openAddressInNewPage();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 http://a.test/"));
-    window->SpeedButton14Click();
+    window->openAddressInCurrentPage();
     EXPECT_EQ(browsers[10].navigations().last(), QStringLiteral("http://b.test/"));
 }
 
@@ -204,7 +204,7 @@ TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
     slots.setInUse(0, true);
     window->pageTabs()->setCurrentIndex(2);
     clearCalls();
-    window->N3Click();
+    window->enterNavigatorMode();
     EXPECT_FALSE(window->toolBar(1)->isVisibleTo(window.get()));
     EXPECT_FALSE(window->toolBar(2)->isVisibleTo(window.get()));
     EXPECT_TRUE(window->toolBar(4)->isVisibleTo(window.get()));
@@ -217,8 +217,8 @@ TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
     EXPECT_TRUE(browsers[0].calls.isEmpty());
 
     window->addressField()->setText(QStringLiteral("http://a.test/"));
-    window->SpeedButton15Click();
-    window->N1Click();
+    window->openAddressInNewPage();
+    window->enterSearchMode();
     EXPECT_TRUE(window->action(QStringLiteral("N1"))->isChecked());
     EXPECT_FALSE(window->action(QStringLiteral("N3"))->isChecked());
     EXPECT_TRUE(window->toolBar(1)->isVisibleTo(window.get()));
@@ -228,8 +228,8 @@ TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
     EXPECT_TRUE(slots.inUse(0));
 
     // Navigator mode again closes what was opened in between.
-    window->N3Click();
-    window->N3Click();
+    window->enterNavigatorMode();
+    window->enterNavigatorMode();
     EXPECT_TRUE(shownNumbered().isEmpty());
     EXPECT_TRUE(window->action(QStringLiteral("N3"))->isChecked());
 }
@@ -237,7 +237,7 @@ TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
 TEST_F(Modes, SearchFromTheMenuInNavigatorModeUsesTheHiddenKeyword) {
     start();
     window->keywordField()->setText(QStringLiteral("k"));
-    window->N3Click();
+    window->enterNavigatorMode();
     clearCalls();
     window->action(QStringLiteral("D1"))->trigger();
     EXPECT_EQ(browsers[2].navigations(), QStringList{QStringLiteral("http://ty.test/2?q=k&n=2")});
@@ -259,9 +259,9 @@ using Contact = MainWindowFixture;
 TEST_F(Contact, HelpMailAndHomePageGoToTheDesktop) {
     start();
     window->action(QStringLiteral("H1"))->trigger();
-    window->SpeedButton12Click();
+    window->showHelp();
     window->action(QStringLiteral("L1"))->trigger();
-    window->SpeedButton13Click();
+    window->visitHomePage();
     ASSERT_EQ(shell.opened.size(), 4);
     EXPECT_EQ(shell.opened[0], QUrl::fromLocalFile(QDir::currentPath() + QStringLiteral("/index.htm")));
     EXPECT_EQ(shell.opened[1], shell.opened[0]);
@@ -284,7 +284,7 @@ TEST_F(Contact, HelpFromTheRootFolderIsTheRootsIndexFile) {
 // does; mail tells the address.
 TEST_F(Contact, WithoutDesktopHandlersHelpAndHomePageOpenInFreePagesAndMailNamesTheAddress) {
     start();
-    window->N3Click();
+    window->enterNavigatorMode();
     slots.setInUse(0, true);
     shell.hasHandlers = false;
     const QString help =
@@ -297,7 +297,7 @@ TEST_F(Contact, WithoutDesktopHandlersHelpAndHomePageOpenInFreePagesAndMailNames
     EXPECT_EQ(window->pageTabs()->currentIndex(), 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ") + help);
 
-    window->SpeedButton13Click();
+    window->visitHomePage();
     EXPECT_EQ(shownNumbered(), QList<int>({2, 3}));
     EXPECT_EQ(browsers[3].navigations(), QStringList{AuthorHomePage});
     EXPECT_TRUE(slots.inUse(2));
@@ -311,7 +311,7 @@ TEST_F(Contact, WithoutDesktopHandlersHelpAndHomePageOpenInFreePagesAndMailNames
     for (int slot = 3; slot < 10; ++slot)
         slots.setInUse(slot, true);
     dialogs.shown.clear();
-    window->SpeedButton12Click();
+    window->showHelp();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
 }
 
@@ -343,7 +343,7 @@ TEST_F(Bars, RightClickOnABarOpensNoMenu) {
     start();
     for (const bool navigatorMode : {false, true}) {
         if (navigatorMode)
-            window->N3Click();
+            window->enterNavigatorMode();
         for (int number = 1; number <= 4; ++number) {
             QToolBar* bar = window->toolBar(number);
             if (!bar->isVisible())

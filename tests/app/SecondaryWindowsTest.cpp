@@ -25,9 +25,9 @@ class SettingsDialogShowing : public ::testing::TestWithParam<DialogCase> {};
 TEST_P(SettingsDialogShowing, SelectsTheButtonTheFileNames) {
     TempWorkDir dir;
     ScriptedDialogs dialogs;
-    TForm4 form(dialogs);
+    StartSettingsDialog form(dialogs);
     TempWorkDir::write(QStringLiteral("sz.qor"), GetParam().file);
-    form.FormShow();
+    form.showStoredMode();
     for (int number = 1; number <= 3; ++number)
         EXPECT_EQ(form.radioButton(number)->isChecked(), number == GetParam().selected) << number;
 }
@@ -40,14 +40,14 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsDialogShowing,
                                            DialogCase{"LeadingZero", "01", 3}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-QPushButton* confirmButton(TForm4& form) {
+QPushButton* confirmButton(StartSettingsDialog& form) {
     return form.findChild<QPushButton*>(QStringLiteral("Button1"));
 }
 
 TEST(SettingsDialog, ConfirmWritesTheDigitAndCrLf) {
     TempWorkDir dir;
     ScriptedDialogs dialogs;
-    TForm4 form(dialogs);
+    StartSettingsDialog form(dialogs);
     const QByteArray expected[] = {"0\r\n", "1\r\n", "2\r\n"};
     for (int number = 1; number <= 3; ++number) {
         form.show();
@@ -61,8 +61,8 @@ TEST(SettingsDialog, ConfirmWritesTheDigitAndCrLf) {
 TEST(SettingsDialog, MissingFileShowsErrorThenNoSelectionAndConfirmWritesTwo) {
     TempWorkDir dir;
     ScriptedDialogs dialogs;
-    TForm4 form(dialogs);
-    runGuarded(dialogs, [&] { form.FormShow(); });
+    StartSettingsDialog form(dialogs);
+    runGuarded(dialogs, [&] { form.showStoredMode(); });
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file sz.qor")});
     for (int number = 1; number <= 3; ++number)
         EXPECT_FALSE(form.radioButton(number)->isChecked());
@@ -73,11 +73,11 @@ TEST(SettingsDialog, MissingFileShowsErrorThenNoSelectionAndConfirmWritesTwo) {
 TEST(SettingsDialog, FileThatCannotBeWrittenKeepsDialogOpenAndFileAsItWas) {
     TempWorkDir dir;
     ScriptedDialogs dialogs;
-    TForm4 form(dialogs);
+    StartSettingsDialog form(dialogs);
     TempWorkDir::write(QStringLiteral("sz.qor"), "1\r\n");
     QFile::setPermissions(QStringLiteral("sz.qor"), QFileDevice::ReadOwner);
     form.show();
-    form.FormShow();
+    form.showStoredMode();
     form.radioButton(1)->setChecked(true);
     confirmButton(form)->click();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot create file sz.qor")});
@@ -88,19 +88,19 @@ TEST(SettingsDialog, FileThatCannotBeWrittenKeepsDialogOpenAndFileAsItWas) {
 TEST(SettingsDialog, CloseBoxWritesNothingAndNextShowingReadsTheFileAgain) {
     TempWorkDir dir;
     ScriptedDialogs dialogs;
-    TForm4 form(dialogs);
+    StartSettingsDialog form(dialogs);
     TempWorkDir::write(QStringLiteral("sz.qor"), "1\r\n");
     form.show();
-    form.FormShow();
+    form.showStoredMode();
     form.radioButton(3)->setChecked(true);
     form.close();
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), QByteArray("1\r\n"));
-    form.FormShow();
+    form.showStoredMode();
     EXPECT_TRUE(form.radioButton(2)->isChecked());
 }
 
 TEST(AboutBox, OpensTwiceWithTheSameTextsAndClosesByItsButton) {
-    TForm2 about;
+    AboutBox about;
     for (int round = 0; round < 2; ++round) {
         QTimer::singleShot(
             0, &about, [&about] { about.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click(); });
@@ -116,7 +116,7 @@ TEST(AboutBox, OpensTwiceWithTheSameTextsAndClosesByItsButton) {
 class WithNavigator : public MainWindowFixture {
 protected:
     ScriptedDialogs navigatorDialogs;
-    std::unique_ptr<TForm3> navigator;
+    std::unique_ptr<NavigatorWindow> navigator;
 
     void startWithNavigator(const QByteArray& startMode, int sites) {
         QByteArray list;
@@ -127,11 +127,11 @@ protected:
         writeCatalogue();
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
-        navigator = std::make_unique<TForm3>(window->pages(), navigatorDialogs);
+        navigator = std::make_unique<NavigatorWindow>(window->pages(), navigatorDialogs);
         SecondaryWindows windows;
         windows.navigator = navigator.get();
         windows.pageSlots = &navigator->pageSlots();
-        windows.openAllSites = [this] { navigator->SpeedButton1Click(); };
+        windows.openAllSites = [this] { navigator->openAllSites(); };
         window->attachWindows(windows);
         showWindow();
     }
@@ -149,14 +149,14 @@ TEST_F(WithNavigator, StartModeTwoOpensTheFirstTenDefaultSitesWithoutAQuestion) 
     EXPECT_TRUE(navigator->isVisible());
     EXPECT_EQ(navigator->pageSlots().firstFree(), std::nullopt);
     // The address bar now finds no free page.
-    window->SpeedButton15Click();
+    window->openAddressInNewPage();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
 }
 
 TEST_F(WithNavigator, CloseCurrentFreesTheNavigatorsSlot) {
     startWithNavigator("2\r\n", 3);
     window->pageTabs()->setCurrentIndex(2);
-    window->SpeedButton16Click();
+    window->closeCurrentPage();
     EXPECT_FALSE(navigator->pageSlots().inUse(1));
     EXPECT_EQ(navigator->pageSlots().firstFree(), 1);
 }

@@ -123,7 +123,7 @@ TEST_F(BrowserKeys, CtrlLGoesToTheFieldOfTheMode) {
     press(Qt::CTRL | Qt::Key_L);
     EXPECT_EQ(QApplication::focusWidget(), window->keywordField());
 
-    window->N3Click();
+    window->enterNavigatorMode();
     window->addressField()->setText(QStringLiteral("http://a.test/"));
     window->pageTabs()->currentWidget()->setFocus();
     press(Qt::CTRL | Qt::Key_L);

@@ -35,7 +35,7 @@ protected:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     LoopbackServer server;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     void SetUp() override {
         ASSERT_TRUE(server.listen());
@@ -43,7 +43,7 @@ protected:
             auto* browser = new WebEngineBrowser(tobrinWebProfile, parent);
             return BrowserPane{browser, browser};
         };
-        window = std::make_unique<TForm1>(dialogs, shell, browsers);
+        window = std::make_unique<MainWindow>(dialogs, shell, browsers);
         window->resize(1000, 700);
         window->show();
         window->activateWindow();

@@ -11,6 +11,10 @@ struct ZoomCase {
     double smaller;
 };
 
+void PrintTo(const ZoomCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class ZoomStep : public ::testing::TestWithParam<ZoomCase> {};
 
 TEST_P(ZoomStep, GoesToTheNeighbouringStepAndStopsAtTheEnds) {

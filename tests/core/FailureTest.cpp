@@ -15,6 +15,10 @@ struct StopCase {
     QString shown;
 };
 
+void PrintTo(const StopCase& row, std::ostream* os) {
+    *os << '"' << row.message.toStdString() << '"';
+}
+
 class FullStopRule : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(FullStopRule, AddsFullStopAfterCharactersSortingAfterIt) {

@@ -11,6 +11,10 @@ struct LineCase {
     QList<QByteArray> lines;
 };
 
+void PrintTo(const LineCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class LineBufferReading : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineBufferReading, SplitsByteExact) {

@@ -28,16 +28,12 @@ TEST(TextFile, ReplaceWritesExactBytesAndLeavesNoTemporaryFile) {
               QStringList{QStringLiteral("list.txt")});
 }
 
-TEST(TextFile, ReplaceFailsInMissingFolderAndKeepsReadOnlyFile) {
+// Read-only files, full disks and size limits are in the robustness suite's refused saves (SaveFaultTest).
+TEST(TextFile, ReplaceInMissingFolderFailsToCreateAndLeavesNothing) {
     TempWorkDir dir;
     EXPECT_EQ(failureOf([] { replaceFileAtomically(QStringLiteral("nofolder/x.txt"), "x"); }),
               QStringLiteral("Cannot create file nofolder/x.txt"));
-    TempWorkDir::write(QStringLiteral("ro.txt"), "old");
-    QFile::setPermissions(QStringLiteral("ro.txt"), QFileDevice::ReadOwner);
-    EXPECT_EQ(failureOf([] { replaceFileAtomically(QStringLiteral("ro.txt"), "new"); }),
-              QStringLiteral("Cannot create file ro.txt"));
-    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ro.txt")), "old");
-    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.txt")});
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A temporary file left under the name a save would pick (the fixed name of earlier versions, or a file

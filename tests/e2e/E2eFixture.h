@@ -150,7 +150,7 @@ protected:
     TempWorkDir dir;
     LoopbackServer server;
     std::unique_ptr<ProgramUnderTest> program;
-    TForm1* window = nullptr;
+    MainWindow* window = nullptr;
     LoadWatch startPage;
 
     void SetUp() override { ASSERT_TRUE(server.listen()); }
@@ -186,7 +186,7 @@ protected:
     // sequence has loaded the start page into the home page.
     void start() {
         program = std::make_unique<ProgramUnderTest>();
-        window = &program->windows.form1();
+        window = &program->windows.mainWindow();
         window->resize(1000, 700);
         if (view(PageSet::HomePage))
             startPage.watch(view(PageSet::HomePage));

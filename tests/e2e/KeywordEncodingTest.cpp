@@ -34,15 +34,18 @@ TEST_F(EndToEnd, SearchSendsEachEngineTheKeywordInItsOwnEncoding) {
     for (int k : {1, 2, 4})
         results.watch(view(k));
     ASSERT_TRUE(results.wait(LoadTimeoutMs)) << "not every result page finished loading";
-    runEventsFor(500); // a stray request for the third engine would come within moments
+    // A marker load after it: by the time it arrives, any late or extra request would have arrived first.
+    window->pages().browser(PageSet::HomePage)->navigate(server.url("/marker"));
+    ASSERT_TRUE(runEventsUntil([this] { return server.targets().contains("/marker"); }, LoadTimeoutMs));
 
     const QList<QByteArray> targets = server.targets();
+    EXPECT_EQ(targets.last(), "/marker");
     EXPECT_EQ(keywordSentTo(targets, "/e1"), QByteArray("\xC4\xE3\xC3\xC7\xBA\xC3"));
     EXPECT_EQ(keywordSentTo(targets, "/e2"), QByteArray("\xE4\xBD\xA0\xE4\xBB\xAC\xE5\xA5\xBD"));
     EXPECT_EQ(keywordSentTo(targets, "/e4"), QByteArray("\xA7\x41?\xA6\x6E"));
     EXPECT_EQ(keywordSentTo(targets, "/e3"), std::nullopt);
     EXPECT_TRUE(window->pages().isShown(3));
-    EXPECT_EQ(targets.size(), 3) << QString::fromLatin1(targets.join(' ')).toStdString();
+    EXPECT_EQ(targets.size(), 4) << QString::fromLatin1(targets.join(' ')).toStdString();
 }
 
 } // namespace

@@ -51,8 +51,10 @@ TEST_F(EndToEnd, LinkWithBlankTargetClickedByTheUserOpensInTheNextFreePage) {
     EXPECT_EQ(window->windowTitle(), PageSet::CaptionPrefix + openedAddress);
     // The page that asked keeps its own document.
     EXPECT_EQ(view(1)->url(), QUrl(linksAddress));
-    runEventsFor(300);
-    EXPECT_EQ(server.targets(), QList<QByteArray>({"/links", "/opened"}));
+    // A marker load after it: by the time it arrives, any late or extra request would have arrived first.
+    window->pages().browser(PageSet::HomePage)->navigate(server.url("/marker"));
+    ASSERT_TRUE(runEventsUntil([this] { return server.targets().contains("/marker"); }, LoadTimeoutMs));
+    EXPECT_EQ(server.targets(), QList<QByteArray>({"/links", "/opened", "/marker"}));
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }
 
@@ -131,7 +133,8 @@ TEST_P(SearchResultLink, BlankTargetLinkLeavesEveryOtherEnginePageAlone) {
     EXPECT_EQ(fromGb(pages.caption(c.opensIn)),
               takesPage ? link.toString() : QStringLiteral("引擎%1").arg(c.opensIn));
     for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
-        EXPECT_EQ(program->windows.form3().pageSlots().inUse(slot), takesPage && slot == c.opensIn - 1)
+        EXPECT_EQ(program->windows.navigatorWindow().pageSlots().inUse(slot),
+                  takesPage && slot == c.opensIn - 1)
             << "slot " << slot;
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }

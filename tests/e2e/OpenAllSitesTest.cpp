@@ -13,7 +13,7 @@ TEST_F(EndToEnd, OpenAllOnTwelveSitesLoadsTheFirstTenIntoTheNumberedPages) {
     writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"}, sites);
     start();
 
-    program->windows.form3().findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    program->windows.navigatorWindow().findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
 
     LoadWatch loads;
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
@@ -24,17 +24,20 @@ TEST_F(EndToEnd, OpenAllOnTwelveSitesLoadsTheFirstTenIntoTheNumberedPages) {
         EXPECT_TRUE(window->pages().isShown(k)) << "T" << k;
         EXPECT_EQ(fromGb(window->pages().caption(k)), QStringLiteral("站点%1").arg(k));
         EXPECT_EQ(view(k)->url(), QUrl(QString::fromLatin1(server.origin() + "/s" + QByteArray::number(k))));
-        EXPECT_TRUE(program->windows.form3().pageSlots().inUse(k - 1)) << "T" << k;
+        EXPECT_TRUE(program->windows.navigatorWindow().pageSlots().inUse(k - 1)) << "T" << k;
     }
     // None of the opened pages is made current.
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
-    runEventsFor(500);
+    // A marker load after it: by the time it arrives, any late or extra request would have arrived first.
+    window->pages().browser(PageSet::HomePage)->navigate(server.url("/marker"));
+    ASSERT_TRUE(runEventsUntil([this] { return server.targets().contains("/marker"); }, LoadTimeoutMs));
 
     QList<QByteArray> served = server.targets();
     std::sort(served.begin(), served.end());
     QList<QByteArray> expected;
     for (int n = 1; n <= 10; ++n)
         expected.append("/s" + QByteArray::number(n));
+    expected.append("/marker");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(served, expected);
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();

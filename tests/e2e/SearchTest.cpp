@@ -45,8 +45,9 @@ TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
         EXPECT_TRUE(window->pages().isShown(k)) << "T" << k;
         EXPECT_EQ(fromGb(window->pages().caption(k)), QStringLiteral("引擎%1").arg(k));
     }
-    // Late duplicates or extra requests would arrive within moments of the last load.
-    runEventsFor(500);
+    // A marker load after it: by the time it arrives, any late or extra request would have arrived first.
+    window->pages().browser(PageSet::HomePage)->navigate(server.url("/marker"));
+    ASSERT_TRUE(runEventsUntil([this] { return server.targets().contains("/marker"); }, LoadTimeoutMs));
 
     const QByteArray encoded = "C%2B%2B%20%E4%BD%A0%E5%A5%BD%20a%26b";
     QList<QByteArray> expected;
@@ -55,6 +56,7 @@ TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
         const QByteArray head = "/e" + number + "?q=";
         expected.append(n == 7 || n == 10 ? head : head + encoded + "&x=" + number);
     }
+    expected.append("/marker");
     EXPECT_EQ(sorted(server.targets()), sorted(expected));
     for (const QByteArray& head : server.requestHeads())
         EXPECT_TRUE(head.startsWith("GET ")) << head.toStdString();

@@ -17,6 +17,10 @@ struct LoadCase {
     QList<QByteArray> outline;
 };
 
+void PrintTo(const LoadCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class CategoryTreeLoading : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(CategoryTreeLoading, BuildsNodesByIndent) {
@@ -61,6 +65,10 @@ struct SaveCase {
     QList<QByteArray> outline; // built with add() at the depth of each line's TABs
     QByteArray bytes;
 };
+
+void PrintTo(const SaveCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CategoryTreeSaving : public ::testing::TestWithParam<SaveCase> {};
 

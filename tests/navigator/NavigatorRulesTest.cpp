@@ -15,6 +15,10 @@ struct NameCase {
     bool staysInFolder;
 };
 
+void PrintTo(const NameCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class CategoryNamePathRule : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(CategoryNamePathRule, KeepsListsInsideTheirFolder) {
@@ -61,6 +65,10 @@ struct RollCase {
     QList<int> down;
     QList<int> up;
 };
+
+void PrintTo(const RollCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class NavigatorRoll : public ::testing::TestWithParam<RollCase> {};
 

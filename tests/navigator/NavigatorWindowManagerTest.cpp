@@ -83,12 +83,12 @@ protected:
         writeCatalogue();
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
-        navigator = std::make_unique<TForm3>(window->pages(), navigatorDialogs, window.get());
+        navigator = std::make_unique<NavigatorWindow>(window->pages(), navigatorDialogs, window.get());
         navigatorDialogs.setOwner(navigator.get());
         SecondaryWindows windows;
         windows.navigator = navigator.get();
         windows.pageSlots = &navigator->pageSlots();
-        windows.openAllSites = [this] { navigator->SpeedButton1Click(); };
+        windows.openAllSites = [this] { navigator->openAllSites(); };
         window->attachWindows(windows);
         window->setGeometry(0, 60, 1000, 700);
         showWindow();
@@ -114,7 +114,7 @@ protected:
     QPoint mainWindowPoint() const { return window->mapToGlobal(QPoint(900, 600)); }
 
     QtDialogs navigatorDialogs;
-    std::unique_ptr<TForm3> navigator;
+    std::unique_ptr<NavigatorWindow> navigator;
 };
 
 class NavigatorEntering : public NavigatorUnderWindowManager,

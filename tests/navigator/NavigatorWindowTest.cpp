@@ -54,9 +54,9 @@ protected:
         }
     }
 
-    TForm3& form() {
+    ::NavigatorWindow& form() {
         if (!m_form)
-            m_form = std::make_unique<TForm3>(pages, dialogs);
+            m_form = std::make_unique<::NavigatorWindow>(pages, dialogs);
         return *m_form;
     }
     template <typename Widget> Widget* control(const QString& name) {
@@ -90,12 +90,12 @@ protected:
     }
     void clickCommon(const QString& text) {
         selectNode(QStringLiteral("TreeView1"), text);
-        form().TreeView1Click();
+        form().showSelectedCommonCategory();
     }
     void clickAll(const QString& text) {
         control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         selectNode(QStringLiteral("TreeView2"), text);
-        form().TreeView2Click();
+        form().showSelectedAllCategory();
     }
     void setFields(const QString& name, const QString& address) {
         control<QLineEdit>(QStringLiteral("Edit1"))->setText(name);
@@ -114,7 +114,7 @@ protected:
     ScriptedDialogs dialogs;
 
 private:
-    std::unique_ptr<TForm3> m_form;
+    std::unique_ptr<::NavigatorWindow> m_form;
 };
 
 const QStringList DefaultSites{QStringLiteral("新浪"), QStringLiteral("搜狐"), QStringLiteral("网易")};
@@ -148,18 +148,18 @@ TEST_F(NavigatorWindow, CreationWithoutDefaultListStopsThereAndWindowStillWorks)
     EXPECT_EQ(form().navigator().currentListPath(), QString());
     EXPECT_EQ(form().navigator().navigatorFullHeight(), 0);
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 18);
-    form().FormActivate();
+    form().rollDown();
     EXPECT_EQ(form().height(), 303);
-    form().FormDeactivate();
+    form().rollUp();
     EXPECT_EQ(form().height(), 52);
     clickCommon(QStringLiteral("综合"));
     EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
 }
 
 TEST_F(NavigatorWindow, RollsDownOnActivationAndUpOnDeactivation) {
-    form().FormActivate();
+    form().rollDown();
     EXPECT_EQ(form().height(), 263);
-    form().FormDeactivate();
+    form().rollUp();
     EXPECT_EQ(form().height(), 52);
     EXPECT_EQ(form().geometry().topLeft(), QPoint(297, -10));
     EXPECT_EQ(form().width(), 429);
@@ -201,7 +201,7 @@ TEST_F(NavigatorWindow, OpenOneUsesFirstFreePageAndMakesItCurrent) {
     for (int slot : {0, 1, 3})
         form().pageSlots().setInUse(slot, true);
     selectRow(1);
-    form().SpeedButton2Click();
+    form().openSelectedSite();
     EXPECT_EQ(pages.current(), 3);
     EXPECT_TRUE(pages.isShown(3));
     EXPECT_EQ(pages.caption(3), toGb(QStringLiteral("搜狐")));
@@ -211,13 +211,13 @@ TEST_F(NavigatorWindow, OpenOneUsesFirstFreePageAndMakesItCurrent) {
 }
 
 TEST_F(NavigatorWindow, OpenOneWithoutRowOrFreePageChangesNothing) {
-    form().ListView1DblClick();
+    form().openSelectedSite();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     for (int slot = 0; slot < 10; ++slot)
         form().pageSlots().setInUse(slot, true);
     selectRow(0);
     const QString caption = pages.windowCaption();
-    form().N1Click();
+    form().openSelectedSite();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
     EXPECT_EQ(pages.windowCaption(), caption);
     EXPECT_EQ(pages.current(), 1);
@@ -242,7 +242,7 @@ TEST_P(NavigatorOpenAll, ClosesEveryPageThenOpensRowsFromTheSelectedOne) {
     if (GetParam().selected)
         selectRow(*GetParam().selected);
     const QString captionBefore = pages.windowCaption();
-    form().SpeedButton1Click();
+    form().openAllSites();
 
     const QList<int>& opened = GetParam().opened;
     for (int k = 1; k <= 10; ++k) {
@@ -277,18 +277,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NavigatorWindow, OpenAllAsksWhenAPageIsInUseAndCancelChangesNothing) {
     form().pageSlots().setInUse(4, true);
     dialogs.confirmAnswers = {false, true};
-    form().Q1Click();
+    form().openAllSites();
     EXPECT_EQ(dialogs.shown,
               QStringList{QStringLiteral("confirm 请确认|确认群开,并关闭现在正在浏览的所有网页")});
     EXPECT_TRUE(form().pageSlots().inUse(4));
     EXPECT_TRUE(browsers[1].calls.isEmpty());
-    form().Q1Click();
+    form().openAllSites();
     EXPECT_EQ(flags(), (std::array<int, 10>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(NavigatorWindow, AddSiteAppendsRowAndRewritesTheShownList) {
     setFields(QString(), QStringLiteral("http://x.example"));
-    form().SpeedButton3Click();
+    form().addSite();
     EXPECT_EQ(listColumn(0).size(), 4);
     EXPECT_EQ(
         readGb(QStringLiteral("dh/za/缺省.txt")),
@@ -296,7 +296,7 @@ TEST_F(NavigatorWindow, AddSiteAppendsRowAndRewritesTheShownList) {
             "新浪\r\nhttp://www.sina.com.cn\r\n搜狐\r\nhttp://www.sohu.com\r\n网易\r\nhttp://www.163.com\r\n"
             "\r\nhttp://x.example\r\n"));
     setFields(QString(), QString());
-    form().SpeedButton3Click();
+    form().addSite();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 请输入数据")});
     EXPECT_EQ(listColumn(0).size(), 4);
 }
@@ -305,7 +305,7 @@ TEST_F(NavigatorWindow, AddSiteOnAllTabWarnsThenWritesTheShownList) {
     clickCommon(QStringLiteral("综合"));
     control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     setFields(QStringLiteral("新站"), QStringLiteral("http://n.example"));
-    form().SpeedButton3Click();
+    form().addSite();
     EXPECT_EQ(dialogs.shown,
               QStringList{QStringLiteral("information 尽量不要把网站添加到所有中,请添加到常用的分类中")});
     EXPECT_EQ(readGb(QStringLiteral("dh/za/综合.txt")),
@@ -316,17 +316,17 @@ TEST_F(NavigatorWindow, DeleteSiteWritesRemainingRowsWithNamesEditedInPlace) {
     QAbstractItemModel* model = list()->model();
     model->setData(model->index(0, 0), QStringLiteral("新浪网"));
     EXPECT_EQ(readGb(QStringLiteral("dh/za/缺省.txt")).left(2), QStringLiteral("新浪"));
-    form().N3Click();
+    form().deleteSite();
     EXPECT_EQ(listColumn(0).size(), 3);
     selectRow(1);
-    form().N3Click();
+    form().deleteSite();
     EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新浪网"), QStringLiteral("网易")}));
     EXPECT_EQ(readGb(QStringLiteral("dh/za/缺省.txt")),
               QStringLiteral("新浪网\r\nhttp://www.sina.com.cn\r\n网易\r\nhttp://www.163.com\r\n"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-QAction* listMenuItem(TForm3& form, const QString& text) {
+QAction* listMenuItem(::NavigatorWindow& form, const QString& text) {
     for (QAction* action : form.findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions())
         if (action->text() == text)
             return action;
@@ -347,7 +347,7 @@ TEST_F(NavigatorWindow, DeleteLeavesNoRowSelected) {
     EXPECT_FALSE(list()->selectionModel()->currentIndex().isValid());
     deleteItem->trigger();
     EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新浪"), QStringLiteral("网易")}));
-    form().SpeedButton1Click();
+    form().openAllSites();
     EXPECT_EQ(pages.caption(1), toGb(QStringLiteral("新浪")));
     EXPECT_EQ(pages.caption(2), toGb(QStringLiteral("网易")));
 }
@@ -388,26 +388,26 @@ TEST_F(NavigatorWindow, ClickOnAnAddressKeepsTheNamesInSight) {
 }
 
 TEST_F(NavigatorWindow, AddToCommonDefaultAppendsAndShowsTheRowOnlyInTheDefaultList) {
-    form().N4Click();
+    form().addSiteToCommonDefault();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 请先选中一个记录")});
     clickAll(QStringLiteral("综合"));
     selectRow(1);
-    form().N4Click();
+    form().addSiteToCommonDefault();
     EXPECT_EQ(listColumn(0), QStringList({QStringLiteral("新华网"), QStringLiteral("中国网")}));
     EXPECT_TRUE(readGb(QStringLiteral("dh/za/缺省.txt"))
                     .endsWith(QStringLiteral("http://www.163.com\r\n中国网\r\nhttp://www.china.com.cn\r\n")));
 
     clickCommon(QStringLiteral("缺省"));
     selectRow(0);
-    form().N4Click();
+    form().addSiteToCommonDefault();
     EXPECT_EQ(listColumn(0), DefaultSites + QStringList({QStringLiteral("中国网"), QStringLiteral("新浪")}));
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
 struct CopyIntoShownCase {
     const char* name;
-    QString category;                  // the common category shown
-    std::function<void(TForm3&)> copy; // copies row 1 into that same list
+    QString category;                             // the common category shown
+    std::function<void(::NavigatorWindow&)> copy; // copies row 1 into that same list
 };
 
 void PrintTo(const CopyIntoShownCase& row, std::ostream* os) {
@@ -434,31 +434,33 @@ TEST_P(NavigatorCopyIntoShownList, KeepsANameEditedInPlace) {
               QStringList({QStringLiteral("新浪网"), QStringLiteral("搜狐"), QStringLiteral("搜狐")}));
     EXPECT_EQ(readGb(file).left(2), QStringLiteral("新浪"));
     selectRow(1);
-    form().N3Click();
+    form().deleteSite();
     EXPECT_EQ(readGb(file),
               QStringLiteral("新浪网\r\nhttp://www.sina.com.cn\r\n搜狐\r\nhttp://www.sohu.com\r\n"));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, NavigatorCopyIntoShownList,
-    ::testing::Values(CopyIntoShownCase{"AddToCommonDefault", QStringLiteral("缺省"), &TForm3::N4Click},
-                      CopyIntoShownCase{"AddToCounterpart", QStringLiteral("综合"), &TForm3::N5Click}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, NavigatorCopyIntoShownList,
+                         ::testing::Values(CopyIntoShownCase{"AddToCommonDefault", QStringLiteral("缺省"),
+                                                             &::NavigatorWindow::addSiteToCommonDefault},
+                                           CopyIntoShownCase{
+                                               "AddToCounterpart", QStringLiteral("综合"),
+                                               &::NavigatorWindow::addSiteToMatchingCommonCategory}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NavigatorWindow, AddToCounterpartNeedsTheCommonListOfTheClickedAllCategory) {
     selectRow(0);
-    form().N5Click();
+    form().addSiteToMatchingCommonCategory();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 常用中没有对应的分类")});
     clickAll(QStringLiteral("新闻"));
     selectRow(0);
-    form().N5Click();
+    form().addSiteToMatchingCommonCategory();
     EXPECT_EQ(dialogs.shown.size(), 2);
     EXPECT_FALSE(QFile::exists(QStringLiteral("dh/za/新闻.txt")));
 
     clickAll(QStringLiteral("综合"));
     selectRow(0);
-    form().N5Click();
+    form().addSiteToMatchingCommonCategory();
     EXPECT_EQ(readGb(QStringLiteral("dh/za/综合.txt")),
               QStringLiteral("人民网\r\nhttp://www.people.com.cn\r\n新华网\r\nhttp://www.xinhuanet.com\r\n"));
     EXPECT_EQ(dialogs.shown.size(), 2);
@@ -466,17 +468,17 @@ TEST_F(NavigatorWindow, AddToCounterpartNeedsTheCommonListOfTheClickedAllCategor
 
 TEST_F(NavigatorWindow, PopupEnablesAddToCounterpartOnAllTabOnly) {
     auto* n5 = control<QAction>(QStringLiteral("N5"));
-    form().PopupMenu1Popup();
+    form().prepareSiteMenu();
     EXPECT_FALSE(n5->isEnabled());
     control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-    form().PopupMenu1Popup();
+    form().prepareSiteMenu();
     EXPECT_TRUE(n5->isEnabled());
 }
 
 TEST_F(NavigatorWindow, AddCategoryCreatesEmptyListAndAppendsToTreeFile) {
     selectNode(QStringLiteral("TreeView1"), QStringLiteral("综合"));
     dialogs.inputAnswers = {QStringLiteral("新类")};
-    form().N6Click();
+    form().addCategory();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("input 请输入新增的分类名|Prompt")});
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).last(), QStringLiteral("新类"));
     EXPECT_EQ(control<QTreeWidget>(QStringLiteral("TreeView1"))->selectedItems().first()->text(0),
@@ -485,12 +487,12 @@ TEST_F(NavigatorWindow, AddCategoryCreatesEmptyListAndAppendsToTreeFile) {
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("dh/za/新类.txt")), QByteArray());
     EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n新类\r\n"));
     setFields(QStringLiteral("甲"), QStringLiteral("http://a.example"));
-    form().SpeedButton3Click();
+    form().addSite();
     EXPECT_EQ(readGb(QStringLiteral("dh/za/新类.txt")), QStringLiteral("甲\r\nhttp://a.example\r\n"));
 }
 
 TEST_F(NavigatorWindow, AddCategoryCancelledChangesNothing) {
-    form().N6Click();
+    form().addCategory();
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 3);
     EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/缺省.txt"));
     EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n"));
@@ -500,7 +502,7 @@ TEST_F(NavigatorWindow, AddCategoryWithExistingListKeepsAndShowsItsSites) {
     TempWorkDir::write(QStringLiteral("dh/za/旧类.txt"),
                        gbLines({QStringLiteral("旧站"), QStringLiteral("u")}));
     dialogs.inputAnswers = {QStringLiteral("旧类")};
-    form().N6Click();
+    form().addCategory();
     EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("旧站")});
     EXPECT_EQ(readGb(QStringLiteral("dh/za/旧类.txt")), QStringLiteral("旧站\r\nu\r\n"));
     EXPECT_EQ(readGb(QStringLiteral("qor.qor")), QStringLiteral("缺省\r\n综合\r\n我的书签\r\n旧类\r\n"));
@@ -537,7 +539,7 @@ TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
     TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://b.example/?q=\r\n");
     const QMap<QString, QByteArray> before = filesNow();
     dialogs.inputAnswers = {GetParam().category};
-    form().N6Click();
+    form().addCategory();
     const QString path = QStringLiteral("dh/za/") + GetParam().category + QStringLiteral(".txt");
     EXPECT_EQ(dialogs.shown.last(), QStringLiteral("error Cannot create file ") + path);
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
@@ -547,11 +549,11 @@ TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(filesNow(), before);
 
     setFields(QStringLiteral("新站"), QStringLiteral("http://n.example"));
-    form().SpeedButton3Click();
+    form().addSite();
     selectRow(0);
-    form().N3Click();
+    form().deleteSite();
     dialogs.inputAnswers = {QStringLiteral("新类")};
-    form().N6Click();
+    form().addCategory();
     EXPECT_EQ(dialogs.shown.size(), 3) << dialogs.shown.join(u'\n').toStdString();
 
     QMap<QString, QByteArray> after = filesNow();
@@ -577,13 +579,13 @@ INSTANTIATE_TEST_SUITE_P(Names, NavigatorUnsafeCategory,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NavigatorWindow, DeleteCategoryAsksThenRewritesTreeFileKeepingList) {
-    form().N7Click();
+    form().deleteCategory();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 请先选中要删除的分类")});
     clickCommon(QStringLiteral("综合"));
     dialogs.confirmAnswers = {false, true};
-    form().N7Click();
+    form().deleteCategory();
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")).size(), 3);
-    form().N7Click();
+    form().deleteCategory();
     EXPECT_EQ(dialogs.shown.mid(1), QStringList(2, QStringLiteral("confirm 请确认|确认要删除选中的分类吗?")));
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
               QStringList({QStringLiteral("缺省"), QStringLiteral("我的书签")}));

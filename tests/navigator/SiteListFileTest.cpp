@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 const QString ListPath = QStringLiteral("dh/za/list.txt");
@@ -22,6 +19,10 @@ struct ReadCase {
     QByteArray bytes;
     QList<SiteEntry> entries;
 };
+
+void PrintTo(const ReadCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SiteListReading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -48,6 +49,10 @@ struct RewriteCase {
     QByteArray bytes;
 };
 
+void PrintTo(const RewriteCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SiteListRewriting : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(SiteListRewriting, WritesNameAndAddressLinesWithCrLf) {
@@ -71,6 +76,10 @@ struct AppendCase {
     QByteArray before;
     QByteArray after;
 };
+
+void PrintTo(const AppendCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SiteListAppending : public ::testing::TestWithParam<AppendCase> {};
 
@@ -152,24 +161,7 @@ TEST(SiteListFile, RewriteInMissingFolderFailsToCreate) {
               QStringLiteral("Cannot create file dh/za/新.txt"));
 }
 
-// A write cut short, as on a full disk, must leave the old list whole.
-TEST(SiteListFile, WriteCutShortKeepsTheOldFile) {
-    TempWorkDir dir;
-    const QByteArray old = "A\r\nB\r\n";
-    TempWorkDir::write(ListPath, old);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const QString rewrite = failureOf([] { rewriteSiteList(ListPath, {{QByteArray(3000, 'n'), "U"}}); });
-    const QString append = failureOf([] { appendSiteEntry(ListPath, {QByteArray(3000, 'n'), "U"}); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(rewrite, QStringLiteral("Cannot create file dh/za/list.txt"));
-    EXPECT_EQ(append, QStringLiteral("Cannot create file dh/za/list.txt"));
-    EXPECT_EQ(TempWorkDir::read(ListPath), old);
-}
+// A write cut short (full disk, size limit) or refused (read-only files) is in the robustness suite's refused
+// saves (SaveFaultTest), for rewrites and appends alike.
 
 } // namespace

@@ -1,7 +1,13 @@
-// Hostile data through the real code paths: category names that reach for other folders or that the file
-// system refuses, huge and deep tree files, site lists with lines of megabytes or only lone CRs, catalogue
-// files with invalid GB bytes and NULs, and a start-up setting of a gigabyte. Each gives its message or
-// sound behaviour, in bounded memory, and writes nothing outside the working folder's data files.
+// Hostile data through the real code paths, three kinds, each checked for what it can break:
+//  - category names typed into the add box that reach for other folders or that the file system refuses:
+//    the box's message, and the add and the site commands after it change only the tree and the list the
+//    naming rule gives (the whole sandbox compared before and after);
+//  - names read from the tree file (parent folders, slashes, NULs, 300 bytes) and clicked: the missing-list
+//  message, the shown list kept,
+//    nothing written;
+//  - huge and deep tree files, site lists with lines of megabytes or only lone CRs, catalogue files with
+//    invalid GB bytes and NULs, a start-up setting of a gigabyte: each row's message or behaviour, the peak
+//    memory grown by less than the row's bound, nothing beside the working folder and no temporary file left.
 
 #include "RobustnessSupport.h"
 

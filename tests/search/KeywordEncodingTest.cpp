@@ -19,6 +19,10 @@ struct QueryCase {
     bool fits;
 };
 
+void PrintTo(const QueryCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class EncodedQuery : public ::testing::TestWithParam<QueryCase> {};
 
 TEST_P(EncodedQuery, KeywordGoesInTheEnginesEncodingPercentEncoded) {
@@ -82,6 +86,10 @@ struct NameCase {
     QByteArray line;
     std::optional<KeywordEncoding> encoding;
 };
+
+void PrintTo(const NameCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class EncodingName : public ::testing::TestWithParam<NameCase> {};
 

@@ -13,6 +13,10 @@ struct AddressCase {
     int keywordPlaces;
 };
 
+void PrintTo(const AddressCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SplitAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(SplitAddress, GivesHeadTailAndKeywordPlaces) {
@@ -58,6 +62,10 @@ struct PartsCase {
     bool showKeywordPlace;
     QString shown;
 };
+
+void PrintTo(const PartsCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class JoinAddress : public ::testing::TestWithParam<PartsCase> {};
 

@@ -22,6 +22,10 @@ struct UrlCase {
     QString url;
 };
 
+void PrintTo(const UrlCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class KeywordEncoding : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(KeywordEncoding, KeywordIsPercentEncodedUtf8BetweenHeadAndTail) {

@@ -48,6 +48,10 @@ struct HideCase {
     int newCurrent;
 };
 
+void PrintTo(const HideCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class PageSetHideRule : public ::testing::TestWithParam<HideCase> {};
 
 TEST_P(PageSetHideRule, PicksTheTabNowAtItsPlaceElseTheLastShown) {

@@ -17,6 +17,10 @@ struct WrapCase {
     Rows rows;
 };
 
+void PrintTo(const WrapCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class TabRowsWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(TabRowsWrap, FillsRowsInOrderWithTheCurrentTabsRowNextToThePages) {
