@@ -20,8 +20,9 @@ namespace {
 // Scripts run in a world of their own: the page's scripts neither see them nor change what they call.
 constexpr quint32 ProgramWorld = QWebEngineScript::ApplicationWorld;
 
-// A page that does not answer in this time gets its menu without the entry.
-constexpr int MenuAnswerMs = 400;
+// A page that does not answer in this time (a renderer busy with a script) gets its menu without the
+// entry; an answer normally comes within milliseconds, and the menu shows then.
+constexpr int MenuAnswerMs = 1500;
 constexpr int FetchTimeoutMs = 15000;
 constexpr int FetchPollMs = 50;
 
