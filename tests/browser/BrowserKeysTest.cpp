@@ -48,6 +48,10 @@ struct KeyCase {
     const char* call; // what the current page's browser is asked
 };
 
+void PrintTo(const KeyCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class BrowserKey : public BrowserKeys, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(BrowserKey, ActsOnTheCurrentPageOnly) {
@@ -192,6 +196,10 @@ struct MarkupCase {
     const char* name;
     const char* text; // a page title or status text as a site may write it
 };
+
+void PrintTo(const MarkupCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SiteText : public BrowserKeys, public ::testing::WithParamInterface<MarkupCase> {};
 

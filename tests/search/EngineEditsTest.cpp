@@ -143,6 +143,10 @@ struct DraftCase {
     QString problem;
 };
 
+void PrintTo(const DraftCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class DraftProblem : public ::testing::TestWithParam<DraftCase> {};
 
 TEST_P(DraftProblem, SaysWhatIsWrong) {

@@ -27,6 +27,10 @@ struct DescriptionCase {
     QString problem;
 };
 
+void PrintTo(const DescriptionCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class OpenSearch : public ::testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(OpenSearch, ReadsTheResultPageTemplateOrSaysWhyNot) {
