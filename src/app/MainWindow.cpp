@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppIcon.h"
-#include "app/BrowserShortcuts.h"
+#include "app/BrowserCommands.h"
 #include "app/Contact.h"
 #include "app/EngineEditing.h"
 #include "app/Fonts.h"
@@ -17,8 +17,10 @@
 #include "search/CategoryTabs.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -46,6 +51,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     // Only the mode commands show and hide the bars: no right-click menu of Qt's own over them.
     setContextMenuPolicy(Qt::PreventContextMenu);
 
+    buildCommands();
     buildPageCommandBar();
     addToolBarBreak();
     buildCategoryBar();
@@ -65,7 +71,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
     installBrowserExtras(m_pages, m_dialogs, *this, [this](const QString& text) { showStatusText(text); });
-    installBrowserShortcuts(*this, m_dialogs);
+    installBrowserCommands(*this, m_dialogs);
     installEngineEditing(*this, m_dialogs);
 }
 
@@ -90,27 +96,48 @@ PageSlotTable& MainWindow::pageSlots() {
     return m_windows.pageSlots ? *m_windows.pageSlots : *m_ownSlots;
 }
 
-QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, const QString& glyphName,
-                                   const QString& hint, void (MainWindow::*handler)()) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    if (!glyphName.isEmpty())
-        button->setIcon(glyph(glyphName));
-    button->setToolTip(hint);
-    connect(button, &QToolButton::clicked, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-    bar->addWidget(button);
-    return button;
-}
-
-QAction* MainWindow::addMenuItem(QMenu* menu, const QString& name, const QString& caption,
-                                 void (MainWindow::*handler)()) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
+QAction* MainWindow::addCommand(const Command& command) {
+    auto* item = new QAction(QString::fromUtf16(command.text), this);
+    item->setObjectName(QString::fromUtf16(command.name));
+    if (command.toolTip && *command.toolTip)
+        item->setToolTip(QString::fromUtf16(command.toolTip));
+    if (command.glyph && *command.glyph)
+        item->setIcon(glyph(QString::fromUtf16(command.glyph)));
+    if (command.buttonText)
+        item->setIconText(QString::fromUtf16(command.buttonText));
+    item->setShortcuts(command.keys);
+    const auto handler = command.handler;
     connect(item, &QAction::triggered, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    // Keys work wherever the focus is in the window, menus shown or not.
+    addAction(item);
     return item;
+}
+
+namespace {
+
+// A tool button that shows its command's icon alone: a caption, even unseen, would hold a second copy of the
+// mnemonic that a text button of the same command shows.
+class IconCommandButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void actionEvent(QActionEvent* event) override {
+        QToolButton::actionEvent(event);
+        setText(QString());
+    }
+};
+
+} // namespace
+
+QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly) {
+    QToolButton* button = iconOnly ? new IconCommandButton : new QToolButton;
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setDefaultAction(command);
+    bar->addWidget(button);
+    return button;
 }
 
 QToolBar* MainWindow::toolBar(int number) const {
@@ -132,55 +159,117 @@ QAction* MainWindow::action(const QString& name) const {
     return findChild<QAction*>(name);
 }
 
+// One action per command. Where the layout gives a command a menu item, the action carries that item's name
+// (S1, P1, D1, C1, ...) and the tool buttons keep theirs (SpeedButton7, ...); a command with buttons only is
+// named for what it does.
+void MainWindow::buildCommands() {
+    using K = QKeySequence;
+    const Command commands[] = {
+        {u"D1", u"开始搜索(&S)", u"开始搜索", u"search", &MainWindow::search, {}, u"搜索(&S)"},
+        {u"stopAll", u"停止所有搜索", nullptr, u"stop", &MainWindow::stopAll, {}, u"停止(&T)"},
+        {u"goBack", u"向前", nullptr, u"back", &MainWindow::goBack, {K(Qt::ALT | Qt::Key_Left)}},
+        {u"goForward", u"向后", nullptr, u"forward", &MainWindow::goForward, {K(Qt::ALT | Qt::Key_Right)}},
+        {u"stopPage", u"停止", nullptr, u"stop", &MainWindow::stopPage, {K(Qt::Key_Escape)}},
+        {u"reloadPage", u"刷新", nullptr, u"refresh", &MainWindow::reloadPage, {K(Qt::Key_F5)}},
+        {u"S1", u"保存为(&S)", u"保存当前页", u"save", &MainWindow::savePage, {K(Qt::CTRL | Qt::Key_S)}},
+        {u"P1", u"打印(&P)", u"打印当前页", u"print", &MainWindow::printPage, {K(Qt::CTRL | Qt::Key_P)}},
+        {u"A3", u"保存所有(&A)", u"保存所有", u"saveall", &MainWindow::saveAllPages},
+        {u"R1", u"打印所有(&R)", nullptr, nullptr, &MainWindow::printAllPages},
+        {u"C1",
+         u"关闭(&C)",
+         u"关闭正在浏览的当前页面",
+         nullptr,
+         &MainWindow::closeCurrentPage,
+         {K(Qt::CTRL | Qt::Key_W)},
+         u"关闭当前"},
+        {u"N6", u"关闭所有", u"关闭所有正在浏览的页面", nullptr, &MainWindow::closeAllPages, {}, u"关闭所有"},
+        {u"openAddressInCurrentPage", u"当前页", u"把此地址在当前页面中打开", u"currentpage",
+         &MainWindow::openAddressInCurrentPage},
+        {u"openAddressInNewPage", u"新页", u"把此地址在新页面中打开", u"newpage",
+         &MainWindow::openAddressInNewPage},
+        {u"L1", u"写信给作者(&L)", u"写信给作者", u"mail", &MainWindow::writeToAuthor},
+        {u"M1", u"访问作者主页(&M)", u"访问作者主页", u"home", &MainWindow::visitHomePage},
+        {u"H1", u"帮助(&H)", u"帮助", u"help", &MainWindow::showHelp},
+        {u"E1", u"退出(&E)", nullptr, nullptr, &MainWindow::exitProgram},
+        {u"N1", u"Zentavo(&S)", nullptr, nullptr, &MainWindow::enterSearchMode},
+        {u"N3", u"Quelmar导航", nullptr, nullptr, &MainWindow::enterNavigatorMode},
+        {u"Q1", u"启动设置(&Q)", nullptr, nullptr, &MainWindow::showStartSettings},
+        {u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
+    };
+    for (const Command& command : commands)
+        addCommand(command);
+    // Two independent check items: switching the mode sets one mark and clears the other.
+    for (const char16_t* name : {u"N1", u"N3"})
+        action(QString::fromUtf16(name))->setCheckable(true);
+    action(QStringLiteral("N1"))->setChecked(true);
+    leaveEscapeToThePageUnlessItLoads();
+}
+
+namespace {
+
+// Claims Esc for the focused widget (the page, the find bar) before the stop command's key can match, except
+// while the current page loads: sites close their menus and pop-ups with Esc.
+class EscapeForThePage final : public QObject {
+public:
+    EscapeForThePage(std::function<bool()> stopsThePage, QObject* parent)
+        : QObject(parent), m_stopsThePage(std::move(stopsThePage)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !m_stopsThePage()) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_stopsThePage;
+};
+
+} // namespace
+
+void MainWindow::leaveEscapeToThePageUnlessItLoads() {
+    installEventFilter(new EscapeForThePage([this] { return m_pages.isLoading(m_pages.current()); }, this));
+}
+
 void MainWindow::buildPageCommandBar() {
     m_toolBar3 = addToolBar(QStringLiteral("ToolBar3"));
     m_toolBar3->setObjectName(QStringLiteral("ToolBar3"));
     m_toolBar3->setMovable(false);
     m_toolBar3->setIconSize(QSize(16, 16));
-    addButton(m_toolBar3, QStringLiteral("SpeedButton5"), QStringLiteral("search"),
-              QStringLiteral("开始搜索"), &MainWindow::search);
+    const auto add = [this](const char16_t* button, const char16_t* command, bool iconOnly = true) {
+        return addButton(m_toolBar3, QString::fromUtf16(button), action(QString::fromUtf16(command)),
+                         iconOnly);
+    };
+    add(u"SpeedButton5", u"D1");
     m_toolBar3->addSeparator();
-    addButton(m_toolBar3, QStringLiteral("SpeedButton3"), QStringLiteral("back"), QStringLiteral("向前"),
-              &MainWindow::goBack);
-    addButton(m_toolBar3, QStringLiteral("SpeedButton4"), QStringLiteral("forward"), QStringLiteral("向后"),
-              &MainWindow::goForward);
+    add(u"SpeedButton3", u"goBack");
+    add(u"SpeedButton4", u"goForward");
     m_toolBar3->addSeparator();
-    addButton(m_toolBar3, QStringLiteral("SpeedButton6"), QStringLiteral("stop"), QStringLiteral("停止"),
-              &MainWindow::stopPage);
-    addButton(m_toolBar3, QStringLiteral("SpeedButton8"), QStringLiteral("refresh"), QStringLiteral("刷新"),
-              &MainWindow::reloadPage);
+    add(u"SpeedButton6", u"stopPage");
+    add(u"SpeedButton8", u"reloadPage");
     m_toolBar3->addSeparator();
-    addButton(m_toolBar3, QStringLiteral("SpeedButton7"), QStringLiteral("save"),
-              QStringLiteral("保存当前页"), &MainWindow::savePage);
-    addButton(m_toolBar3, QStringLiteral("SpeedButton9"), QStringLiteral("print"),
-              QStringLiteral("打印当前页"), &MainWindow::printPage);
-    addButton(m_toolBar3, QStringLiteral("SpeedButton10"), QStringLiteral("saveall"),
-              QStringLiteral("保存所有"), &MainWindow::saveAllPages);
+    add(u"SpeedButton7", u"S1");
+    add(u"SpeedButton9", u"P1");
+    add(u"SpeedButton10", u"A3");
     m_toolBar3->addSeparator();
     m_toolBar3->addSeparator();
-    addButton(m_toolBar3, QStringLiteral("SpeedButton11"), QStringLiteral("mail"),
-              QStringLiteral("写信给作者"), &MainWindow::writeToAuthor);
-    addButton(m_toolBar3, QStringLiteral("SpeedButton13"), QStringLiteral("home"),
-              QStringLiteral("访问作者主页"), &MainWindow::visitHomePage);
-    addButton(m_toolBar3, QStringLiteral("SpeedButton12"), QStringLiteral("help"), QStringLiteral("帮助"),
-              &MainWindow::showHelp);
+    add(u"SpeedButton11", u"L1");
+    add(u"SpeedButton13", u"M1");
+    add(u"SpeedButton12", u"H1");
     for (int i = 0; i < 7; ++i)
         m_toolBar3->addSeparator();
-    struct TextButton {
-        const char16_t* name;
-        const char16_t* caption;
-        const char16_t* hint;
+    const struct {
+        const char16_t* button;
+        const char16_t* command;
         int width;
-        void (MainWindow::*handler)();
-    };
-    const TextButton closeButtons[] = {
-        {u"SpeedButton17", u"关闭所有", u"关闭所有正在浏览的页面", 82, &MainWindow::closeAllPages},
-        {u"SpeedButton16", u"关闭当前", u"关闭正在浏览的当前页面", 92, &MainWindow::closeCurrentPage},
-    };
-    for (const TextButton& b : closeButtons) {
-        QToolButton* button = addButton(m_toolBar3, QString::fromUtf16(b.name), QString(),
-                                        QString::fromUtf16(b.hint), b.handler);
-        button->setText(QString::fromUtf16(b.caption));
+    } closeButtons[] = {{u"SpeedButton17", u"N6", 82}, {u"SpeedButton16", u"C1", 92}};
+    for (const auto& b : closeButtons) {
+        QToolButton* button = add(b.button, b.command, false);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setFixedWidth(b.width);
         useBlueSongFont(button, 13, true);
@@ -212,23 +301,19 @@ void MainWindow::buildAddressBar() {
     useBlueSongFont(label);
     m_toolBar4->addWidget(label);
     m_toolBar4->addSeparator();
-    m_edit2 = new QLineEdit;
-    m_edit2->setObjectName(QStringLiteral("Edit2"));
-    m_edit2->setFixedWidth(326);
-    m_edit2->setFont(songFont(15));
-    m_toolBar4->addWidget(m_edit2);
-    connect(m_edit2, &QLineEdit::returnPressed, this,
-            [this] { guarded([this] { openAddressInNewPage(); }); });
+    m_addressField = new QLineEdit;
+    m_addressField->setObjectName(QStringLiteral("Edit2"));
+    m_addressField->setFixedWidth(326);
+    m_addressField->setFont(songFont(15));
+    m_toolBar4->addWidget(m_addressField);
+    connect(m_addressField, &QLineEdit::returnPressed, action(QStringLiteral("openAddressInNewPage")),
+            &QAction::trigger);
     m_toolBar4->addSeparator();
-    QToolButton* current =
-        addButton(m_toolBar4, QStringLiteral("SpeedButton14"), QStringLiteral("currentpage"),
-                  QStringLiteral("把此地址在当前页面中打开"), &MainWindow::openAddressInCurrentPage);
-    current->setText(QStringLiteral("当前页"));
+    QToolButton* current = addButton(m_toolBar4, QStringLiteral("SpeedButton14"),
+                                     action(QStringLiteral("openAddressInCurrentPage")));
     m_toolBar4->addSeparator();
-    QToolButton* fresh =
-        addButton(m_toolBar4, QStringLiteral("SpeedButton15"), QStringLiteral("newpage"),
-                  QStringLiteral("把此地址在新页面中打开"), &MainWindow::openAddressInNewPage);
-    fresh->setText(QStringLiteral("新页"));
+    QToolButton* fresh = addButton(m_toolBar4, QStringLiteral("SpeedButton15"),
+                                   action(QStringLiteral("openAddressInNewPage")));
     for (QToolButton* button : {current, fresh}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
@@ -245,20 +330,17 @@ void MainWindow::buildKeywordBar() {
     auto* label = new QLabel(QStringLiteral("查询关键词:"));
     useBlueSongFont(label, 14);
     m_toolBar1->addWidget(label);
-    m_edit1 = new QLineEdit;
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setFixedWidth(292);
-    m_edit1->setFont(songFont(15));
-    m_toolBar1->addWidget(m_edit1);
-    connect(m_edit1, &QLineEdit::returnPressed, this, [this] { guarded([this] { search(); }); });
+    m_keywordField = new QLineEdit;
+    m_keywordField->setObjectName(QStringLiteral("Edit1"));
+    m_keywordField->setFixedWidth(292);
+    m_keywordField->setFont(songFont(15));
+    m_toolBar1->addWidget(m_keywordField);
+    connect(m_keywordField, &QLineEdit::returnPressed, action(QStringLiteral("D1")), &QAction::trigger);
     m_toolBar1->addSeparator();
-    QToolButton* search = addButton(m_toolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("search"),
-                                    QStringLiteral("开始搜索"), &MainWindow::search);
-    search->setText(QStringLiteral("搜索(&S)"));
+    QToolButton* search = addButton(m_toolBar1, QStringLiteral("SpeedButton1"), action(QStringLiteral("D1")));
     m_toolBar1->addSeparator();
-    QToolButton* stop = addButton(m_toolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("stop"),
-                                  QStringLiteral("停止所有搜索"), &MainWindow::stopAll);
-    stop->setText(QStringLiteral("停止(&T)"));
+    QToolButton* stop =
+        addButton(m_toolBar1, QStringLiteral("SpeedButton2"), action(QStringLiteral("stopAll")));
     for (QToolButton* button : {search, stop}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
@@ -290,8 +372,8 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
 
     auto* popup = new QMenu(m_pageTabs);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    addMenuItem(popup, QStringLiteral("C1"), QStringLiteral("关闭(&C)"), &MainWindow::closeCurrentPage);
-    addMenuItem(popup, QStringLiteral("N6"), QStringLiteral("关闭所有"), &MainWindow::closeAllPages);
+    popup->addAction(action(QStringLiteral("C1")));
+    popup->addAction(action(QStringLiteral("N6")));
     m_pageTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageTabs->tabBar(), &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->popup(m_pageTabs->tabBar()->mapToGlobal(at)); });
@@ -299,42 +381,33 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
 }
 
 void MainWindow::buildMenus() {
+    const auto add = [this](QMenu* menu, std::initializer_list<const char16_t*> names) {
+        for (const char16_t* name : names)
+            if (name)
+                menu->addAction(action(QString::fromUtf16(name)));
+            else
+                menu->addSeparator();
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("F1"));
-    addMenuItem(file, QStringLiteral("P1"), QStringLiteral("打印(&P)"), &MainWindow::printPage);
-    addMenuItem(file, QStringLiteral("R1"), QStringLiteral("打印所有(&R)"), &MainWindow::printAllPages);
-    file->addSeparator();
-    addMenuItem(file, QStringLiteral("S1"), QStringLiteral("保存为(&S)"), &MainWindow::savePage);
-    addMenuItem(file, QStringLiteral("A3"), QStringLiteral("保存所有(&A)"), &MainWindow::saveAllPages);
-    file->addSeparator();
-    addMenuItem(file, QStringLiteral("E1"), QStringLiteral("退出(&E)"), &MainWindow::exitProgram);
+    add(file, {u"P1", u"R1", nullptr, u"S1", u"A3", nullptr, u"E1"});
 
-    QMenu* process = menuBar()->addMenu(QStringLiteral("处理(&D)"));
-    addMenuItem(process, QStringLiteral("D1"), QStringLiteral("开始搜索(&S)"), &MainWindow::search);
+    // The page commands that have a key of their own join the search here, with the browser keys.
+    m_pageMenu = menuBar()->addMenu(QStringLiteral("处理(&D)"));
+    m_pageMenu->setObjectName(QStringLiteral("Process"));
+    add(m_pageMenu, {u"D1", nullptr, u"goBack", u"goForward", u"stopPage", u"reloadPage", nullptr, u"C1"});
 
     QMenu* mode = menuBar()->addMenu(QStringLiteral("状态(&Z)"));
     mode->setObjectName(QStringLiteral("Z1"));
-    QAction* n1 =
-        addMenuItem(mode, QStringLiteral("N1"), QStringLiteral("Zentavo(&S)"), &MainWindow::enterSearchMode);
-    QAction* n3 = addMenuItem(mode, QStringLiteral("N3"), QStringLiteral("Quelmar导航"),
-                              &MainWindow::enterNavigatorMode);
-    // Two independent check items: each handler sets its own mark and clears the other one.
-    for (QAction* item : {n1, n3})
-        item->setCheckable(true);
-    n1->setChecked(true);
+    add(mode, {u"N1", u"N3"});
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("N7"));
-    addMenuItem(settings, QStringLiteral("Q1"), QStringLiteral("启动设置(&Q)"),
-                &MainWindow::showStartSettings);
+    add(settings, {u"Q1"});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
     help->setObjectName(QStringLiteral("A1"));
-    addMenuItem(help, QStringLiteral("A2"), QStringLiteral("关于(&A)"), &MainWindow::showAbout);
-    addMenuItem(help, QStringLiteral("L1"), QStringLiteral("写信给作者(&L)"), &MainWindow::writeToAuthor);
-    addMenuItem(help, QStringLiteral("M1"), QStringLiteral("访问作者主页(&M)"), &MainWindow::visitHomePage);
-    help->addSeparator();
-    addMenuItem(help, QStringLiteral("H1"), QStringLiteral("帮助(&H)"), &MainWindow::showHelp);
+    add(help, {u"A2", u"L1", u"M1", nullptr, u"H1"});
 }
 
 void MainWindow::mirrorPages() {
@@ -392,7 +465,7 @@ void MainWindow::search() {
     // pages' load texts would overwrite it in the status line at once.
     constexpr int MisfitNoticeMs = 10000;
     statusBar()->clearMessage();
-    const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), m_edit1->text());
+    const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), m_keywordField->text());
     if (!report.misfitNotice.isEmpty())
         statusBar()->showMessage(report.misfitNotice, MisfitNoticeMs);
     if (!report.catalogueError.isEmpty())
@@ -452,39 +525,48 @@ void MainWindow::printAllPages() {
 }
 
 void MainWindow::openAddressInCurrentPage() {
-    AddressCommands(m_pages, pageSlots(), m_dialogs).openInCurrentPage(m_edit2->text());
+    AddressCommands(m_pages, pageSlots(), m_dialogs).openInCurrentPage(m_addressField->text());
 }
 
 void MainWindow::openAddressInNewPage() {
-    AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(m_edit2->text());
+    AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(m_addressField->text());
 }
 
 void MainWindow::openLinkInNewPage(int requestingPage, const QString& address) {
     openNewWindowLink(m_pages, pageSlots(), requestingPage, address);
 }
 
-void MainWindow::enterSearchMode() {
-    action(QStringLiteral("N3"))->setChecked(false);
-    m_toolBar2->show();
-    m_toolBar4->hide();
-    m_toolBar1->show();
-    if (m_windows.navigator)
-        m_windows.navigator->hide();
-    action(QStringLiteral("N1"))->setChecked(true);
+// The mode change runs in this order: the menu check that goes, the bars, the navigator window, the check
+// that comes; entering navigator mode then closes the numbered pages. A browser that fails to stop ends the
+// change there, with the bars and checks already switched.
+void MainWindow::switchMode(WorkingMode mode) {
+    m_mode = mode;
+    const bool navigator = mode == WorkingMode::Navigator;
+    QAction* searchCheck = action(QStringLiteral("N1"));
+    QAction* navigatorCheck = action(QStringLiteral("N3"));
+    (navigator ? searchCheck : navigatorCheck)->setChecked(false);
+    m_toolBar2->setVisible(!navigator);
+    if (navigator) {
+        m_toolBar1->hide();
+        m_toolBar4->show();
+    } else {
+        m_toolBar4->hide();
+        m_toolBar1->show();
+    }
+    if (QWidget* window = m_windows.navigator) {
+        window->setVisible(navigator);
+        if (navigator) {
+            // Shown active, so that it rolls up as soon as the user turns to another window.
+            window->raise();
+            window->activateWindow();
+        }
+    }
+    (navigator ? navigatorCheck : searchCheck)->setChecked(true);
+    if (navigator)
+        closeNumberedPagesForNavigator();
 }
 
-void MainWindow::enterNavigatorMode() {
-    action(QStringLiteral("N1"))->setChecked(false);
-    m_toolBar2->hide();
-    m_toolBar1->hide();
-    m_toolBar4->show();
-    if (m_windows.navigator) {
-        m_windows.navigator->show();
-        // Shown active, so that it rolls up as soon as the user turns to another window.
-        m_windows.navigator->raise();
-        m_windows.navigator->activateWindow();
-    }
-    action(QStringLiteral("N3"))->setChecked(true);
+void MainWindow::closeNumberedPagesForNavigator() {
     for (int k = 1; k <= PageSet::NumberedPages; ++k) {
         m_pages.browser(k)->stop();
         m_pages.hide(k);

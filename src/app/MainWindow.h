@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/StartMode.h"
+#include "app/WorkingMode.h"
 #include "pages/model/AddressCommands.h"
 #include "pages/model/PageCommands.h"
 #include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchDispatch.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 
 #include <functional>
@@ -20,6 +23,7 @@ class PageTabs;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolBar;
 class QToolButton;
 class Shell;
@@ -40,8 +44,9 @@ struct SecondaryWindows {
     std::function<void()> showStartSettings; // modal start-up settings dialog
 };
 
-// The main window: bars, category tabs, page tabs, menus and status line; every control calls the handler
-// named for its command, and every handler runs inside the command guard.
+// The main window: bars, category tabs, page tabs, menus and status line. Each command is one QAction (text,
+// tool tip, icon, key) that its tool button, menu item and key share; it calls the handler named for what it
+// does, inside the command guard. Controls and actions keep their layout names as objectName().
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -55,16 +60,19 @@ public:
     SearchDispatch& dispatch() { return m_dispatch; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }
     PageTabs* pageTabs() const { return m_pageTabs; }
-    QLineEdit* keywordField() const { return m_edit1; }
-    QLineEdit* addressField() const { return m_edit2; }
+    QLineEdit* keywordField() const { return m_keywordField; }
+    QLineEdit* addressField() const { return m_addressField; }
     QToolBar* toolBar(int number) const; // ToolBar1..ToolBar4
     QAction* action(const QString& name) const;
+    // The menu of page commands (处理), where the browser keys add their items.
+    QMenu* pageMenu() const { return m_pageMenu; }
     // The navigator's in-use table once attached, which the new-page commands share.
     PageSlotTable& pageSlots();
+    WorkingMode workingMode() const { return m_mode; }
 
     static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
 
-    // Start-up sequence, run once when the window is first shown.
+    // Run once when the window is first shown.
     void runStartupSequence();
 
     // Search.
@@ -76,7 +84,7 @@ public:
     void showStatusText(const QString& text);
     void closeCurrentPage();
     void closeAllPages();
-    // Page commands.
+    // Page commands, on the current page or all shown pages.
     void goBack();
     void goForward();
     void stopPage();
@@ -89,8 +97,9 @@ public:
     void openAddressInCurrentPage();
     void openAddressInNewPage();
     // Modes.
-    void enterSearchMode();
-    void enterNavigatorMode();
+    void enterSearchMode() { switchMode(WorkingMode::Search); }
+    void enterNavigatorMode() { switchMode(WorkingMode::Navigator); }
+    void switchMode(WorkingMode mode);
     // Settings, about, help and contact.
     void showStartSettings();
     void showAbout();
@@ -103,21 +112,31 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Command {
+        const char16_t* name; // objectName: the layout's menu item, else the command
+        const char16_t* text;
+        const char16_t* toolTip; // empty: the text
+        const char16_t* glyph;   // empty: none
+        void (MainWindow::*handler)();
+        QList<QKeySequence> keys = {};
+        const char16_t* buttonText = nullptr; // the caption of a tool button that shows one
+    };
+    QAction* addCommand(const Command& command);
+    QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false);
+    void buildCommands();
     void buildPageCommandBar();
     void buildCategoryBar();
     void buildAddressBar();
     void buildKeywordBar();
     void buildPageTabs(const BrowserFactory& browsers);
     void buildMenus();
+    void leaveEscapeToThePageUnlessItLoads();
     void openLinkInNewPage(int requestingPage, const QString& address);
     void openOnDesktopOrInNewPage(const QUrl& target);
+    void closeNumberedPagesForNavigator();
     void enterStartMode(StartMode mode);
     void mirrorPages();
     void guarded(const std::function<void()>& command);
-    QToolButton* addButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
-                           void (MainWindow::*handler)());
-    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption,
-                         void (MainWindow::*handler)());
 
     Dialogs& m_dialogs;
     Shell& m_shell;
@@ -127,6 +146,7 @@ private:
     EngineCatalogue m_catalogue;
     SearchDispatch m_dispatch{m_catalogue, m_pages};
     PageCommands m_pageCommands{m_pages, m_dialogs};
+    WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;
 
     QToolBar* m_toolBar1 = nullptr;
@@ -135,7 +155,8 @@ private:
     QToolBar* m_toolBar4 = nullptr;
     CategoryTabs* m_categoryTabs = nullptr;
     PageTabs* m_pageTabs = nullptr;
-    QLineEdit* m_edit1 = nullptr;
-    QLineEdit* m_edit2 = nullptr;
+    QLineEdit* m_keywordField = nullptr;
+    QLineEdit* m_addressField = nullptr;
+    QMenu* m_pageMenu = nullptr;
     QLabel* m_statusPanel = nullptr;
 };

@@ -62,14 +62,12 @@ protected:
     }
 };
 
-QToolButton* speedButton(QWidget* strip, const QString& name, int x, const QString& glyph,
-                         const QString& hint) {
+QToolButton* speedButton(QWidget* strip, const QString& name, int x, QAction* command) {
     auto* button = new QToolButton(strip);
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setGeometry(x, 3, 25, 23);
-    button->setIcon(QIcon(glyph));
-    button->setToolTip(hint);
+    button->setDefaultAction(command);
     return button;
 }
 
@@ -139,6 +137,7 @@ NavigatorWindow::NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* pare
     layout->setSpacing(0);
     // Rolled up, the window is narrower than its controls want; they are clipped, not the roll.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
+    createCommands();
     layout->addWidget(createStrip());
     m_body = createBody();
     layout->addWidget(m_body, 1);
@@ -153,19 +152,13 @@ QFrame* NavigatorWindow::createStrip() {
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     bevel->setMaximumHeight(StripHeight);
-    m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82,
-                                 QStringLiteral(":/icons/glyphs/openall.png"), QStringLiteral("群开"));
-    m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110,
-                                 QStringLiteral(":/icons/glyphs/openone.png"), QStringLiteral("单个打开"));
+    m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82, m_openAll);
+    m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110, m_openOne);
     stripLabel(bevel, QStringLiteral("名称:"), 144);
     m_edit1 = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
     stripLabel(bevel, QStringLiteral("地址:"), 248);
     m_edit2 = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
-    m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394,
-                                 QStringLiteral(":/icons/glyphs/addsite.png"), QStringLiteral("增加此网站"));
-    connect(m_speedButton1, &QToolButton::clicked, this, &NavigatorWindow::openAllSites);
-    connect(m_speedButton2, &QToolButton::clicked, this, &NavigatorWindow::openSelectedSite);
-    connect(m_speedButton3, &QToolButton::clicked, this, &NavigatorWindow::addSite);
+    m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394, m_addSite);
     return bevel;
 }
 
@@ -211,28 +204,49 @@ QSplitter* NavigatorWindow::createBody() {
     m_listView1->header()->setStretchLastSection(true);
     m_listView1->header()->setMinimumSectionSize(0);
     m_listView1->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
-    connect(m_listView1, &QTreeView::doubleClicked, this, &NavigatorWindow::openSelectedSite);
+    connect(m_listView1, &QTreeView::doubleClicked, m_openOne, &QAction::trigger);
 
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TabsWidth, DesignWidth - TabsWidth - splitter->handleWidth()});
     return splitter;
 }
 
+// One action per command, shared by the strip's buttons and the context menus. An action that stands for a
+// menu item carries the item's layout name (Q1, N1, N3..N7); the buttons keep theirs (SpeedButton1..3).
+QAction* NavigatorWindow::addCommand(const QString& name, const QString& text, const QString& toolTip,
+                                     const QString& glyph, void (NavigatorWindow::*handler)()) {
+    auto* command = new QAction(text, this);
+    command->setObjectName(name);
+    if (!toolTip.isEmpty())
+        command->setToolTip(toolTip);
+    if (!glyph.isEmpty())
+        command->setIcon(QIcon(glyph));
+    connect(command, &QAction::triggered, this, handler);
+    return command;
+}
+
+void NavigatorWindow::createCommands() {
+    m_openAll = addCommand(QStringLiteral("Q1"), QStringLiteral("群开(&A)"), QStringLiteral("群开"),
+                           QStringLiteral(":/icons/glyphs/openall.png"), &NavigatorWindow::openAllSites);
+    m_openOne = addCommand(QStringLiteral("N1"), QStringLiteral("单个打开(&D)"), QStringLiteral("单个打开"),
+                           QStringLiteral(":/icons/glyphs/openone.png"), &NavigatorWindow::openSelectedSite);
+    m_addSite = addCommand(QStringLiteral("addSite"), QStringLiteral("增加此网站"), QString(),
+                           QStringLiteral(":/icons/glyphs/addsite.png"), &NavigatorWindow::addSite);
+}
+
 void NavigatorWindow::createMenus() {
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(m_popupMenu1->addAction(QStringLiteral("群开(&A)")), &QAction::triggered, this,
-            &NavigatorWindow::openAllSites);
-    connect(m_popupMenu1->addAction(QStringLiteral("单个打开(&D)")), &QAction::triggered, this,
-            &NavigatorWindow::openSelectedSite);
-    connect(m_popupMenu1->addAction(QStringLiteral("添加到常用缺省")), &QAction::triggered, this,
-            &NavigatorWindow::addSiteToCommonDefault);
-    m_n5 = m_popupMenu1->addAction(QStringLiteral("添加到常用相应"));
-    m_n5->setObjectName(QStringLiteral("N5"));
-    connect(m_n5, &QAction::triggered, this, &NavigatorWindow::addSiteToMatchingCommonCategory);
+    m_popupMenu1->addAction(m_openAll);
+    m_popupMenu1->addAction(m_openOne);
+    m_popupMenu1->addAction(addCommand(QStringLiteral("N4"), QStringLiteral("添加到常用缺省"), QString(),
+                                       QString(), &NavigatorWindow::addSiteToCommonDefault));
+    m_n5 = addCommand(QStringLiteral("N5"), QStringLiteral("添加到常用相应"), QString(), QString(),
+                      &NavigatorWindow::addSiteToMatchingCommonCategory);
+    m_popupMenu1->addAction(m_n5);
     m_popupMenu1->addSeparator();
-    connect(m_popupMenu1->addAction(QStringLiteral("删除")), &QAction::triggered, this,
-            &NavigatorWindow::deleteSite);
+    m_popupMenu1->addAction(addCommand(QStringLiteral("N3"), QStringLiteral("删除"), QString(), QString(),
+                                       &NavigatorWindow::deleteSite));
     connect(m_popupMenu1, &QMenu::aboutToShow, this, &NavigatorWindow::prepareSiteMenu);
     m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_listView1, &QWidget::customContextMenuRequested, this,
@@ -240,10 +254,10 @@ void NavigatorWindow::createMenus() {
 
     m_popupMenu2 = new QMenu(this);
     m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    connect(m_popupMenu2->addAction(QStringLiteral("增加分类")), &QAction::triggered, this,
-            &NavigatorWindow::addCategory);
-    connect(m_popupMenu2->addAction(QStringLiteral("删除分类")), &QAction::triggered, this,
-            &NavigatorWindow::deleteCategory);
+    m_popupMenu2->addAction(addCommand(QStringLiteral("N6"), QStringLiteral("增加分类"), QString(), QString(),
+                                       &NavigatorWindow::addCategory));
+    m_popupMenu2->addAction(addCommand(QStringLiteral("N7"), QStringLiteral("删除分类"), QString(), QString(),
+                                       &NavigatorWindow::deleteCategory));
     m_treeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenu2->popup(m_treeView1->viewport()->mapToGlobal(at)); });

@@ -24,7 +24,8 @@ class QTreeWidget;
 // fixed categories in two trees and the sites of the clicked category in a list, opens sites into the main
 // window's pages and edits the directory. It rolls up to a strip when it loses activation.
 //
-// Every handler is named for its command and runs guarded, so a failure ends it with the
+// Each command is one QAction shared by its strip button and context menu item; its handler, named for
+// what it does, runs guarded, so a failure ends it with the
 // standard error box. The main window shares the page slot table through pageSlots().
 class NavigatorWindow final : public QWidget {
     Q_OBJECT
@@ -35,11 +36,14 @@ public:
     PageSlotTable& pageSlots() { return m_navigator.pageSlots(); }
     const Navigator& navigator() const { return m_navigator; }
 
+    // Loads the default list and the common tree; run once, as the window is created.
     void loadDirectory();
+    // Rolls the window down to its full height or up to its strip.
     void rollDown();
     void rollUp();
     void showSelectedCommonCategory();
     void showSelectedAllCategory();
+    // The list's context menu is about to open.
     void prepareSiteMenu();
 
     void openAllSites();
@@ -61,7 +65,10 @@ private:
     QFrame* createStrip();
     QSplitter* createBody();
     QTreeWidget* createTree(const QString& name);
+    void createCommands();
     void createMenus();
+    QAction* addCommand(const QString& name, const QString& text, const QString& toolTip,
+                        const QString& glyph, void (NavigatorWindow::*handler)());
 
     void guarded(const std::function<void()>& command);
     std::optional<int> selectedRow() const;
@@ -88,6 +95,9 @@ private:
     QTreeView* m_listView1 = nullptr;
     QMenu* m_popupMenu1 = nullptr;
     QMenu* m_popupMenu2 = nullptr;
+    QAction* m_openAll = nullptr;
+    QAction* m_openOne = nullptr;
+    QAction* m_addSite = nullptr;
     QAction* m_n5 = nullptr;
     std::optional<quint64> m_mirroredRevision;
     // Whether the window stays rolled down for a box of its own, and that box.
