@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -72,11 +73,13 @@ void EngineEditing::applySaved(const QList<CategoryEdit>& edits) {
 }
 
 void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& description) {
-    m_window.showStatusText(QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
+    // A message of its own over the page's status text, which comes back once it is cleared.
+    m_window.statusBar()->showMessage(
+        QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
     fetchThroughPage(
         page, description, MaxOpenSearchDescriptionBytes, [this, description](const PageFetch& fetched) {
             guarded([&] {
-                m_window.showStatusText(QString());
+                m_window.statusBar()->clearMessage();
                 if (!fetched.error.isEmpty()) {
                     m_dialogs.information(QStringLiteral("无法读取搜索引擎描述 %1：%2")
                                               .arg(description.toDisplayString(), fetched.error));
