@@ -21,6 +21,7 @@ struct SeenBox {
     QString caption;
     QStringList labels;
     QStringList buttons;
+    bool plainText = true; // every text label shows its text as it is, markup included
 };
 
 SeenBox seeWhileOpen(const std::function<void()>& open) {
@@ -33,8 +34,10 @@ SeenBox seeWhileOpen(const std::function<void()>& open) {
         poll.stop();
         seen.caption = box->windowTitle();
         for (const QLabel* label : box->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
+            if (!label->text().isEmpty()) {
                 seen.labels.append(label->text());
+                seen.plainText = seen.plainText && label->textFormat() == Qt::PlainText;
+            }
         if (const auto* row = box->findChild<QDialogButtonBox*>())
             for (const QAbstractButton* button : row->buttons())
                 seen.buttons.append(button->text());
@@ -77,6 +80,11 @@ const BoxCase boxes[] = {
      Title,
      {QStringLiteral("Cannot create file dh/za/a.txt.")},
      {QStringLiteral("确定")}},
+    {"MarkupInAName",
+     [](QtDialogs& d) { d.information(QStringLiteral("下载失败: <b>a</b>.zip")); },
+     Title,
+     {QStringLiteral("下载失败: <b>a</b>.zip")},
+     {QStringLiteral("确定")}},
 };
 
 void PrintTo(const BoxCase& box, std::ostream* os) {
@@ -94,6 +102,7 @@ TEST_P(ChineseBoxes, ButtonsReadChineseAndTheProgramsTextsStay) {
     EXPECT_EQ(seen.caption, GetParam().caption);
     EXPECT_EQ(seen.labels, GetParam().labels);
     EXPECT_EQ(seen.buttons, GetParam().buttons);
+    EXPECT_TRUE(seen.plainText) << "a box text would be read as markup";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ChineseBoxes, ::testing::ValuesIn(boxes),
