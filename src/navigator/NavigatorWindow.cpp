@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -408,7 +410,9 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void NavigatorWindow::loadDirectory() {
     guarded([this] {
-        move(x(), CreatedTop);
+        // The window sits against the top edge; its caption bar stays whole on the screen, which the
+        // designed top of -10 would cut under a window manager.
+        move(x(), std::max(CreatedTop, screen()->availableGeometry().top()));
         m_navigator.create();
     });
     mirrorCommonTree(std::nullopt);

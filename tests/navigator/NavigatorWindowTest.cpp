@@ -122,7 +122,8 @@ const QStringList DefaultSites{QStringLiteral("新浪"), QStringLiteral("搜狐"
 TEST_F(NavigatorWindow, CreationShowsDefaultListAndTreeFile) {
     EXPECT_EQ(form().windowTitle(), QStringLiteral("Quelmar导航"));
     EXPECT_TRUE(form().windowFlags().testFlags(Qt::Tool | Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(form().geometry(), QRect(297, -10, 429, 303));
+    // Against the top edge of the screen, its caption bar whole (offscreen, the screen's top is 0).
+    EXPECT_EQ(form().geometry(), QRect(297, 0, 429, 303));
     EXPECT_EQ(listColumn(0), DefaultSites);
     EXPECT_EQ(listColumn(1).first(), QStringLiteral("http://www.sina.com.cn"));
     EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/缺省.txt"));
@@ -161,7 +162,7 @@ TEST_F(NavigatorWindow, RollsDownOnActivationAndUpOnDeactivation) {
     EXPECT_EQ(form().height(), 263);
     form().rollUp();
     EXPECT_EQ(form().height(), 52);
-    EXPECT_EQ(form().geometry().topLeft(), QPoint(297, -10));
+    EXPECT_EQ(form().geometry().topLeft(), QPoint(297, 0));
     EXPECT_EQ(form().width(), 429);
 }
 
