@@ -7,6 +7,7 @@
 #include "search/KeywordEncoding.h"
 #include "search/SearchAddress.h"
 #include "search/SearchCategories.h"
+#include "search/SearchDispatch.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -59,9 +60,8 @@ bool positionIsSearched(int position) {
     return position >= 0 && position < 10;
 }
 
-// The search's keyword flags are 1, 1, 1, 1, 1, 1, 0, 1, 1, 0 for pages T1..T10.
 bool positionTakesKeyword(int position) {
-    return position != 6 && position != 9;
+    return !positionIsSearched(position) || SearchDispatch::PositionTakesKeyword.at(size_t(position));
 }
 
 EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {
