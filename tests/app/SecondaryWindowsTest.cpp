@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 #include "app/MainWindowFixture.h"
+#include "app/StartModeFiles.h"
 #include "app/StartSettingsDialog.h"
 #include "core/CommandGuard.h"
 #include "navigator/NavigatorWindow.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-struct DialogCase {
-    const char* name;
-    QByteArray file;
-    int selected; // radio button 1..3
-};
-
-class SettingsDialogShowing : public ::testing::TestWithParam<DialogCase> {};
+class SettingsDialogShowing : public ::testing::TestWithParam<SettingFileCase> {};
 
 TEST_P(SettingsDialogShowing, SelectsTheButtonTheFileNames) {
     TempWorkDir dir;
@@ -28,16 +23,14 @@ TEST_P(SettingsDialogShowing, SelectsTheButtonTheFileNames) {
     StartSettingsDialog form(dialogs);
     TempWorkDir::write(QStringLiteral("sz.qor"), GetParam().file);
     form.showStoredMode();
+    const int selected = GetParam().mode == StartMode::Search      ? 1
+                         : GetParam().mode == StartMode::Navigator ? 2
+                                                                   : 3;
     for (int number = 1; number <= 3; ++number)
-        EXPECT_EQ(form.radioButton(number)->isChecked(), number == GetParam().selected) << number;
+        EXPECT_EQ(form.radioButton(number)->isChecked(), number == selected) << number;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SettingsDialogShowing,
-                         ::testing::Values(DialogCase{"Zero", "0\r\n", 1}, DialogCase{"OneNoLineEnd", "1", 2},
-                                           DialogCase{"Empty", "", 3},
-                                           DialogCase{"ZeroThenOne", "0\r\n1\r\n", 1},
-                                           DialogCase{"OneBlank", "1 \r\n", 3},
-                                           DialogCase{"LeadingZero", "01", 3}),
+INSTANTIATE_TEST_SUITE_P(Files, SettingsDialogShowing, ::testing::ValuesIn(startModeFiles),
                          [](const auto& row) { return std::string(row.param.name); });
 
 QPushButton* confirmButton(StartSettingsDialog& form) {

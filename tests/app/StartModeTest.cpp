@@ -1,4 +1,5 @@
 #include "app/StartMode.h"
+#include "app/StartModeFiles.h"
 #include "core/Failure.h"
 #include "core/LineBuffer.h"
 #include "support/QtPrinting.h"
@@ -8,13 +9,7 @@
 
 namespace {
 
-struct ModeCase {
-    const char* name;
-    QByteArray file;
-    StartMode mode;
-};
-
-class StartModeDecoding : public ::testing::TestWithParam<ModeCase> {};
+class StartModeDecoding : public ::testing::TestWithParam<SettingFileCase> {};
 
 TEST_P(StartModeDecoding, OnlyAnExactFirstLineOfZeroOrOneCounts) {
     TempWorkDir dir;
@@ -22,19 +17,7 @@ TEST_P(StartModeDecoding, OnlyAnExactFirstLineOfZeroOrOneCounts) {
     EXPECT_EQ(char(readStartMode()), char(GetParam().mode));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, StartModeDecoding,
-                         ::testing::Values(ModeCase{"Zero", "0\r\n", StartMode::Search},
-                                           ModeCase{"One", "1\r\n", StartMode::Navigator},
-                                           ModeCase{"Two", "2\r\n", StartMode::NavigatorWithSites},
-                                           ModeCase{"ZeroWithBlanks", "0  \r\n",
-                                                    StartMode::NavigatorWithSites},
-                                           ModeCase{"OneWithoutLineEnd", "1", StartMode::Navigator},
-                                           ModeCase{"Empty", "", StartMode::NavigatorWithSites},
-                                           ModeCase{"OnlyLineEnd", "\r\n", StartMode::NavigatorWithSites},
-                                           ModeCase{"ZeroThenOne", "0\r\n1\r\n", StartMode::Search},
-                                           ModeCase{"LeadingZero", "01\r\n", StartMode::NavigatorWithSites},
-                                           ModeCase{"OneBlank", "1 ", StartMode::NavigatorWithSites},
-                                           ModeCase{"LoneCrEnd", "1\r2", StartMode::Navigator}),
+INSTANTIATE_TEST_SUITE_P(Files, StartModeDecoding, ::testing::ValuesIn(startModeFiles),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StartMode, WritesDigitAndCrLfAndReportsMissingFile) {

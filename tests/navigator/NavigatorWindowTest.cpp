@@ -233,6 +233,10 @@ struct OpenAllCase {
     QList<int> opened; // rows expected in T1, T2, ...
 };
 
+void PrintTo(const OpenAllCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class NavigatorOpenAll : public NavigatorWindow, public ::testing::WithParamInterface<OpenAllCase> {};
 
 TEST_P(NavigatorOpenAll, ClosesEveryPageThenOpensRowsFromTheSelectedOne) {
