@@ -111,9 +111,9 @@ TEST_P(KeysWhileThePageHasFocus, ReachThePageAndTheWindow) {
     ASSERT_TRUE(load(1, "/b"));
     QWebEngineView* view = browser(1)->view();
     view->setFocus();
-    runScript(view, QString::fromLatin1(GetParam().focusScript));
+    runPageScript(view, QString::fromLatin1(GetParam().focusScript));
     ASSERT_TRUE(runEventsUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
-    ASSERT_EQ(runScript(view, QStringLiteral("document.activeElement.id")).toString(),
+    ASSERT_EQ(runPageScript(view, QStringLiteral("document.activeElement.id")).toString(),
               QString::fromLatin1(GetParam().focused));
 
     press(Qt::ALT | Qt::Key_Left);
@@ -302,7 +302,7 @@ TEST_F(BrowserWindow, ZoomStaysWithItsPageAcrossLoads) {
     server.serve("/one", {"<!DOCTYPE html><title>one</title><p>one</p>"});
     server.serve("/two", {"<!DOCTYPE html><title>two</title><p>two</p>"});
     const auto ratio = [this](int page) {
-        return runScript(browser(page)->view(), QStringLiteral("window.devicePixelRatio")).toDouble();
+        return runPageScript(browser(page)->view(), QStringLiteral("window.devicePixelRatio")).toDouble();
     };
     ASSERT_TRUE(load(2, "/one"));
     const double own = ratio(2);

@@ -245,7 +245,7 @@ class Permission : public WebPages, public ::testing::WithParamInterface<Permiss
 TEST_P(Permission, IsRefusedAtOnceWithoutAPrompt) {
     server.serve("/ask", {"<!DOCTYPE html><title>asking</title><p>asking</p>"});
     ASSERT_TRUE(load("/ask"));
-    runScript(view(), QString::fromUtf8(GetParam().script));
+    runPageScript(view(), QString::fromUtf8(GetParam().script));
     runEventsUntil([this] { return view()->title().startsWith(QStringLiteral("result:")); });
     EXPECT_EQ(view()->title(), QString(QStringLiteral("result:") + QString::fromUtf8(GetParam().answer)));
 }
@@ -275,12 +275,12 @@ TEST_F(WebPages, PageWithoutCharacterSetReadsAsGb) {
                           .fields = "Content-Type: text/html\r\n"});
     ASSERT_TRUE(load("/old"));
     EXPECT_EQ(view()->title(), QStringLiteral("新闻"));
-    EXPECT_EQ(runScript(view(), QStringLiteral("document.body.innerText")).toString(), text);
+    EXPECT_EQ(runPageScript(view(), QStringLiteral("document.body.innerText")).toString(), text);
 
     server.serve("/unsure", {.body = "<html><body>" + text.toUtf8() + "</body></html>",
                              .fields = "Content-Type: text/html\r\n"});
     ASSERT_TRUE(load("/unsure"));
-    EXPECT_EQ(runScript(view(), QStringLiteral("document.characterSet")).toString(),
+    EXPECT_EQ(runPageScript(view(), QStringLiteral("document.characterSet")).toString(),
               QStringLiteral("GB18030"));
 }
 
@@ -296,7 +296,7 @@ TEST_F(WebPages, UserAgentNamesChromiumAndNotTheEngine) {
     EXPECT_FALSE(agent.contains("QtWebEngine")) << agent.constData();
     const QByteArray chromium = QByteArray("Chrome/") + qWebEngineChromiumVersion() + ' ';
     EXPECT_TRUE(agent.contains(chromium)) << agent.constData();
-    EXPECT_EQ(runScript(view(), QStringLiteral("navigator.userAgent")).toString().toUtf8(), agent);
+    EXPECT_EQ(runPageScript(view(), QStringLiteral("navigator.userAgent")).toString().toUtf8(), agent);
 }
 
 } // namespace

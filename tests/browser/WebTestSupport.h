@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/PageScript.h"
 #include "support/RunEvents.h"
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -14,33 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// The value of a script run in the page's main frame; invalid when it never answered.
-inline QVariant runScript(QWebEngineView* view, const QString& script) {
-    // Shared, as an answer may still come after the wait gave up.
-    const auto answer = std::make_shared<std::optional<QVariant>>();
-    view->page()->runJavaScript(script, [answer](const QVariant& result) { *answer = result; });
-    runEventsUntil([&] { return answer->has_value(); });
-    return answer->value_or(QVariant());
-}
-
-// The centre of an element, in the view's coordinates, from the page's own layout.
-inline std::optional<QPoint> centreOf(QWebEngineView* view, const QString& id) {
-    const QJsonObject box =
-        QJsonDocument::fromJson(
-            runScript(view,
-                      QStringLiteral("(function(){var r=document.getElementById('%1')"
-                                     ".getBoundingClientRect();"
-                                     "return JSON.stringify({x:r.left+r.width/2,y:r.top+r.height/2});})()")
-                          .arg(id))
-                .toString()
-                .toUtf8())
-            .object();
-    if (!box.contains(QLatin1String("x")))
-        return std::nullopt;
-    return QPoint(qRound(box.value(QLatin1String("x")).toDouble()),
-                  qRound(box.value(QLatin1String("y")).toDouble()));
-}
 
 // Clicks an element of the page with the mouse, as the user does, until `happened` holds. The renderer
 // takes input only once it has drawn the page, so an early click may fall through and is repeated a few
