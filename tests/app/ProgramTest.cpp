@@ -231,16 +231,17 @@ TEST_P(EngineDiagnostics, ArePrintedOnlyUnderTheUsersOwnLoggingRules) {
 INSTANTIATE_TEST_SUITE_P(Rules, EngineDiagnostics, ::testing::ValuesIn(loggingCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// With no byte allowed, even the lock file cannot be written: the program goes on without it instead of
-// being ended by the signal.
+// With no byte allowed, even the lock file cannot be written: the program says so and goes on instead of
+// being ended by the signal at that first write. The web engine, which also needs room for its shared
+// memory, may give up on its own later; the signal never ends the program.
 TEST_F(Program, AFileSizeLimitEndsNothing) {
     QProcess& program = startProgram({}, 0);
-    QString printed = waitForError(program, QStringLiteral("cannot lock the working folder"));
-    printed += waitForError(program, QStringLiteral("Sandboxing disabled by user."));
-    runEventsFor(1000);
-    ASSERT_EQ(program.state(), QProcess::Running) << "exit status " << program.exitStatus() << ", code "
-                                                  << program.exitCode() << ": " << printed.toStdString();
+    const QString printed = waitForError(program, QStringLiteral("cannot lock the working folder"));
     EXPECT_TRUE(printed.contains(QStringLiteral("cannot lock the working folder"))) << printed.toStdString();
+    runEventsFor(1000);
+    const bool endedBySignal = program.state() == QProcess::NotRunning &&
+                               program.exitStatus() == QProcess::CrashExit && program.exitCode() == SIGXFSZ;
+    EXPECT_FALSE(endedBySignal) << printed.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(WorkingFolderLock::FileName)));
 }
 
