@@ -94,6 +94,9 @@ void offerDeclaredSearchEngine(QWebEngineView* view, std::function<void(const QU
         // The engine's own menu for what was clicked, made now: it reads the request of this click.
         QPointer<QMenu> menu = view->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        // The engine shows a page's source as a new view-source: page, which pages may not open; the entry
+        // would do nothing.
+        menu->removeAction(view->pageAction(QWebEnginePage::ViewSource));
         const QPoint where = view->mapToGlobal(at);
         const auto shown = std::make_shared<bool>(false);
         const auto show = [menu, where, shown] {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -68,6 +69,8 @@ TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsE
     auto* offer = menu->findChild<QAction*>(QStringLiteral("addSearchEngineAction"));
     ASSERT_NE(offer, nullptr) << "the menu does not offer the page's engine";
     EXPECT_EQ(offer->text(), QStringLiteral("添加为搜索引擎…"));
+    EXPECT_FALSE(menu->actions().contains(view(1)->pageAction(QWebEnginePage::ViewSource)))
+        << "the menu offers a page source that pages may not open";
     offer->trigger();
     menu->close();
 
