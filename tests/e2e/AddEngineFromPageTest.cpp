@@ -27,7 +27,7 @@ const QByteArray SitePage =
 
 QByteArray describedEngine(const QByteArray& origin) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">\n"
+           "<OpenSearchDescription>\n"
            "<ShortName>\xE7\x8E\xAF\xE5\x9B\x9E\xE6\x90\x9C\xE7\xB4\xA2</ShortName>\n"
            "<InputEncoding>GBK</InputEncoding>\n"
            "<Url type=\"text/html\" template=\"" +

@@ -5,11 +5,11 @@
 
 namespace {
 
-// Descriptions shaped as sites serve them: an XML declaration, the OpenSearch namespace, images, a
-// suggestions Url beside the one for result pages.
+// Descriptions shaped as sites serve them: an XML declaration, a default and a prefixed namespace (the
+// reader goes by element names), images, a suggestions Url beside the one for result pages.
 QByteArray description(const QByteArray& inside, const QByteArray& declaration = "encoding=\"UTF-8\"") {
     return "<?xml version=\"1.0\" " + declaration +
-           "?>\n<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\" "
+           "?>\n<OpenSearchDescription xmlns=\"http://www.mozilla.org/2006/browser/search/\" "
            "xmlns:moz=\"http://www.mozilla.org/2006/browser/search/\">\n" +
            inside + "\n</OpenSearchDescription>\n";
 }
