@@ -130,6 +130,16 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.listen()); }
     void TearDown() override { program.reset(); }
 
+    // Ten engines of category 1 on the loopback server: engine n searches "/e<n>?q=<keyword>&x=<n>".
+    void writeTenLoopbackEngines() const {
+        QList<QByteArray> heads, tails;
+        for (int n = 1; n <= 10; ++n) {
+            heads.append(server.origin() + "/e" + QByteArray::number(n) + "?q=");
+            tails.append("&x=" + QByteArray::number(n));
+        }
+        writeCatalogue(heads, tails);
+    }
+
     // Every category lists one engine, except that category 1 lists the given heads and tails; names are
     // "引擎1", "引擎2", ... in GB2312. The navigator's default list holds the given sites (name, address),
     // its category tree one category.

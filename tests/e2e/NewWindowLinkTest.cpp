@@ -75,12 +75,7 @@ class SearchResultLink : public EndToEnd, public ::testing::WithParamInterface<R
 // replace another engine's results: it takes a page no engine shows, else it stays in its own page.
 TEST_P(SearchResultLink, BlankTargetLinkLeavesEveryOtherEnginePageAlone) {
     const ResultLinkCase& c = GetParam();
-    QList<QByteArray> heads, tails;
-    for (int n = 1; n <= 10; ++n) {
-        heads.append(server.origin() + "/e" + QByteArray::number(n) + "?q=");
-        tails.append("&x=" + QByteArray::number(n));
-    }
-    writeCatalogue(heads, tails);
+    writeTenLoopbackEngines();
     start();
 
     if (c.untickedEngine)

@@ -17,12 +17,7 @@ QStringList sorted(const QList<QByteArray>& targets) {
 }
 
 TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
-    QList<QByteArray> heads, tails;
-    for (int n = 1; n <= 10; ++n) {
-        heads.append(server.origin() + "/e" + QByteArray::number(n) + "?q=");
-        tails.append("&x=" + QByteArray::number(n));
-    }
-    writeCatalogue(heads, tails);
+    writeTenLoopbackEngines();
     start();
 
     QLineEdit* keyword = window->keywordField();
