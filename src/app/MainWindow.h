@@ -6,6 +6,7 @@
 #include "pages/model/PageCommands.h"
 #include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
+#include "search/KeywordHistory.h"
 #include "search/SearchDispatch.h"
 
 #include <QKeySequence>
@@ -58,6 +59,8 @@ public:
     PageSet& pages() { return m_pages; }
     EngineCatalogue& catalogue() { return m_catalogue; }
     SearchDispatch& dispatch() { return m_dispatch; }
+    // The keywords searched for, which the keyword field completes from.
+    KeywordHistory& keywordHistory() { return m_keywordHistory; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }
     PageTabs* pageTabs() const { return m_pageTabs; }
     QLineEdit* keywordField() const { return m_keywordField; }
@@ -145,6 +148,7 @@ private:
     PageSet m_pages;
     EngineCatalogue m_catalogue;
     SearchDispatch m_dispatch{m_catalogue, m_pages};
+    KeywordHistory m_keywordHistory;
     PageCommands m_pageCommands{m_pages, m_dialogs};
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;

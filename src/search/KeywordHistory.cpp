@@ -1,0 +1,102 @@
+#include "search/KeywordHistory.h"
+
+#include "core/Failure.h"
+#include "core/GbText.h"
+#include "core/LineBuffer.h"
+#include "core/TextFile.h"
+
+#include <QSet>
+#include <QStringDecoder>
+
+#include <optional>
+
+namespace {
+
+// A line that holds bytes GB18030 has no character for is taken for damage, not for a keyword.
+std::optional<QString> strictlyDecoded(QByteArrayView line) {
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(line);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool storable(const QString& keyword) {
+    return !keyword.isEmpty() && !keyword.contains(QLatin1Char('\r')) &&
+           !keyword.contains(QLatin1Char('\n')) && toGb(keyword).size() <= LineBuffer::MaxLineBytes;
+}
+
+} // namespace
+
+QByteArray KeywordHistory::toFileBytes(const QStringList& keywords) {
+    LineBuffer lines;
+    for (const QString& keyword : keywords)
+        lines.append(toGb(keyword));
+    return lines.toBytes();
+}
+
+QStringList KeywordHistory::fromFileBytes(const QByteArray& bytes) {
+    QStringList keywords;
+    QSet<QString> seen;
+    LineBuffer::forEachLine(bytes, [&](QByteArrayView line) {
+        if (keywords.size() >= MaxKeywords || line.isEmpty())
+            return;
+        const std::optional<QString> keyword = strictlyDecoded(line);
+        if (!keyword || seen.contains(*keyword))
+            return;
+        seen.insert(*keyword);
+        keywords.append(*keyword);
+    });
+    return keywords;
+}
+
+void KeywordHistory::load() {
+    try {
+        m_keywords = fromFileBytes(readWholeFile(m_path));
+    } catch (const Failure&) {
+        m_keywords.clear();
+    }
+    changed();
+}
+
+KeywordHistory::Write KeywordHistory::record(const QString& keyword) {
+    if (m_paused || !storable(keyword))
+        return Write::Unchanged;
+    if (m_keywords.value(0) == keyword && !m_lastWriteFailed)
+        return Write::Written; // the file already holds this list
+    if (m_keywords.value(0) != keyword) {
+        m_keywords.removeOne(keyword);
+        m_keywords.prepend(keyword);
+        while (m_keywords.size() > MaxKeywords)
+            m_keywords.removeLast();
+        changed();
+    }
+    const bool wasFailing = m_lastWriteFailed;
+    if (save())
+        return Write::Written;
+    return wasFailing ? Write::FailedAgain : Write::Failed;
+}
+
+bool KeywordHistory::clear() {
+    const bool hadKeywords = !m_keywords.isEmpty();
+    m_keywords.clear();
+    if (hadKeywords)
+        changed();
+    return save();
+}
+
+bool KeywordHistory::save() {
+    try {
+        replaceFileAtomically(m_path, toFileBytes(m_keywords));
+        m_lastWriteFailed = false;
+        return true;
+    } catch (const Failure&) {
+        m_lastWriteFailed = true;
+        return false;
+    }
+}
+
+void KeywordHistory::changed() {
+    if (m_changed)
+        m_changed();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The keywords the user searched for, newest first, kept in the line file "ls.qor" of the working folder:
+// one keyword a line, GB2312 (read and written as GB18030), CR LF, replaced whole through a temporary.
+//
+// A keyword is recorded as it was sent: not trimmed, and the same text only once (compared exactly, so
+// "Tobrin" and "tobrin" are two keywords; the completion matches either way). Recording a keyword already
+// there moves it to the top; past MaxKeywords the oldest go. The empty keyword, and one that cannot be a
+// line of the file (a line break in it, or more bytes than a line keeps), are not recorded.
+//
+// Reading follows the line-file rules; a line that is empty, does not decode or repeats an earlier one is
+// skipped, and lines past MaxKeywords are dropped. A missing or unreadable file is an empty history.
+class KeywordHistory final {
+public:
+    static constexpr int MaxKeywords = 200;
+    static inline const QString DefaultPath = QStringLiteral("ls.qor");
+
+    // What a record did to the file.
+    enum class Write {
+        Unchanged,  // nothing to record: empty or unstorable keyword, or paused
+        Written,    // the file holds the new list
+        Failed,     // the file could not be written; the first failure since the last good write
+        FailedAgain // the file could not be written, as on the write before
+    };
+
+    explicit KeywordHistory(QString path = DefaultPath) : m_path(std::move(path)) {}
+
+    // Reads the file, in place of what was held.
+    void load();
+
+    Write record(const QString& keyword);
+    // Empties the list and the file; false when the file could not be written (the list is empty all the
+    // same, but the next start reads the old file).
+    bool clear();
+
+    // While paused (private browsing) a search records nothing, and nothing is written.
+    void setPaused(bool paused) { m_paused = paused; }
+    bool isPaused() const { return m_paused; }
+
+    bool isEmpty() const { return m_keywords.isEmpty(); }
+    const QStringList& keywords() const { return m_keywords; }
+    const QString& path() const { return m_path; }
+
+    // Runs whenever the list changes (load, record, clear), so a completion can follow it.
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+    // The file's bytes for a list of keywords.
+    static QByteArray toFileBytes(const QStringList& keywords);
+    // The keywords a file's bytes hold, by the reading rules above.
+    static QStringList fromFileBytes(const QByteArray& bytes);
+
+private:
+    bool save();
+    void changed();
+
+    QString m_path;
+    QStringList m_keywords;
+    bool m_paused = false;
+    bool m_lastWriteFailed = false;
+    std::function<void()> m_changed;
+};
