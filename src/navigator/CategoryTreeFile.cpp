@@ -44,10 +44,14 @@ void loadCategoryTree(const QString& path, CategoryTree& tree) {
     }
 }
 
+QByteArray categoryTreeText(const CategoryTree& tree) {
+    QByteArray bytes;
+    appendNodes(bytes, tree.topLevel(), 0);
+    return bytes;
+}
+
 void saveCategoryTree(const QString& path, const CategoryTree& tree) {
     if (!isCategoryTreePath(path))
         throw Failure::cannotCreate(path);
-    QByteArray bytes;
-    appendNodes(bytes, tree.topLevel(), 0);
-    replaceFileAtomically(path, bytes);
+    replaceFileAtomically(path, categoryTreeText(tree));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class CategoryTree;
@@ -12,6 +13,9 @@ class CategoryTree;
 // or with "Invalid level (<n>) for item "<name>"" for a line indented two or more levels deeper than the
 // line before it, keeping the nodes read up to there.
 void loadCategoryTree(const QString& path, CategoryTree& tree);
+
+// The tree file's text for the tree.
+QByteArray categoryTreeText(const CategoryTree& tree);
 
 // Replaces the file with the tree; an empty tree gives an empty file. Fails with "Cannot create file <path>",
 // also, touching nothing, for any path but the tree file's own.

@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 #include "core/GbText.h"
 #include "core/TextFile.h"
+#include "navigator/BookmarkImport.h"
 #include "navigator/BuiltInCategories.h"
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/NavigatorPaths.h"
@@ -11,6 +12,7 @@
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSet.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -191,4 +193,23 @@ void Navigator::deleteCategory(const std::optional<NodePath>& selectedNode) {
         return;
     m_commonTree.remove(*selectedNode);
     saveCategoryTree(CategoryTreePath, m_commonTree);
+}
+
+void Navigator::importBookmarks(const QString& path) {
+    BookmarkImport import = planBookmarkImport(readBookmarkFile(path), m_commonTree);
+    if (!import.files.isEmpty()) {
+        // A working folder that has no list yet gets its folder for them.
+        QDir().mkpath(CommonListFolder);
+        replaceFilesTogether(import.files);
+    }
+    m_commonTree = std::move(import.tree);
+    for (const SiteEntry& site : import.addedSites.value(m_currentListPath))
+        m_siteList.append(site);
+    m_dialogs.information(import.summary());
+}
+
+void Navigator::exportBookmarks(const QString& path) {
+    const BookmarkExport exported = collectBookmarkExport(m_commonTree);
+    replaceFileAtomically(path, bookmarkFileBytes(exported.top));
+    m_dialogs.information(exported.summary(path));
 }

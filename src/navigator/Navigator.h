@@ -50,6 +50,12 @@ public:
     void addToCounterpart(std::optional<int> selectedRow);
     void addCategory();
     void deleteCategory(const std::optional<NodePath>& selectedNode);
+    // Brings a browser's bookmarks file into the common tree and its lists, all files replaced together with
+    // the tree file last, and tells what was added and skipped; a file that is no bookmarks file changes
+    // nothing. The shown list gains the sites added to its file.
+    void importBookmarks(const QString& path);
+    // Writes the common tree with its lists as a bookmarks file that browsers import.
+    void exportBookmarks(const QString& path);
 
 private:
     void showList(const QString& path, const QByteArray& name);

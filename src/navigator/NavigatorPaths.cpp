@@ -21,6 +21,37 @@ bool staysInFolder(const QByteArray& name) {
     return isPlainFileName(fromGb(name));
 }
 
+QString keptCategoryName(const QString& name) {
+    // The list's file name is the name in UTF-8 and ".txt"; a save writes a temporary named after it with 18
+    // bytes more, and file names end at 255 bytes.
+    constexpr qsizetype MaxNameBytes = 200;
+    QString kept;
+    kept.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QChar(u'\0'))
+            continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            kept += QLatin1Char(' ');
+        else if (c == QLatin1Char('/'))
+            kept += QChar(u'\uFF0F');
+        else if (c == QLatin1Char('\\'))
+            kept += QChar(u'\uFF3C');
+        else
+            kept += c;
+    }
+    qsizetype indent = 0;
+    while (indent < kept.size() && (kept[indent] == QLatin1Char(' ') || kept[indent] == QLatin1Char('\t')))
+        ++indent;
+    kept.remove(0, indent);
+    if (kept == QLatin1String(".") || kept == QLatin1String(".."))
+        kept.replace(QLatin1Char('.'), QChar(u'\uFF0E'));
+    while (kept.toUtf8().size() > MaxNameBytes)
+        kept.chop(kept.back().isLowSurrogate() && kept.size() > 1 ? 2 : 1);
+    if (kept.isEmpty())
+        kept = QStringLiteral("未命名");
+    return kept;
+}
+
 bool isSiteListPath(const QString& path) {
     for (const QString& folder : {CommonListFolder, AllListFolder}) {
         if (path.startsWith(folder)) {

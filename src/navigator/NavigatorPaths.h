@@ -19,6 +19,12 @@ QString categoryListPath(const QString& folder, const QByteArray& name);
 // file system: its list can be neither opened nor created.
 bool staysInFolder(const QByteArray& name);
 
+// A category name from outside (a folder of imported bookmarks) made into one the navigator can keep: "/"
+// and "\" become their full-width forms, "." and ".." full-width full stops, NUL is dropped, line breaks
+// become blanks and the leading blanks and TABs that the tree file reads as depth are dropped; an empty name
+// becomes "未命名", and a long one is cut so that its list file's name fits the file system.
+QString keptCategoryName(const QString& name);
+
 // The navigator writes nothing but these: a site list lies straight inside "dh/za/" or "dh/sy/", the tree is
 // "qor.qor". Every write checks its path against them, whatever the command composed.
 bool isSiteListPath(const QString& path);

@@ -54,15 +54,19 @@ QList<SiteEntry> loadSiteList(const QString& path) {
     return entries;
 }
 
-void rewriteSiteList(const QString& path, const QList<SiteEntry>& entries) {
-    refuseOutsideListFolders(path);
+QByteArray siteListText(const QList<SiteEntry>& entries) {
     QList<QByteArray> lines;
     lines.reserve(entries.size() * 2);
     for (const SiteEntry& entry : entries) {
         lines.append(entry.name);
         lines.append(entry.address);
     }
-    replaceFileAtomically(path, LineBuffer(std::move(lines)).toBytes());
+    return LineBuffer(std::move(lines)).toBytes();
+}
+
+void rewriteSiteList(const QString& path, const QList<SiteEntry>& entries) {
+    refuseOutsideListFolders(path);
+    replaceFileAtomically(path, siteListText(entries));
 }
 
 QByteArray withAppendedSiteEntry(const QByteArray& text, const SiteEntry& entry) {

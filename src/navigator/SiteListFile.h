@@ -14,6 +14,9 @@
 // Fails with "Cannot open file <path>".
 QList<SiteEntry> loadSiteList(const QString& path);
 
+// The text of a list holding the entries: name and address lines in order, each ending in CR LF.
+QByteArray siteListText(const QList<SiteEntry>& entries);
+
 // Replaces the file with the entries, name and address lines in order; no entries give an empty file.
 // Fails with "Cannot create file <path>", leaving the old file as it was.
 void rewriteSiteList(const QString& path, const QList<SiteEntry>& entries);
