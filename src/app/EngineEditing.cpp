@@ -139,10 +139,15 @@ EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs) {
         auto* browser = dynamic_cast<WebEngineBrowser*>(window.pages().browser(page));
         if (!browser)
             continue;
-        const auto offer = [editing, &dialogs](QWebEngineView* view) {
-            offerDeclaredSearchEngine(view, [editing, view, &dialogs](const QUrl& description) {
+        const auto offer = [editing, &window, &dialogs](QWebEngineView* view) {
+            PageMenuOffers offers;
+            offers.addSearchEngine = [editing, view, &dialogs](const QUrl& description) {
                 runGuarded(dialogs, [&] { editing->addEngineFromPage(view->page(), description); });
-            });
+            };
+            offers.searchSelection = [&window, &dialogs](const QString& keyword) {
+                runGuarded(dialogs, [&] { window.searchSelectedText(keyword); });
+            };
+            installPageContextMenu(view, offers);
         };
         browser->setViewCreatedHandler(offer);
         if (browser->view())

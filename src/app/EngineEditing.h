@@ -42,5 +42,6 @@ private:
     QPointer<EngineEditorDialog> m_editor;
 };
 
-// Adds the engine commands to the window: the settings menu item and the pages' context menus.
+// Adds the engine commands to the window: the settings menu item and the pages' context menus, which also
+// offer to search the selected text.
 EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs);

@@ -5,6 +5,7 @@
 #include "app/Contact.h"
 #include "app/EngineEditing.h"
 #include "app/Fonts.h"
+#include "app/KeywordCompletion.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/Failure.h"
@@ -73,6 +74,8 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     installBrowserExtras(m_pages, m_dialogs, *this, [this](const QString& text) { showStatusText(text); });
     installBrowserCommands(*this, m_dialogs);
     installEngineEditing(*this, m_dialogs);
+    installKeywordCompletion(m_keywordField, m_keywordHistory);
+    m_keywordHistory.load();
 }
 
 // The browsers are child widgets and outlive the page set and the window's members; nothing they report
@@ -194,6 +197,7 @@ void MainWindow::buildCommands() {
         {u"N1", u"Zentavo(&S)", nullptr, nullptr, &MainWindow::enterSearchMode},
         {u"N3", u"Quelmar导航", nullptr, nullptr, &MainWindow::enterNavigatorMode},
         {u"Q1", u"启动设置(&Q)", nullptr, nullptr, &MainWindow::showStartSettings},
+        {u"clearKeywordHistory", u"清除搜索历史", nullptr, nullptr, &MainWindow::clearKeywordHistory},
         {u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
     };
     for (const Command& command : commands)
@@ -403,7 +407,7 @@ void MainWindow::buildMenus() {
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("N7"));
-    add(settings, {u"Q1"});
+    add(settings, {u"Q1", u"clearKeywordHistory"});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
     help->setObjectName(QStringLiteral("A1"));
@@ -465,11 +469,32 @@ void MainWindow::search() {
     // pages' load texts would overwrite it in the status line at once.
     constexpr int MisfitNoticeMs = 10000;
     statusBar()->clearMessage();
-    const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), m_keywordField->text());
+    const QString keyword = m_keywordField->text();
+    const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), keyword);
+    QStringList notices;
     if (!report.misfitNotice.isEmpty())
-        statusBar()->showMessage(report.misfitNotice, MisfitNoticeMs);
+        notices.append(report.misfitNotice);
+    // A history that cannot be kept is told once, not at every search, and never stops one.
+    if (report.keywordSent && m_keywordHistory.record(keyword) == KeywordHistory::Write::Failed)
+        notices.append(QStringLiteral("搜索历史无法保存到 %1").arg(m_keywordHistory.path()));
+    if (!notices.isEmpty())
+        statusBar()->showMessage(notices.join(QStringLiteral("；")), MisfitNoticeMs);
     if (!report.catalogueError.isEmpty())
         throw Failure(report.catalogueError);
+}
+
+void MainWindow::searchSelectedText(const QString& keyword) {
+    if (m_mode == WorkingMode::Navigator)
+        enterSearchMode();
+    m_keywordField->setText(keyword);
+    search();
+}
+
+void MainWindow::clearKeywordHistory() {
+    if (!m_dialogs.confirm(QStringLiteral("确实要清除全部搜索历史吗？"), ApplicationTitle))
+        return;
+    if (!m_keywordHistory.clear())
+        throw Failure::cannotCreate(m_keywordHistory.path());
 }
 
 void MainWindow::stopAll() {

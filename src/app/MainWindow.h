@@ -80,6 +80,9 @@ public:
 
     // Search.
     void search();
+    // Puts the keyword into the keyword field and searches the current category, in search mode.
+    void searchSelectedText(const QString& keyword);
+    void clearKeywordHistory();
     void stopAll();
     void categoryChanged();
     // Page set.
