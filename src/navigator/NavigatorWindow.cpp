@@ -260,6 +260,11 @@ void NavigatorWindow::createMenus() {
                                        &NavigatorWindow::addCategory));
     m_popupMenu2->addAction(addCommand(QStringLiteral("N7"), QStringLiteral("删除分类"), QString(), QString(),
                                        &NavigatorWindow::deleteCategory));
+    m_popupMenu2->addSeparator();
+    m_popupMenu2->addAction(addCommand(QStringLiteral("importBookmarks"), QStringLiteral("导入书签…"),
+                                       QString(), QString(), &NavigatorWindow::importBookmarks));
+    m_popupMenu2->addAction(addCommand(QStringLiteral("exportBookmarks"), QStringLiteral("导出书签…"),
+                                       QString(), QString(), &NavigatorWindow::exportBookmarks));
     m_treeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenu2->popup(m_treeView1->viewport()->mapToGlobal(at)); });
@@ -484,4 +489,23 @@ void NavigatorWindow::addCategory() {
 void NavigatorWindow::deleteCategory() {
     guarded([this] { m_navigator.deleteCategory(selectedCommonNode()); });
     mirrorCommonTree(std::nullopt);
+}
+
+void NavigatorWindow::importBookmarks() {
+    const std::optional<NodePath> selection = selectedCommonNode();
+    guarded([this] {
+        const QString path = m_bookmarkFiles->fileToImport();
+        if (!path.isEmpty())
+            m_navigator.importBookmarks(path);
+    });
+    // New categories go last among their siblings, so the selected one keeps its place.
+    mirrorCommonTree(selection);
+}
+
+void NavigatorWindow::exportBookmarks() {
+    guarded([this] {
+        const QString path = m_bookmarkFiles->fileToExport(suggestedBookmarkExportPath());
+        if (!path.isEmpty())
+            m_navigator.exportBookmarks(path);
+    });
 }

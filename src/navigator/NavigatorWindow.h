@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigator/BookmarkFileChooser.h"
 #include "navigator/Navigator.h"
 
 #include <QPointer>
@@ -55,6 +56,10 @@ public:
     void addSiteToMatchingCommonCategory();
     void addCategory();
     void deleteCategory();
+    void importBookmarks();
+    void exportBookmarks();
+    // Where the bookmark commands ask for their files; the desktop's dialogs unless set.
+    void setBookmarkFileChooser(BookmarkFileChooser& chooser) { m_bookmarkFiles = &chooser; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -104,4 +109,6 @@ private:
     enum class BoxHold { None, BoxUp, BoxClosed, AskedAgain };
     BoxHold m_boxHold = BoxHold::None;
     QPointer<QWidget> m_heldFor;
+    QtBookmarkFileChooser m_desktopBookmarkFiles{this};
+    BookmarkFileChooser* m_bookmarkFiles = &m_desktopBookmarkFiles;
 };
