@@ -1,8 +1,11 @@
 // Prints how long the navigator window takes to load and show a list of 100,000 sites through its real list
 // view and model: once at creation (the default list) and once for a category clicked in the common tree.
+// Then how long 导入书签… takes for a browser's bookmarks file of 10,000 links in 110 folders, through the
+// window's command, and once more for the same file, whose links the lists then hold already.
 // Run offscreen: QT_QPA_PLATFORM=offscreen.
 
 #include "core/GbText.h"
+#include "navigator/BookmarkFileChooser.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/model/PageSet.h"
 #include "support/ScriptedDialogs.h"
@@ -21,6 +24,9 @@
 namespace {
 
 constexpr int Sites = 100000;
+constexpr int BookmarkFolders = 10;
+constexpr int BookmarkSubfolders = 10;
+constexpr int BookmarkLinksPerFolder = 100;
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -36,6 +42,44 @@ QByteArray siteList(const QString& prefix) {
     }
     return bytes;
 }
+
+// Nested as browsers export: 10 folders of 10 subfolders of 100 links each, CJK names, an icon per link.
+QByteArray bookmarksFile() {
+    QByteArray file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                      "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n";
+    for (int folder = 0; folder < BookmarkFolders; ++folder) {
+        const QByteArray f = QByteArray::number(folder);
+        file += "    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000000\">" +
+                QStringLiteral("书签文件夹").toUtf8() + f + "</H3>\n    <DL><p>\n";
+        for (int sub = 0; sub < BookmarkSubfolders; ++sub) {
+            const QByteArray s = f + '-' + QByteArray::number(sub);
+            file += "        <DT><H3>" + QStringLiteral("子文件夹").toUtf8() + s + "</H3>\n        <DL><p>\n";
+            for (int link = 0; link < BookmarkLinksPerFolder; ++link) {
+                const QByteArray l = s + '-' + QByteArray::number(link);
+                file += "            <DT><A HREF=\"https://www.example" + l +
+                        ".com.cn/path?a=1&amp;b=2\" "
+                        "ADD_DATE=\"1700000000\" "
+                        "ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ\">" +
+                        QStringLiteral("网站名称 &amp; 说明 ").toUtf8() + l + "</A>\n";
+            }
+            file += "        </DL><p>\n";
+        }
+        file += "    </DL><p>\n";
+    }
+    return file + "</DL><p>\n";
+}
+
+// Answers every import with one file.
+class OneFile final : public BookmarkFileChooser {
+public:
+    explicit OneFile(QString path) : m_path(std::move(path)) {}
+    QString fileToImport() override { return m_path; }
+    QString fileToExport(const QString&) override { return QString(); }
+
+private:
+    QString m_path;
+};
 
 // Shown means laid out and painted: the pending events are handled, then the list paints at once.
 void paintNow(QTreeView* list) {
@@ -92,6 +136,30 @@ int main(int argc, char** argv) {
 
     if (!dialogs.shown.isEmpty()) {
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(dialogs.shown.join(QLatin1Char('\n'))));
+        return 1;
+    }
+
+    const QByteArray bookmarks = bookmarksFile();
+    if (!writeFile(QStringLiteral("bookmarks.html"), bookmarks)) {
+        std::fprintf(stderr, "cannot write the bookmarks file\n");
+        return 1;
+    }
+    OneFile chooser(QStringLiteral("bookmarks.html"));
+    form->setBookmarkFileChooser(chooser);
+    const int links = BookmarkFolders * BookmarkSubfolders * BookmarkLinksPerFolder;
+    for (const char* what :
+         {"import 10,000 bookmarks (110 new categories)", "import them again (all listed)"}) {
+        timer.restart();
+        form->importBookmarks();
+        QApplication::processEvents();
+        std::printf("%-52s %8.1f ms  (%d links, %lld KB; aim: under 1000 ms)\n", what,
+                    double(timer.nsecsElapsed()) / 1e6, links,
+                    static_cast<long long>(bookmarks.size() / 1024));
+    }
+    if (dialogs.shown.size() != 2 || !dialogs.shown.first().contains(QStringLiteral("新增网站 10000 个")) ||
+        tree->topLevelItemCount() != 2 + BookmarkFolders) {
+        std::fprintf(stderr, "the import did not add what the file holds: %s\n",
+                     qPrintable(dialogs.shown.join(QLatin1Char('\n'))));
         return 1;
     }
     QDir::setCurrent(QDir::tempPath());

@@ -142,8 +142,15 @@ void replaceFilesTogether(const QList<FileReplacement>& files) {
             throw Failure::cannotCreate(files[i].path);
         }
     }
-    for (const QByteArray& target : targets)
-        syncFolderOf(target);
+    // Files of one folder share its sync: the renames are all in it by now.
+    QList<QByteArray> synced;
+    for (const QByteArray& target : targets) {
+        const QByteArray folder = target.left(target.lastIndexOf('/') + 1);
+        if (!synced.contains(folder)) {
+            synced.append(folder);
+            syncFolderOf(target);
+        }
+    }
 }
 
 void removeStaleTemporaries(const QStringList& folders) {
