@@ -43,6 +43,8 @@ ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, 
 
 // The secondary windows go first: the main window owns the pages the navigator works on.
 ProgramWindows::~ProgramWindows() {
+    // The next windows start in the persistent profile, as every run does.
+    usePrivateWebProfile(m_mainWindow->pages(), false);
     m_settingsDialog.reset();
     m_navigatorWindow.reset();
     m_aboutBox.reset();
@@ -50,7 +52,7 @@ ProgramWindows::~ProgramWindows() {
 
 BrowserFactory webEngineBrowsers() {
     return [](QWidget* parent) {
-        auto* browser = new WebEngineBrowser(tobrinWebProfile, parent);
+        auto* browser = new WebEngineBrowser(currentWebProfile, parent);
         return BrowserPane{browser, browser};
     };
 }

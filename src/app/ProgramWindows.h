@@ -32,5 +32,6 @@ private:
     std::unique_ptr<StartSettingsDialog> m_settingsDialog;
 };
 
-// Pages that show the web through Qt WebEngine, all in the program's one persistent profile.
+// Pages that show the web through Qt WebEngine, in the persistent profile or, while private browsing is on,
+// the off-the-record one.
 BrowserFactory webEngineBrowsers();

@@ -7,6 +7,7 @@
 #include "pages/model/PageSet.h"
 
 #include <QPointer>
+#include <QWebEngineProfile>
 
 void installBrowserExtras(PageSet& pages, Dialogs& dialogs, QWidget& window,
                           const std::function<void(const QString&)>& status) {
@@ -21,7 +22,9 @@ void installBrowserExtras(PageSet& pages, Dialogs& dialogs, QWidget& window,
             browser->setPrintFailureHandler(
                 [d](const QString& text) { runGuarded(*d, [&] { d->information(text); }); });
     QWidget* w = &window;
+    // The private profile of each spell of private browsing gets its own, which goes with it.
     whenWebProfileReady(w, [w, d, status](QWebEngineProfile* profile) {
-        new Downloads(profile, *d, fileSaveDialog(w), status, w);
+        auto* downloads = new Downloads(profile, *d, fileSaveDialog(w), status, w);
+        QObject::connect(profile, &QObject::destroyed, downloads, &QObject::deleteLater);
     });
 }

@@ -1,16 +1,13 @@
 #include "pages/browser/WebEngineBrowser.h"
 
 #include "core/Failure.h"
-#include "pages/browser/AcceptLanguage.h"
 #include "pages/browser/AddressReading.h"
 #include "pages/browser/Downloads.h"
 #include "pages/browser/ScriptBoxPage.h"
 #include "pages/browser/WebPolicy.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLocale>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,7 +18,6 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <memory>
@@ -38,6 +34,22 @@ WebEngineBrowser::~WebEngineBrowser() {
     if (m_view) {
         m_view->page()->disconnect(this);
         m_view->disconnect(this);
+    }
+}
+
+void WebEngineBrowser::dropView() {
+    if (!m_view)
+        return;
+    m_loadPending = false;
+    m_view->page()->disconnect(this);
+    m_view->disconnect(this);
+    setFocusProxy(nullptr);
+    delete std::exchange(m_view, nullptr);
+    m_hasDocument = false;
+    m_refusal.clear();
+    if (std::exchange(m_loading, false)) {
+        m_stopping = false;
+        reportLoading(false);
     }
 }
 
@@ -253,44 +265,4 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     if (m_viewCreatedHandler)
         m_viewCreatedHandler(m_view);
     return m_view;
-}
-
-namespace {
-
-struct ProfileWaiter {
-    QPointer<QObject> context;
-    std::function<void(QWebEngineProfile*)> ready;
-};
-
-QWebEngineProfile* g_profile = nullptr;
-QList<ProfileWaiter>& profileWaiters() {
-    static QList<ProfileWaiter> waiters;
-    return waiters;
-}
-
-} // namespace
-
-QWebEngineProfile* tobrinWebProfile() {
-    if (g_profile)
-        return g_profile;
-    auto* p = new QWebEngineProfile(QStringLiteral("tobrin"), QCoreApplication::instance());
-    p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-    // Old Chinese pages often declare no character set; they were written in GB2312.
-    p->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
-    // Search engines serve an "outdated browser" page to a product they do not know.
-    p->setHttpUserAgent(userAgentWithoutEngineToken(p->httpUserAgent()));
-    // Sites answer in the language asked for first; the process locale may well be English.
-    p->setHttpAcceptLanguage(acceptLanguageFor(QLocale::system().uiLanguages()));
-    g_profile = p;
-    for (const ProfileWaiter& waiter : std::exchange(profileWaiters(), {}))
-        if (waiter.context)
-            waiter.ready(p);
-    return p;
-}
-
-void whenWebProfileReady(QObject* context, std::function<void(QWebEngineProfile*)> ready) {
-    if (g_profile)
-        ready(g_profile);
-    else
-        profileWaiters().append({context, std::move(ready)});
 }

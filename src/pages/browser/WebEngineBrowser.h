@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/browser/BrowserControl.h"
+#include "pages/browser/WebProfiles.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -51,6 +52,10 @@ public:
 
     QWebEngineView* view() const { return m_view; }
 
+    // Lets go of the view with its document and history; the next load makes a new one, in the profile the
+    // source gives then. A load under way ends as stopped.
+    void dropView();
+
 private:
     QWebEngineView* ensureView();
     void startPendingLoad();
@@ -80,12 +85,3 @@ private:
     std::function<void(const QString&)> m_printFailureHandler;
     std::function<void(QWebEngineView*)> m_viewCreatedHandler;
 };
-
-// The one persistent profile every page uses (cookies and logins survive a restart). Pages without a declared
-// character set read as GB18030; the user agent names Chromium, not the engine.
-//
-// Made when the first page needs it, not with the windows: making it starts the engine, which takes a while,
-// and the window should be on screen by then.
-QWebEngineProfile* tobrinWebProfile();
-// Runs `ready` once that profile exists (at once when it does already), unless `context` is gone by then.
-void whenWebProfileReady(QObject* context, std::function<void(QWebEngineProfile*)> ready);

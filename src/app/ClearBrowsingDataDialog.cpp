@@ -1,0 +1,110 @@
+#include "app/ClearBrowsingDataDialog.h"
+
+#include "core/CommandGuard.h"
+#include "core/Failure.h"
+#include "pages/browser/ProfileSiteData.h"
+#include "pages/browser/WebProfiles.h"
+#include "search/KeywordHistory.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidget* parent)
+    : QDialog(parent), m_keywordHistoryEmpty(keywordHistoryEmpty) {
+    setObjectName(QStringLiteral("ClearBrowsingData"));
+    setWindowTitle(QStringLiteral("清除浏览数据"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("清除以下浏览数据:")));
+    for (const BrowsingDataItem& item : offeredBrowsingData(keywordHistoryEmpty)) {
+        auto* box = new QCheckBox(item.caption);
+        box->setObjectName(item.objectName);
+        box->setAccessibleName(item.caption);
+        // The cache only costs a slower first load; the rest is the user's to choose.
+        box->setChecked(item.data == BrowsingData::Cache);
+        connect(box, &QCheckBox::toggled, this, &ClearBrowsingDataDialog::showNote);
+        layout->addWidget(box);
+        m_boxes.append({item.data, box});
+    }
+    m_note = new QLabel;
+    m_note->setObjectName(QStringLiteral("nextStartNote"));
+    m_note->setWordWrap(true);
+    m_note->setMinimumWidth(320);
+    layout->addWidget(m_note);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_cancel = buttons->button(QDialogButtonBox::Cancel);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_ok->setText(QStringLiteral("清除"));
+    m_cancel->setText(QStringLiteral("取消"));
+    m_ok->setAccessibleName(m_ok->text());
+    m_cancel->setAccessibleName(m_cancel->text());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    showNote();
+}
+
+QList<BrowsingData> ClearBrowsingDataDialog::ticked() const {
+    QList<BrowsingData> result;
+    for (const auto& [item, box] : m_boxes)
+        if (box->isChecked())
+            result.append(item);
+    return result;
+}
+
+BrowsingDataClearing ClearBrowsingDataDialog::clearing() const {
+    return clearingFor(ticked(), m_keywordHistoryEmpty);
+}
+
+QCheckBox* ClearBrowsingDataDialog::checkBox(BrowsingData which) const {
+    for (const auto& [item, box] : m_boxes)
+        if (item == which)
+            return box;
+    return nullptr;
+}
+
+void ClearBrowsingDataDialog::showNote() {
+    const QString note = nextStartNote(clearing());
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    adjustSize();
+}
+
+void clearBrowsingData(const BrowsingDataClearing& clearing, KeywordHistory& history) {
+    if (clearing.httpCache || clearing.cookies || clearing.visitedLinks) {
+        // A run whose start-up ended early has not made the profile yet; its data are on disk all the same.
+        tobrinWebProfile();
+        clearWebProfiles({clearing.httpCache, clearing.cookies, clearing.visitedLinks});
+    }
+    if (clearing.siteDataAtNextStart && !markSiteDataForRemoval(tobrinProfileFolder()))
+        throw Failure(
+            QStringLiteral("Cannot create file %1")
+                .arg(QDir::toNativeSeparators(QDir(tobrinProfileFolder()).filePath(SiteDataMarkName))));
+    if (clearing.keywordHistory && !history.clear())
+        throw Failure(QStringLiteral("Cannot create file %1").arg(history.path()));
+}
+
+ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs,
+                                                     KeywordHistory& history) {
+    auto* dialog = new ClearBrowsingDataDialog(history.isEmpty(), &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> owner(&window);
+    QObject::connect(dialog, &QDialog::accepted, &window, [dialog, owner, &dialogs, &history] {
+        runGuarded(dialogs, [&] {
+            clearBrowsingData(dialog->clearing(), history);
+            if (auto* main = qobject_cast<QMainWindow*>(owner.data()))
+                main->statusBar()->showMessage(QStringLiteral("浏览数据已清除"), 5000);
+        });
+    });
+    dialog->open();
+    return dialog;
+}
