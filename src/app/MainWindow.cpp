@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/BrowserCommands.h"
+#include "app/CompareCommands.h"
 #include "app/Contact.h"
 #include "app/EngineEditing.h"
 #include "app/Fonts.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     installBrowserExtras(m_pages, m_dialogs, *this, [this](const QString& text) { showStatusText(text); });
     installBrowserCommands(*this, m_dialogs);
     installEngineEditing(*this, m_dialogs);
+    installCompareCommands(*this, m_dialogs);
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
 }
@@ -186,6 +188,8 @@ void MainWindow::buildCommands() {
          {K(Qt::CTRL | Qt::Key_W)},
          u"关闭当前"},
         {u"N6", u"关闭所有", u"关闭所有正在浏览的页面", nullptr, &MainWindow::closeAllPages, {}, u"关闭所有"},
+        {u"compareView", u"并排比较", nullptr, u"compare", &MainWindow::toggleCompareView,
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}},
         {u"openAddressInCurrentPage", u"当前页", u"把此地址在当前页面中打开", u"currentpage",
          &MainWindow::openAddressInCurrentPage},
         {u"openAddressInNewPage", u"新页", u"把此地址在新页面中打开", u"newpage",
@@ -261,6 +265,7 @@ void MainWindow::buildPageCommandBar() {
     add(u"SpeedButton9", u"P1");
     add(u"SpeedButton10", u"A3");
     m_toolBar3->addSeparator();
+    add(u"compareButton", u"compareView");
     m_toolBar3->addSeparator();
     add(u"SpeedButton11", u"L1");
     add(u"SpeedButton13", u"M1");
@@ -399,7 +404,8 @@ void MainWindow::buildMenus() {
     // The page commands that have a key of their own join the search here, with the browser keys.
     m_pageMenu = menuBar()->addMenu(QStringLiteral("处理(&D)"));
     m_pageMenu->setObjectName(QStringLiteral("Process"));
-    add(m_pageMenu, {u"D1", nullptr, u"goBack", u"goForward", u"stopPage", u"reloadPage", nullptr, u"C1"});
+    add(m_pageMenu, {u"D1", nullptr, u"goBack", u"goForward", u"stopPage", u"reloadPage", nullptr, u"C1", nullptr,
+                        u"compareView"});
 
     QMenu* mode = menuBar()->addMenu(QStringLiteral("状态(&Z)"));
     mode->setObjectName(QStringLiteral("Z1"));
@@ -515,6 +521,10 @@ void MainWindow::closeCurrentPage() {
 
 void MainWindow::closeAllPages() {
     ::closeAllPages(m_pages, pageSlots());
+}
+
+void MainWindow::toggleCompareView() {
+    m_pageTabs->setCompareView(!m_pageTabs->isComparing());
 }
 
 void MainWindow::goBack() {

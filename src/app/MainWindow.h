@@ -90,6 +90,8 @@ public:
     void showStatusText(const QString& text);
     void closeCurrentPage();
     void closeAllPages();
+    // Several shown numbered pages side by side, or back to one.
+    void toggleCompareView();
     // Page commands, on the current page or all shown pages.
     void goBack();
     void goForward();

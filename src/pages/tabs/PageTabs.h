@@ -3,14 +3,20 @@
 #include "pages/model/PageSet.h"
 #include "pages/tabs/MultiRowTabBar.h"
 
+#include <QList>
 #include <QWidget>
 
+class CompareArea;
 class QStackedWidget;
 
 // The main window's page tabs, a view of the page set: the pages stacked above a tab bar along the bottom
 // edge that wraps into several rows when the tabs do not fit. Tabs shown, captions and the current tab
 // follow the model, a numbered page that loads shows the loading icon, and a page's title is its tab's
 // tool tip. Only a selection made by the user is reported.
+//
+// In the compare view the page area shows several numbered pages side by side in place of the stack. The
+// pages are moved there and back, never reloaded. A click in a pane selects its page as a click on its tab
+// does; selecting a tab brings its page into the first pane, and the home tab goes back to the stack.
 class PageTabs final : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +24,7 @@ public:
 
     void addTab(QWidget* page, const QString& caption);
     int count() const;
+    // The current page's widget, in the stack or in a pane.
     QWidget* currentWidget() const;
     MultiRowTabBar* tabBar() const { return m_bar; }
 
@@ -36,14 +43,38 @@ public:
     // Selects a shown page as a click on its tab does, reported through pageSelectedByUser.
     void selectByUser(int page);
 
+    bool isComparing() const { return m_comparing; }
+    // Entering needs two shown numbered pages; with fewer, tooFewPagesToCompare is signalled and the tabs
+    // stay as they are.
+    void setCompareView(bool on);
+    int comparePaneCount() const { return m_paneCount; }
+    // 2, 3 or 4; in the compare view the panes are filled anew.
+    void setComparePaneCount(int count);
+    CompareArea* compareArea() const { return m_compare; }
+
 Q_SIGNALS:
     void pageSelectedByUser(int page);
     // The tabs have taken in a change of the model.
     void synced();
+    void compareViewChanged(bool on);
+    void tooFewPagesToCompare();
 
 private:
+    QList<int> shownNumbered() const;
+    void fillPanes(const QList<int>& pages);
+    void refreshPanes();
+    void scheduleRefresh();
+    void showInStack(int page);
+    int stackPosition(int page) const;
+    QString captionOf(int page) const;
+
     PageSet& m_pages;
     QStackedWidget* m_stack;
+    CompareArea* m_compare;
     MultiRowTabBar* m_bar;
+    QList<QWidget*> m_widgets; // by page
     bool m_syncing = false;
+    bool m_comparing = false;
+    bool m_refreshPending = false;
+    int m_paneCount = 2;
 };
