@@ -188,7 +188,11 @@ void MainWindow::buildCommands() {
          {K(Qt::CTRL | Qt::Key_W)},
          u"关闭当前"},
         {u"N6", u"关闭所有", u"关闭所有正在浏览的页面", nullptr, &MainWindow::closeAllPages, {}, u"关闭所有"},
-        {u"compareView", u"并排比较", nullptr, u"compare", &MainWindow::toggleCompareView,
+        {u"compareView",
+         u"并排比较",
+         nullptr,
+         u"compare",
+         &MainWindow::toggleCompareView,
          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}},
         {u"openAddressInCurrentPage", u"当前页", u"把此地址在当前页面中打开", u"currentpage",
          &MainWindow::openAddressInCurrentPage},
@@ -404,8 +408,8 @@ void MainWindow::buildMenus() {
     // The page commands that have a key of their own join the search here, with the browser keys.
     m_pageMenu = menuBar()->addMenu(QStringLiteral("处理(&D)"));
     m_pageMenu->setObjectName(QStringLiteral("Process"));
-    add(m_pageMenu, {u"D1", nullptr, u"goBack", u"goForward", u"stopPage", u"reloadPage", nullptr, u"C1", nullptr,
-                        u"compareView"});
+    add(m_pageMenu, {u"D1", nullptr, u"goBack", u"goForward", u"stopPage", u"reloadPage", nullptr, u"C1",
+                     nullptr, u"compareView"});
 
     QMenu* mode = menuBar()->addMenu(QStringLiteral("状态(&Z)"));
     mode->setObjectName(QStringLiteral("Z1"));
