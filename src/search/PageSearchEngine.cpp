@@ -1,5 +1,7 @@
 #include "search/PageSearchEngine.h"
 
+#include "search/SelectionSearch.h"
+
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -8,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -86,17 +89,39 @@ bool isWebAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
+// Offers the selection right below the engine's Copy, where the selection's own entries stand.
+void offerSelectionSearch(QMenu* menu, QWebEngineView* view,
+                          const std::function<void(const QString&)>& searchSelection) {
+    const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
+    if (!searchSelection || !request)
+        return;
+    const QString keyword = selectionKeyword(request->selectedText());
+    if (keyword.isEmpty())
+        return;
+    auto* offer = new QAction(selectionSearchMenuText(keyword), menu);
+    offer->setObjectName(QStringLiteral("searchSelectionAction"));
+    QObject::connect(offer, &QAction::triggered, view,
+                     [searchSelection, keyword] { searchSelection(keyword); });
+    const QList<QAction*> entries = menu->actions();
+    const qsizetype copy = entries.indexOf(view->pageAction(QWebEnginePage::Copy));
+    QAction* before = copy >= 0 && copy + 1 < entries.size() ? entries.at(copy + 1)
+                      : copy >= 0                            ? nullptr
+                                                             : entries.value(0);
+    menu->insertAction(before, offer);
+}
+
 } // namespace
 
-void offerDeclaredSearchEngine(QWebEngineView* view, std::function<void(const QUrl&)> add) {
+void installPageContextMenu(QWebEngineView* view, PageMenuOffers offers) {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, add](const QPoint& at) {
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, offers](const QPoint& at) {
         // The engine's own menu for what was clicked, made now: it reads the request of this click.
         QPointer<QMenu> menu = view->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         // The engine shows a page's source as a new view-source: page, which pages may not open; the entry
         // would do nothing.
         menu->removeAction(view->pageAction(QWebEnginePage::ViewSource));
+        offerSelectionSearch(menu, view, offers.searchSelection);
         const QPoint where = view->mapToGlobal(at);
         const auto shown = std::make_shared<bool>(false);
         const auto show = [menu, where, shown] {
@@ -104,7 +129,12 @@ void offerDeclaredSearchEngine(QWebEngineView* view, std::function<void(const QU
                 return;
             menu->popup(where);
         };
+        if (!offers.addSearchEngine) {
+            show();
+            return;
+        }
         const QPointer<QWebEngineView> source(view);
+        const auto add = offers.addSearchEngine;
         view->page()->runJavaScript(DeclaredDescriptionScript, ProgramWorld,
                                     [menu, source, add, show, shown](const QVariant& answer) {
                                         const QUrl description(answer.toString());

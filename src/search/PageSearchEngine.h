@@ -9,12 +9,19 @@
 class QWebEnginePage;
 class QWebEngineView;
 
-// The search engine a page declares, <link rel="search" type="application/opensearchdescription+xml"
-// href=…>, as the page's context menu offers it.
+// What a page's context menu offers for searching, beside the engine's own entries: the search engine the
+// page declares (<link rel="search" type="application/opensearchdescription+xml" href=…>) and the text
+// selected in it.
+struct PageMenuOffers {
+    // 添加为搜索引擎… whenever the page declares a description; gets the description's address. The page is
+    // asked as the menu opens, so a link a script added counts too.
+    std::function<void(const QUrl& description)> addSearchEngine;
+    // 用Tobrin搜索“…” whenever the click was on selected text; gets the keyword the selection gives.
+    std::function<void(const QString& keyword)> searchSelection;
+};
 
-// Adds 添加为搜索引擎… to the view's context menu whenever its page declares a description; `add` gets the
-// description's address. The page is asked as the menu opens, so a link a script added counts too.
-void offerDeclaredSearchEngine(QWebEngineView* view, std::function<void(const QUrl& description)> add);
+// Gives the view the context menu that makes these offers.
+void installPageContextMenu(QWebEngineView* view, PageMenuOffers offers);
 
 struct PageFetch {
     QByteArray bytes;

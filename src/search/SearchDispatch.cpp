@@ -46,6 +46,7 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
         m_pages.browser(k)->stop();
     QStringList misfits;
     QStringList unknownEncodings;
+    bool keywordSent = false;
     for (int k = 1; k <= PageSet::NumberedPages; ++k) {
         if (!m_pages.isShown(k))
             continue;
@@ -63,8 +64,10 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
             misfits.append(QStringLiteral("“%1”的编码 %2")
                                .arg(fromGb(m_pages.caption(k)), keywordEncodingLabel(*encoding)));
         ignoringBrowserErrors([&] { m_pages.browser(k)->navigate(request.url); });
+        keywordSent = keywordSent || PositionTakesKeyword[size_t(i)];
     }
     SearchReport report;
+    report.keywordSent = keywordSent;
     if (!misfits.isEmpty())
         report.misfitNotice = misfitNotice(misfits);
     report.catalogueError = unknownEncodings.join(QLatin1Char('\n'));

@@ -16,6 +16,8 @@ struct SearchReport {
     QString misfitNotice;
     // For the error box, one line per engine whose encoding name is unknown; those pages were not loaded.
     QString catalogueError;
+    // Whether at least one page was sent an address with the keyword in it.
+    bool keywordSent = false;
 };
 
 // Binds the first ten engines of the active category by position to the numbered pages 1..10 and runs a

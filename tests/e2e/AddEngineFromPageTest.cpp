@@ -34,23 +34,6 @@ QByteArray describedEngine(const QByteArray& origin) {
            origin + "/find?q={searchTerms}&amp;p={startPage?}&amp;from=os\"/>\n</OpenSearchDescription>\n";
 }
 
-// The menu the page's right-click opened, once it shows.
-QMenu* shownContextMenu() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
-            return menu;
-    return nullptr;
-}
-
-// Right-clicks the page as the user does until its menu shows; the renderer takes input once it has drawn.
-QMenu* rightClick(QWebEngineView* view, const QPoint& at) {
-    for (int attempt = 0; attempt < 5 && !shownContextMenu(); ++attempt) {
-        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, at);
-        runEventsUntil([] { return shownContextMenu() != nullptr; }, 3000);
-    }
-    return shownContextMenu();
-}
-
 TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsEncoding) {
     server.serve("/site", {SitePage});
     server.serve("/opensearch.xml", {describedEngine(server.origin()),

@@ -17,11 +17,13 @@
 #include "support/TempWorkDir.h"
 
 #include <QDeadlineTimer>
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +103,23 @@ inline bool clickForNewWindow(QWebEngineView* view, const QString& id) {
     }
     QObject::disconnect(counting);
     return requests > 0;
+}
+
+// The menu a page's right-click opened, once it shows.
+inline QMenu* shownContextMenu() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+// Right-clicks the page as the user does until its menu shows; the renderer takes input once it has drawn.
+inline QMenu* rightClick(QWebEngineView* view, const QPoint& at) {
+    for (int attempt = 0; attempt < 5 && !shownContextMenu(); ++attempt) {
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, at);
+        runEventsUntil([] { return shownContextMenu() != nullptr; }, 3000);
+    }
+    return shownContextMenu();
 }
 
 // The windows built as the program's entry builds them: the main window with the real WebEngine browsers
