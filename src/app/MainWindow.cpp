@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/BrowserCommands.h"
+#include "app/ClearBrowsingDataDialog.h"
 #include "app/CompareCommands.h"
 #include "app/Contact.h"
 #include "app/EngineEditing.h"
@@ -13,6 +14,7 @@
 #include "core/GbText.h"
 #include "core/Shell.h"
 #include "pages/browser/BrowserExtras.h"
+#include "pages/browser/WebProfiles.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
 #include "pages/tabs/PageTabs.h"
@@ -68,6 +70,11 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     m_statusPanel->setTextFormat(Qt::PlainText); // sites' own texts, "<" and all
     m_statusPanel->setMinimumWidth(50);
     statusBar()->addWidget(m_statusPanel, 1);
+    m_privateMark = new QLabel(QStringLiteral("无痕"));
+    m_privateMark->setObjectName(QStringLiteral("privateMark"));
+    m_privateMark->setAccessibleName(QStringLiteral("无痕浏览"));
+    m_privateMark->hide();
+    statusBar()->addPermanentWidget(m_privateMark);
     statusBar()->setSizeGripEnabled(true);
 
     m_pages.setChangeHandler([this] { mirrorPages(); });
@@ -206,6 +213,8 @@ void MainWindow::buildCommands() {
         {u"N3", u"Quelmar导航", nullptr, nullptr, &MainWindow::enterNavigatorMode},
         {u"Q1", u"启动设置(&Q)", nullptr, nullptr, &MainWindow::showStartSettings},
         {u"clearKeywordHistory", u"清除搜索历史", nullptr, nullptr, &MainWindow::clearKeywordHistory},
+        {u"privateBrowsing", u"无痕浏览", nullptr, nullptr, &MainWindow::switchPrivateBrowsing},
+        {u"clearBrowsingData", u"清除浏览数据…", nullptr, nullptr, &MainWindow::clearBrowsingData},
         {u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
     };
     for (const Command& command : commands)
@@ -214,6 +223,7 @@ void MainWindow::buildCommands() {
     for (const char16_t* name : {u"N1", u"N3"})
         action(QString::fromUtf16(name))->setCheckable(true);
     action(QStringLiteral("N1"))->setChecked(true);
+    action(QStringLiteral("privateBrowsing"))->setCheckable(true);
     leaveEscapeToThePageUnlessItLoads();
 }
 
@@ -417,7 +427,8 @@ void MainWindow::buildMenus() {
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("N7"));
-    add(settings, {u"Q1", u"clearKeywordHistory"});
+    add(settings,
+        {u"Q1", nullptr, u"privateBrowsing", u"clearBrowsingData", u"clearKeywordHistory", nullptr});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
     help->setObjectName(QStringLiteral("A1"));
@@ -616,6 +627,26 @@ void MainWindow::closeNumberedPagesForNavigator() {
 void MainWindow::showStartSettings() {
     if (m_windows.showStartSettings)
         m_windows.showStartSettings();
+}
+
+// The numbered pages close as close all closes them; then every page, the home page too, browses in the
+// other profile, and the home page opens the start page there. A close that fails leaves the state and its
+// check mark as they were. While private browsing is on, searches add nothing to the keyword history.
+void MainWindow::switchPrivateBrowsing() {
+    const bool on = !m_privateBrowsing;
+    QAction* item = action(QStringLiteral("privateBrowsing"));
+    item->setChecked(m_privateBrowsing);
+    closeAllPages();
+    usePrivateWebProfile(m_pages, on);
+    m_privateBrowsing = on;
+    item->setChecked(on);
+    m_privateMark->setVisible(on);
+    m_keywordHistory.setPaused(on);
+    m_pages.browser(PageSet::HomePage)->navigate(StartPageAddress);
+}
+
+void MainWindow::clearBrowsingData() {
+    openClearBrowsingDataDialog(*this, m_dialogs, m_keywordHistory);
 }
 
 void MainWindow::showAbout() {

@@ -72,6 +72,7 @@ public:
     // The navigator's in-use table once attached, which the new-page commands share.
     PageSlotTable& pageSlots();
     WorkingMode workingMode() const { return m_mode; }
+    bool isBrowsingPrivately() const { return m_privateBrowsing; }
 
     static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
 
@@ -110,6 +111,8 @@ public:
     void switchMode(WorkingMode mode);
     // Settings, about, help and contact.
     void showStartSettings();
+    void switchPrivateBrowsing();
+    void clearBrowsingData();
     void showAbout();
     void writeToAuthor();
     void visitHomePage();
@@ -157,6 +160,7 @@ private:
     PageCommands m_pageCommands{m_pages, m_dialogs};
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;
+    bool m_privateBrowsing = false;
 
     QToolBar* m_toolBar1 = nullptr;
     QToolBar* m_toolBar2 = nullptr;
@@ -168,4 +172,5 @@ private:
     QLineEdit* m_addressField = nullptr;
     QMenu* m_pageMenu = nullptr;
     QLabel* m_statusPanel = nullptr;
+    QLabel* m_privateMark = nullptr; // 无痕, at the status line's right end while private browsing is on
 };
