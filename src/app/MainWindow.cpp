@@ -148,6 +148,13 @@ QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* 
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setDefaultAction(command);
+    // A screen reader reads a button by its name, which Qt takes from the caption alone: a button that shows
+    // its icon alone is named by its hint. A captioned one keeps its caption, and the hint is read after it.
+    if (iconOnly) {
+        const auto name = [button, command] { button->setAccessibleName(command->toolTip()); };
+        name();
+        connect(command, &QAction::changed, button, name);
+    }
     bar->addWidget(button);
     return button;
 }
@@ -400,6 +407,9 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
     m_pageTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageTabs->tabBar(), &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->popup(m_pageTabs->tabBar()->mapToGlobal(at)); });
+    // A middle click on a tab closes that page as close current closes the current one.
+    connect(m_pageTabs->tabBar(), &MultiRowTabBar::tabCloseRequested, this,
+            [this](int page) { guarded([this, page] { closePage(m_pages, pageSlots(), page); }); });
     setCentralWidget(m_pageTabs);
 }
 

@@ -70,6 +70,8 @@ QToolButton* speedButton(QWidget* strip, const QString& name, int x, QAction* co
     button->setAutoRaise(true);
     button->setGeometry(x, 3, 25, 23);
     button->setDefaultAction(command);
+    // The caption is not shown; without a name of its own the button would have none to be read by.
+    button->setAccessibleName(command->toolTip());
     return button;
 }
 

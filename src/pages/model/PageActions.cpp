@@ -5,12 +5,16 @@
 #include "pages/model/PageSlotTable.h"
 
 void closeCurrentPage(PageSet& pages, PageSlotTable& slots) {
-    const std::optional<int> k = pages.currentNumbered();
-    if (!k)
+    if (const std::optional<int> k = pages.currentNumbered())
+        closePage(pages, slots, *k);
+}
+
+void closePage(PageSet& pages, PageSlotTable& slots, int page) {
+    if (page < 1 || page > PageSet::NumberedPages || !pages.isShown(page))
         return;
-    slots.setInUse(*k - 1, false);
-    ignoringBrowserErrors([&] { pages.hide(*k); });
-    ignoringBrowserErrors([&] { pages.browser(*k)->stop(); });
+    slots.setInUse(page - 1, false);
+    ignoringBrowserErrors([&] { pages.hide(page); });
+    ignoringBrowserErrors([&] { pages.browser(page)->stop(); });
 }
 
 void closeAllPages(PageSet& pages, PageSlotTable& slots) {

@@ -23,6 +23,11 @@ template <typename Call> void ignoringBrowserErrors(Call&& call) {
 // Close current: frees, hides and stops the current numbered page; nothing when the home page is current.
 void closeCurrentPage(PageSet& pages, PageSlotTable& slots);
 
+// Closes a shown numbered page as close current closes the current one: its slot freed, its tab hidden (the
+// tab set picks the new current page if it was current) and its browser stopped, errors of the last two
+// dropped. The home page and hidden pages are left alone.
+void closePage(PageSet& pages, PageSlotTable& slots, int page);
+
 // Close all: stops and hides the numbered pages in order, then frees every slot. A browser's error ends
 // it there.
 void closeAllPages(PageSet& pages, PageSlotTable& slots);

@@ -1,5 +1,6 @@
 #include "pages/tabs/MultiRowTabBar.h"
 
+#include "pages/tabs/TabBarAccessible.h"
 #include "pages/tabs/TabRows.h"
 
 #include <QKeyEvent>
@@ -9,8 +10,11 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -29,6 +33,7 @@ MultiRowTabBar::MultiRowTabBar(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    installTabBarAccessibility();
 }
 
 int MultiRowTabBar::addTab(const QString& text) {
@@ -47,6 +52,7 @@ void MultiRowTabBar::setTabText(int tab, const QString& text) {
     if (tab >= 0 && tab < count() && m_tabs[tab].text != text) {
         m_tabs[tab].text = text;
         changed();
+        announceTabText(*this, tab);
     }
 }
 
@@ -78,14 +84,17 @@ void MultiRowTabBar::setTabVisible(int tab, bool visible) {
     if (tab >= 0 && tab < count() && m_tabs[tab].visible != visible) {
         m_tabs[tab].visible = visible;
         changed();
+        announceTabShown(*this, tab, visible);
     }
 }
 
 void MultiRowTabBar::setCurrentIndex(int tab) {
     if (tab < 0 || tab >= count() || tab == m_current)
         return;
+    const int previous = m_current;
     m_current = tab;
     relayout();
+    announceCurrentTab(*this, previous, tab);
     Q_EMIT currentChanged(tab);
 }
 
@@ -301,13 +310,51 @@ void MultiRowTabBar::paintEvent(QPaintEvent*) {
 }
 
 void MultiRowTabBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
+    const int tab = tabAt(event->position().toPoint());
+    switch (event->button()) {
+    case Qt::LeftButton:
+        if (tab >= 0)
+            setCurrentIndex(tab);
+        break;
+    case Qt::MiddleButton:
+        m_middlePressed = tab;
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void MultiRowTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton) {
         event->ignore();
         return;
     }
-    const int tab = tabAt(event->position().toPoint());
-    if (tab >= 0)
-        setCurrentIndex(tab);
+    const int pressed = std::exchange(m_middlePressed, -1);
+    // As in a browser, the tab closes when the button comes up still over it.
+    if (pressed >= 0 && pressed == tabAt(event->position().toPoint()))
+        Q_EMIT tabCloseRequested(pressed);
+}
+
+void MultiRowTabBar::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    const int delta = std::abs(angle.y()) >= std::abs(angle.x()) ? angle.y() : angle.x();
+    // Fine-grained wheels and touch pads send parts of a step: a tab moves per whole step, and turning the
+    // other way starts afresh.
+    if (delta != 0 && (delta > 0) != (m_wheelRemainder > 0))
+        m_wheelRemainder = 0;
+    m_wheelRemainder += delta;
+    const int steps = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRemainder -= steps * QWheelEvent::DefaultDeltasPerStep;
+    int tab = m_current;
+    for (int step = 0; step < std::abs(steps); ++step) {
+        const int next = nextShown(tab, steps > 0 ? -1 : 1);
+        if (next < 0)
+            break;
+        tab = next;
+    }
+    setCurrentIndex(tab);
+    event->accept();
 }
 
 void MultiRowTabBar::mouseMoveEvent(QMouseEvent* event) {

@@ -9,6 +9,10 @@
 // A tab bar along the bottom of a page stack that wraps its tabs into further rows when they do not fit
 // in one, instead of scrolling them out of sight. Rows are widened to fill the bar when there is more than
 // one, and the row that holds the current tab is the one next to the pages (see wrapTabRows).
+//
+// It is worked as a QTabBar is: a click, the wheel (up for the tab before, down for the one after) and,
+// with the focus, Left and Right select the shown tabs; assistive technology sees a page tab list
+// (TabBarAccessible). A middle click on a tab asks for it to be closed.
 class MultiRowTabBar final : public QWidget {
     Q_OBJECT
 public:
@@ -43,12 +47,16 @@ public:
 
 Q_SIGNALS:
     void currentChanged(int tab);
+    // A middle click pressed and released on the same tab.
+    void tabCloseRequested(int tab);
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -77,5 +85,7 @@ private:
     std::vector<Tab> m_tabs;
     int m_current = -1;
     int m_hovered = -1;
+    int m_middlePressed = -1; // the tab a middle click went down on
+    int m_wheelRemainder = 0; // angle delta short of a whole wheel step
     int m_rows = 0;
 };

@@ -121,6 +121,56 @@ TEST(CloseCurrent, DoesNothingOnTheHomePageAndSwallowsStopErrors) {
     EXPECT_FALSE(pages.set.isShown(3));
 }
 
+struct ClosePageCase {
+    const char* name;
+    QList<int> shown;   // numbered pages shown
+    int current;        // the current page
+    int closed;         // the page asked to close
+    QList<int> after;   // pages shown afterwards, home included
+    int newCurrent;     // the current page afterwards
+    bool stopsAndFrees; // the page's browser stopped and its slot freed
+};
+
+void PrintTo(const ClosePageCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ClosePage : public ::testing::TestWithParam<ClosePageCase> {};
+
+// Every numbered slot starts in use, so a freed slot shows which one the command touched.
+TEST_P(ClosePage, ClosesAShownNumberedPageAsCloseCurrentDoesAndLeavesHomeAndHiddenPagesAlone) {
+    const ClosePageCase& c = GetParam();
+    Pages pages(c.shown);
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
+        pages.slots.setInUse(slot, true);
+    pages.set.makeCurrent(c.current);
+    pages.set.setWindowCaptionFor("before");
+
+    closePage(pages.set, pages.slots, c.closed);
+
+    EXPECT_EQ(pages.shownPages(), c.after);
+    EXPECT_EQ(pages.set.current(), c.newCurrent);
+    for (int page = 0; page < PageSet::PageCount; ++page)
+        EXPECT_EQ(pages.browsers[page].calls,
+                  c.stopsAndFrees && page == c.closed ? QStringList{QStringLiteral("stop")} : QStringList())
+            << "page " << page;
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
+        EXPECT_EQ(pages.slots.inUse(slot), !(c.stopsAndFrees && slot == c.closed - 1)) << "slot " << slot;
+    EXPECT_EQ(pages.set.windowCaption(), QStringLiteral("Quelmar--Tobrin V3.0 before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosePage,
+    ::testing::Values(ClosePageCase{"CurrentGoesToItsRightNeighbour", {2, 5, 7}, 5, 5, {0, 2, 7}, 7, true},
+                      ClosePageCase{"RightmostCurrentGoesLeft", {2, 5}, 5, 5, {0, 2}, 2, true},
+                      ClosePageCase{"AnotherPageKeepsTheCurrent", {2, 5, 7}, 2, 7, {0, 2, 5}, 2, true},
+                      ClosePageCase{"PageLeftOfTheCurrentKeepsTheCurrent", {2, 5}, 5, 2, {0, 5}, 5, true},
+                      ClosePageCase{"OnlyNumberedPageGoesHome", {10}, 10, 10, {0}, 0, true},
+                      ClosePageCase{"HomePageIgnored", {3}, 3, PageSet::HomePage, {0, 3}, 3, false},
+                      ClosePageCase{"HiddenPageIgnored", {3}, 0, 4, {0, 3}, 0, false},
+                      ClosePageCase{"NoSuchPage", {3}, 3, 11, {0, 3}, 3, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(CloseAll, StopsEveryNumberedBrowserAndFreesSlots) {
     Pages pages({1, 4});
     pages.set.makeCurrent(4);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,67 @@ TEST_F(TabBarRows, HiddenTabsTakeNoRoomAndAreSkippedByTheArrowKeys) {
     QTest::keyClick(&bar, Qt::Key_Left); // nothing further left
     EXPECT_EQ(bar.currentIndex(), 0);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// Turns the wheel over the bar by an angle in eighths of a degree, positive away from the user.
+void turnWheel(MultiRowTabBar& bar, QPoint angle) {
+    const QPointF at = bar.tabRect(0).center();
+    QWheelEvent event(at, bar.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&bar, &event);
+}
+
+TEST_F(TabBarRows, TheWheelSelectsTheShownTabBeforeOrAfterPerWholeStep) {
+    for (int tab : {2, 3, 5})
+        bar.setTabVisible(tab, false);
+    QSignalSpy changed(&bar, &MultiRowTabBar::currentChanged);
+    const struct {
+        QPoint angle;
+        int current;
+    } turns[] = {
+        {{0, -120}, 1}, // one step down: the next tab
+        {{0, -240}, 6}, // two steps, past the hidden tabs
+        {{0, 120}, 4},  // up: the tab before
+        {{0, -60}, 4},  // half a step moves nothing yet
+        {{0, -60}, 6},  // the other half does
+        {{0, -60}, 6},  // half a step down ...
+        {{0, 60}, 6},   // ... then half up: the halves do not add up
+        {{0, 60}, 4},   // but two halves up do
+        {{-120, 0}, 6}, // a sideways wheel: right for the next tab
+        {{0, 1200}, 0}, // ten steps up stop at the first tab
+        {{0, 120}, 0},  // nothing before it
+    };
+    QList<int> expected;
+    for (const auto& turn : turns) {
+        const int before = bar.currentIndex();
+        turnWheel(bar, turn.angle);
+        EXPECT_EQ(bar.currentIndex(), turn.current) << turn.angle.x() << "," << turn.angle.y();
+        if (turn.current != before)
+            expected.append(turn.current);
+    }
+    QList<int> reported;
+    for (const QList<QVariant>& signal : changed)
+        reported.append(signal.at(0).toInt());
+    EXPECT_EQ(reported, expected);
+}
+
+TEST_F(TabBarRows, AMiddleClickAsksToCloseTheTabWithoutSelectingIt) {
+    bar.resize(2000, bar.heightForWidth(2000));
+    QSignalSpy closing(&bar, &MultiRowTabBar::tabCloseRequested);
+    QSignalSpy changed(&bar, &MultiRowTabBar::currentChanged);
+
+    QTest::mouseClick(&bar, Qt::MiddleButton, {}, bar.tabRect(4).center());
+    ASSERT_EQ(closing.count(), 1);
+    EXPECT_EQ(closing.at(0).at(0).toInt(), 4);
+
+    // Pressed on one tab and let go on another, or off the tabs: nothing.
+    QTest::mousePress(&bar, Qt::MiddleButton, {}, bar.tabRect(4).center());
+    QTest::mouseRelease(&bar, Qt::MiddleButton, {}, bar.tabRect(5).center());
+    QTest::mousePress(&bar, Qt::MiddleButton, {}, bar.tabRect(4).center());
+    QTest::mouseRelease(&bar, Qt::MiddleButton, {}, QPoint(bar.width() - 2, 2));
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(bar.currentIndex(), 0);
 }
 
 TEST(PageTabsRows, PagesShrinkAboveATabBarOfSeveralRows) {
