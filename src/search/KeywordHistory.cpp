@@ -29,10 +29,11 @@ bool storable(const QString& keyword) {
 } // namespace
 
 QByteArray KeywordHistory::toFileBytes(const QStringList& keywords) {
-    LineBuffer lines;
-    for (const QString& keyword : keywords)
-        lines.append(toGb(keyword));
-    return lines.toBytes();
+    if (keywords.isEmpty())
+        return {};
+    // One encoding of the whole text: making an encoder costs more than encoding a keyword. CR LF are the
+    // same bytes in every GB code page, so this is each keyword's bytes followed by CR LF.
+    return toGb(QString(keywords.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 QStringList KeywordHistory::fromFileBytes(const QByteArray& bytes) {
