@@ -20,6 +20,8 @@ ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidg
     : QDialog(parent), m_keywordHistoryEmpty(keywordHistoryEmpty) {
     setObjectName(QStringLiteral("ClearBrowsingData"));
     setWindowTitle(QStringLiteral("清除浏览数据"));
+    // Wide enough for the note, so the dialog keeps its size when the note comes and goes.
+    setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("清除以下浏览数据:")));
     for (const BrowsingDataItem& item : offeredBrowsingData(keywordHistoryEmpty)) {
@@ -35,7 +37,6 @@ ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidg
     m_note = new QLabel;
     m_note->setObjectName(QStringLiteral("nextStartNote"));
     m_note->setWordWrap(true);
-    m_note->setMinimumWidth(320);
     layout->addWidget(m_note);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -100,9 +101,13 @@ ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& d
     QPointer<QWidget> owner(&window);
     QObject::connect(dialog, &QDialog::accepted, &window, [dialog, owner, &dialogs, &history] {
         runGuarded(dialogs, [&] {
-            clearBrowsingData(dialog->clearing(), history);
+            const BrowsingDataClearing clearing = dialog->clearing();
+            clearBrowsingData(clearing, history);
             if (auto* main = qobject_cast<QMainWindow*>(owner.data()))
-                main->statusBar()->showMessage(QStringLiteral("浏览数据已清除"), 5000);
+                main->statusBar()->showMessage(
+                    clearing.siteDataAtNextStart ? QStringLiteral("浏览数据已清除，网站数据在下次启动时清除")
+                                                 : QStringLiteral("浏览数据已清除"),
+                    10000);
         });
     });
     dialog->open();

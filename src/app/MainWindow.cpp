@@ -73,6 +73,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     m_privateMark = new QLabel(QStringLiteral("无痕"));
     m_privateMark->setObjectName(QStringLiteral("privateMark"));
     m_privateMark->setAccessibleName(QStringLiteral("无痕浏览"));
+    m_privateMark->setContentsMargins(8, 0, 8, 0);
     m_privateMark->hide();
     statusBar()->addPermanentWidget(m_privateMark);
     statusBar()->setSizeGripEnabled(true);
