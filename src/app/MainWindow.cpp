@@ -86,6 +86,10 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     installCompareCommands(*this, m_dialogs);
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
+    // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(QStringLiteral("更多"));
 }
 
 // The browsers are child widgets and outlive the page set and the window's members; nothing they report

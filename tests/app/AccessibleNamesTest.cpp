@@ -1,4 +1,5 @@
 #include "app/AboutBox.h"
+#include "app/ClearBrowsingDataDialog.h"
 #include "app/EngineEditing.h"
 #include "app/MainWindowFixture.h"
 #include "app/StartSettingsDialog.h"
@@ -9,14 +10,13 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
-#include <QToolBar>
 
 #include <functional>
 
 namespace {
 
 // Every window of the program as the user meets it: the main window started, its find bar and engine
-// editor open, and the navigator, about box and settings dialog shown.
+// editor open, and the navigator, about box, settings dialog and clear-data dialog shown.
 class ProgramWindowsShown : public MainWindowFixture {
 public:
     QWidget* mainWindow() const { return window.get(); }
@@ -24,6 +24,7 @@ public:
     std::unique_ptr<NavigatorWindow> navigator;
     AboutBox about;
     std::unique_ptr<StartSettingsDialog> settings;
+    std::unique_ptr<ClearBrowsingDataDialog> clearData;
 
     void SetUp() override {
         TempWorkDir::write(QStringLiteral("dh/za/缺省.txt"), "site\r\nhttp://s.test/\r\n");
@@ -36,15 +37,17 @@ public:
         about.show();
         settings = std::make_unique<StartSettingsDialog>(dialogs);
         settings->show();
+        clearData = std::make_unique<ClearBrowsingDataDialog>(false);
+        clearData->show();
         QCoreApplication::processEvents();
     }
 
 protected:
-    // The buttons a screen reader reaches in a window, walking its accessible tree as the reader does: those
-    // shown, and those of a tool bar, which a mode may hide as a whole. A button hidden on purpose (a tool
-    // bar's overflow arrow while all fits) is not reached, nor one inside another window.
-    static QList<QAbstractButton*> reachableButtons(QWidget* window) {
-        QList<QAbstractButton*> reachable;
+    // The buttons of a window's accessible tree, as a screen reader walks it. Hidden ones count: the tree
+    // holds them, and they show on their own (a field's clear button once there is text, a tool bar's
+    // overflow arrow when the window narrows, a bar the mode hides). Other windows' buttons are theirs.
+    static QList<QAbstractButton*> accessibleButtons(QWidget* window) {
+        QList<QAbstractButton*> buttons;
         QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(window)};
         while (!pending.isEmpty()) {
             QAccessibleInterface* node = pending.takeLast();
@@ -52,15 +55,10 @@ protected:
                 if (QAccessibleInterface* child = node->child(i))
                     pending.append(child);
             auto* button = qobject_cast<QAbstractButton*>(node->object());
-            if (!button || button->window() != window->window())
-                continue;
-            bool inToolBar = false;
-            for (QWidget* up = button->parentWidget(); up && up != window; up = up->parentWidget())
-                inToolBar = inToolBar || qobject_cast<QToolBar*>(up);
-            if (button->isVisibleTo(window) || (inToolBar && !button->isHidden()))
-                reachable.append(button);
+            if (button && button->window() == window->window())
+                buttons.append(button);
         }
-        return reachable;
+        return buttons;
     }
 };
 
@@ -79,7 +77,7 @@ class EveryButtonNamed : public ProgramWindowsShown, public ::testing::WithParam
 TEST_P(EveryButtonNamed, HasAnAccessibleName) {
     QWidget* shown = GetParam().window(*this);
     ASSERT_NE(shown, nullptr);
-    const QList<QAbstractButton*> buttons = reachableButtons(shown);
+    const QList<QAbstractButton*> buttons = accessibleButtons(shown);
     EXPECT_GE(buttons.size(), GetParam().atLeast);
     for (QAbstractButton* button : buttons) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
@@ -104,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                    7},
         WindowCase{"Navigator", [](ProgramWindowsShown& f) -> QWidget* { return f.navigator.get(); }, 3},
         WindowCase{"AboutBox", [](ProgramWindowsShown& f) -> QWidget* { return &f.about; }, 1},
-        WindowCase{"StartSettings", [](ProgramWindowsShown& f) -> QWidget* { return f.settings.get(); }, 4}),
+        WindowCase{"StartSettings", [](ProgramWindowsShown& f) -> QWidget* { return f.settings.get(); }, 4},
+        WindowCase{"ClearBrowsingData", [](ProgramWindowsShown& f) -> QWidget* { return f.clearData.get(); },
+                   6}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The icon buttons are read by their hints, the captioned ones by their captions.

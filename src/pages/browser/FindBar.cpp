@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolButton>
 
 FindBar::FindBar(CurrentBrowser currentBrowser, QWidget* parent)
     : QToolBar(QStringLiteral("查找"), parent), m_currentBrowser(std::move(currentBrowser)) {
@@ -17,6 +18,9 @@ FindBar::FindBar(CurrentBrowser currentBrowser, QWidget* parent)
     m_field->setObjectName(QStringLiteral("FindField"));
     m_field->setFixedWidth(220);
     m_field->setClearButtonEnabled(true);
+    // The field's clear button is Qt's own, with an icon and no name to be read by.
+    if (auto* clear = m_field->findChild<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("清除"));
     m_field->installEventFilter(this);
     addWidget(m_field);
     QAction* next = addAction(QStringLiteral("下一个"), this, &FindBar::findNext);
