@@ -130,10 +130,10 @@ bool focusIsIn(const QList<QWidget*>& widgets) {
 } // namespace
 
 void PageTabs::setCompareView(bool on) {
-    if (on == m_comparing)
+    if (on == m_comparing || count() != PageSet::PageCount) {
+        Q_EMIT compareViewChanged(m_comparing); // the command's check mark stays true to the view
         return;
-    if (count() != PageSet::PageCount)
-        return;
+    }
     const bool pageHadFocus = focusIsIn(m_widgets);
     if (on) {
         const QList<int> panes = compare::panesFor(m_pages.current(), shownNumbered(), m_paneCount);
