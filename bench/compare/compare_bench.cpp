@@ -2,8 +2,8 @@
 // compare view entered and left several times with 2 and with 4 panes. Per switch it measures the command
 // itself (the pages moved and laid out) and the time until every page that the switch shows has been
 // drawn again; and the memory of the process tree (this process and its WebEngine processes) before the
-// first switch and after the last. It also counts the page requests the switches caused, which must be
-// none. Prints figures; asserts nothing.
+// first switch and after the last, beside how far it moves in as long a time with nothing done. It also
+// counts the page requests the switches caused, which must be none. Prints figures; asserts nothing.
 #include "BenchClock.h"
 #include "BenchRun.h"
 #include "BenchWindows.h"
@@ -182,6 +182,9 @@ int main(int argc, char** argv) {
         return count;
     };
     const int requestsBefore = pageRequests();
+    // Twice, 5 s apart with nothing done: how far the memory moves on its own.
+    const TreeMemory idle = treeMemory(QCoreApplication::applicationPid());
+    runEventsFor(5000);
     const TreeMemory before = treeMemory(QCoreApplication::applicationPid());
 
     QAction* toggle = form.action(QStringLiteral("compareView"));
@@ -237,9 +240,13 @@ int main(int argc, char** argv) {
     }
     runEventsFor(settleMs());
     const TreeMemory after = treeMemory(QCoreApplication::applicationPid());
-    std::printf("pss_before_mib=%.1f pss_after_mib=%.1f processes_before=%d processes_after=%d "
-                "page_requests_during=%d\n",
-                double(before.pssKiB) / 1024, double(after.pssKiB) / 1024, before.processes, after.processes,
+    // The engine lets go of the frames of pages it no longer shows after a while.
+    runEventsFor(5000);
+    const TreeMemory later = treeMemory(QCoreApplication::applicationPid());
+    std::printf("pss_idle_mib=%.1f pss_before_mib=%.1f pss_after_mib=%.1f pss_5s_later_mib=%.1f "
+                "processes_before=%d processes_after=%d page_requests_during=%d\n",
+                double(idle.pssKiB) / 1024, double(before.pssKiB) / 1024, double(after.pssKiB) / 1024,
+                double(later.pssKiB) / 1024, before.processes, later.processes,
                 pageRequests() - requestsBefore);
     std::fflush(stdout);
     return 0;
