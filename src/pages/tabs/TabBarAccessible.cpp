@@ -99,8 +99,12 @@ QAccessibleInterface* tabBarFactory(const QString& key, QObject* object) {
     return nullptr;
 }
 
-TabBarAccessible* accessibleOf(MultiRowTabBar& bar) {
-    return static_cast<TabBarAccessible*>(QAccessible::queryAccessibleInterface(&bar));
+// The bar's interface while assistive technology listens, else none: changes are told to no one else. It
+// is ours unless another factory claimed the bar first.
+TabBarAccessible* listeningList(MultiRowTabBar& bar) {
+    return QAccessible::isActive()
+               ? dynamic_cast<TabBarAccessible*>(QAccessible::queryAccessibleInterface(&bar))
+               : nullptr;
 }
 
 void announce(QAccessibleInterface* tab, QAccessible::Event type) {
@@ -189,20 +193,20 @@ void installTabBarAccessibility() {
 }
 
 void announceTabShown(MultiRowTabBar& bar, int tab, bool shown) {
-    if (QAccessible::isActive())
-        announce(accessibleOf(bar)->tabInterface(tab),
-                 shown ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
+    if (TabBarAccessible* list = listeningList(bar))
+        announce(list->tabInterface(tab), shown ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
 }
 
 void announceTabText(MultiRowTabBar& bar, int tab) {
-    if (QAccessible::isActive() && bar.isTabVisible(tab))
-        announce(accessibleOf(bar)->tabInterface(tab), QAccessible::NameChanged);
+    TabBarAccessible* list = listeningList(bar);
+    if (list && bar.isTabVisible(tab))
+        announce(list->tabInterface(tab), QAccessible::NameChanged);
 }
 
 void announceCurrentTab(MultiRowTabBar& bar, int previous, int current) {
-    if (!QAccessible::isActive())
+    TabBarAccessible* list = listeningList(bar);
+    if (!list)
         return;
-    TabBarAccessible* list = accessibleOf(bar);
     if (bar.isTabVisible(previous))
         announce(list->tabInterface(previous), QAccessible::SelectionRemove);
     if (!bar.isTabVisible(current))
