@@ -156,9 +156,9 @@ QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* 
     // A screen reader reads a button by its name, which Qt takes from the caption alone: a button that shows
     // its icon alone is named by its hint. A captioned one keeps its caption, and the hint is read after it.
     if (iconOnly) {
-        const auto name = [button, command] { button->setAccessibleName(command->toolTip()); };
-        name();
-        connect(command, &QAction::changed, button, name);
+        const auto nameByHint = [button, command] { button->setAccessibleName(command->toolTip()); };
+        nameByHint();
+        connect(command, &QAction::changed, button, nameByHint);
     }
     bar->addWidget(button);
     return button;
