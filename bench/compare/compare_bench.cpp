@@ -130,10 +130,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
+    options.addOption(
+        {QStringLiteral("resize-instead"),
+         QStringLiteral("For comparison: each switch halves or restores the window's width instead, "
+                        "so the shown page is drawn at another size without leaving the tabs.")});
     options.addOption({QStringLiteral("runs"), QStringLiteral("Switches in and out per pane count."),
                        QStringLiteral("N"), QStringLiteral("10")});
     options.process(app);
     const int runs = std::max(1, options.value(QStringLiteral("runs")).toInt());
+    const bool resizeInstead = options.isSet(QStringLiteral("resize-instead"));
 
     LoopbackServer server{std::chrono::minutes(30)};
     server.setDefaultPage(resultPage);
@@ -182,10 +187,21 @@ int main(int argc, char** argv) {
         return count;
     };
     const int requestsBefore = pageRequests();
+    // This process alone (widgets, the engine's browser side and, on most set-ups, its GPU thread).
+    const auto ownKiB = [] {
+        QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+        if (!rollup.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                return line.mid(4).trimmed().split(' ').value(0).toDouble();
+        return 0.0;
+    };
     // Twice, 5 s apart with nothing done: how far the memory moves on its own.
     const TreeMemory idle = treeMemory(QCoreApplication::applicationPid());
     runEventsFor(5000);
     const TreeMemory before = treeMemory(QCoreApplication::applicationPid());
+    const double ownBeforeKiB = ownKiB();
 
     QAction* toggle = form.action(QStringLiteral("compareView"));
     PaintWatch paints;
@@ -201,7 +217,10 @@ int main(int argc, char** argv) {
     };
     const auto measure = [&](Samples& samples) {
         BenchClock clock;
-        toggle->trigger();
+        if (resizeInstead)
+            form.resize(form.width() == 1200 ? 600 : 1200, 800);
+        else
+            toggle->trigger();
         samples.commandMs.append(clock.elapsedMs());
         paints.arm(shownDrawing(), clock);
         if (!runEventsUntil([&] { return paints.allPainted(); }, 10000)) {
@@ -217,14 +236,14 @@ int main(int argc, char** argv) {
         paints.disarm();
     };
 
-    std::printf("compare view, ten loaded pages, %d switches in and out per pane count (medians, max)\n",
-                runs);
+    std::printf("%s, ten loaded pages, %d switches in and out per pane count (medians, max)\n",
+                resizeInstead ? "window resized instead of the compare view" : "compare view", runs);
     for (int panes : {2, 4}) {
         form.findChild<QAction*>(QStringLiteral("comparePanes%1").arg(panes))->trigger();
         Samples enter, leave;
         for (int run = 0; run < runs; ++run) {
             measure(enter);
-            if (!tabs->isComparing())
+            if (!resizeInstead && !tabs->isComparing())
                 return fail("the compare view did not open");
             measure(leave);
         }
@@ -243,11 +262,14 @@ int main(int argc, char** argv) {
     // The engine lets go of the frames of pages it no longer shows after a while.
     runEventsFor(5000);
     const TreeMemory later = treeMemory(QCoreApplication::applicationPid());
+    const double ownLaterKiB = ownKiB();
     std::printf("pss_idle_mib=%.1f pss_before_mib=%.1f pss_after_mib=%.1f pss_5s_later_mib=%.1f "
                 "processes_before=%d processes_after=%d page_requests_during=%d\n",
                 double(idle.pssKiB) / 1024, double(before.pssKiB) / 1024, double(after.pssKiB) / 1024,
                 double(later.pssKiB) / 1024, before.processes, later.processes,
                 pageRequests() - requestsBefore);
+    std::printf("own_pss_before_mib=%.1f own_pss_5s_later_mib=%.1f\n", ownBeforeKiB / 1024,
+                ownLaterKiB / 1024);
     std::fflush(stdout);
     return 0;
 }
