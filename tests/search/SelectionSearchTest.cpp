@@ -23,8 +23,9 @@ TEST_P(SearchSelection, GivesKeywordAndMenuCaption) {
     const QString keyword = selectionKeyword(row.selection);
     EXPECT_EQ(keyword, row.keyword);
     EXPECT_LE(keyword.size(), MaxSelectionKeyword);
-    if (!row.caption.isEmpty())
+    if (!row.caption.isEmpty()) {
         EXPECT_EQ(selectionSearchCaption(keyword), row.caption);
+    }
 }
 
 const QString Pair = QStringLiteral("\U00020BB7"); // 𠮷, a character outside the basic plane
