@@ -91,6 +91,19 @@ TEST_F(CompareView, EnteringShowsTheCurrentPageAndTheNextAndLeavingRestoresTheTa
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
+TEST_F(CompareView, EnteringFromTheHomePageMakesTheFirstPaneCurrent) {
+    startAndSearch();
+    ASSERT_EQ(window->pages().current(), PageSet::HomePage);
+    pressCompare();
+    expectPanes({1, 2});
+    EXPECT_EQ(window->pages().current(), 1);
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ty-1"));
+    pressCompare();
+    expectTabView(1);
+    EXPECT_TRUE(noBrowserCalls());
+}
+
 TEST_F(CompareView, AClickInAPaneMakesItsPageCurrentAsATabChangeDoes) {
     startAndSearch();
     clickTab(2);
@@ -130,8 +143,11 @@ TEST_F(CompareView, ASearchRefillsThePanesAndTooFewPagesLeaveThem) {
     window->search();
     QCoreApplication::processEvents();
     EXPECT_TRUE(tabs()->isComparing());
-    EXPECT_EQ(window->pages().current(), PageSet::HomePage);
     expectPanes({1, 2});
+    // The search leaves the home page current, which has no pane: the first pane's page takes its place.
+    EXPECT_EQ(window->pages().current(), 1);
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 ty-1"));
 
     // Closing down to one numbered page leaves the compare view and says why.
     clickTab(1);

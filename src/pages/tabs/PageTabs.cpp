@@ -147,6 +147,7 @@ void PageTabs::setCompareView(bool on) {
         fillPanes(panes);
         m_compare->setCurrent(m_pages.current());
         m_compare->show();
+        selectFirstPaneInPlaceOfHome();
     } else {
         m_comparing = false;
         fillPanes({});
@@ -216,4 +217,12 @@ void PageTabs::refreshPanes() {
     if (!keep)
         fillPanes(compare::panesFor(current, shown, m_paneCount));
     m_compare->setCurrent(current);
+    selectFirstPaneInPlaceOfHome();
+}
+
+// The home page has no pane: current, it would leave the tab bar and the window caption naming a page that
+// is not on screen, so the first pane's page becomes current as a click on its tab makes it.
+void PageTabs::selectFirstPaneInPlaceOfHome() {
+    if (m_pages.current() == PageSet::HomePage && !m_compare->pages().isEmpty())
+        Q_EMIT pageSelectedByUser(m_compare->pages().constFirst());
 }

@@ -64,6 +64,7 @@ private:
     void fillPanes(const QList<int>& pages);
     void refreshPanes();
     void scheduleRefresh();
+    void selectFirstPaneInPlaceOfHome();
     void showInStack(int page);
     int stackPosition(int page) const;
     QString captionOf(int page) const;
