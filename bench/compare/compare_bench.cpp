@@ -4,6 +4,7 @@
 // drawn again; and the memory of the process tree (this process and its WebEngine processes) before the
 // first switch and after the last, beside how far it moves in as long a time with nothing done. It also
 // counts the page requests the switches caused, which must be none. Prints figures; asserts nothing.
+#include "BenchCatalogue.h"
 #include "BenchClock.h"
 #include "BenchRun.h"
 #include "BenchWindows.h"
@@ -29,36 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// The working folder: category 1 lists the ten engines of the search benchmark, the others one each.
-void writeCatalogue(const EngineOrigins& origins) {
-    const QStringList folders = {QStringLiteral("ty"),    QStringLiteral("rj"),   QStringLiteral("mp3"),
-                                 QStringLiteral("gc"),    QStringLiteral("news"), QStringLiteral("qd"),
-                                 QStringLiteral("rjsms"), QStringLiteral("ghsj"), QStringLiteral("zxxw"),
-                                 QStringLiteral("zxrj")};
-    for (const QString& folder : folders) {
-        const int engines = folder == folders.front() ? 10 : 1;
-        QByteArray names, heads, tails;
-        for (int engine = 1; engine <= engines; ++engine) {
-            names += "engine " + QByteArray::number(engine) + "\r\n";
-            heads += engineHead(origins, engine) + "\r\n";
-            tails += engineTail(engine) + "\r\n";
-        }
-        writeFile(folder + QStringLiteral("/a.txt"), names);
-        writeFile(folder + QStringLiteral("/b.txt"), heads);
-        writeFile(folder + QStringLiteral("/c.txt"), tails);
-    }
-    writeFile(QStringLiteral("sz.qor"), "0\r\n");
-    writeFile(QStringLiteral("dh/za/缺省.txt"), "site\r\n" + origins.of(1) + "/site\r\n");
-    writeFile(QStringLiteral("qor.qor"), "news\r\n");
-}
 
 // Notes when the widgets a page draws in (the web view's own drawing widget) are painted: the first paint of
 // each after the switch, and the last one while the engine sends frames of the new size.
@@ -148,7 +119,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    writeCatalogue(EngineOrigins{server.port(), false});
+    writeBenchCatalogue(QDir::currentPath(), EngineOrigins{server.port(), false});
 
     BenchWindows windows;
     MainWindow& form = *windows.form1;

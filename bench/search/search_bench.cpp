@@ -6,6 +6,7 @@
 // finished as Qt reports it, the time to the last page's load event as the page itself reports it to the
 // server (the one measure all three share), and the proportional set size of the whole process tree after
 // the loads. Nothing is asserted.
+#include "BenchCatalogue.h"
 #include "BenchClock.h"
 #include "BenchRun.h"
 #include "LoopbackServer.h"
@@ -73,37 +74,6 @@ private:
     QList<qint64> m_onloadNs;
     QList<QByteArray> m_pageTargets;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// The program's data directory: category 1 lists the ten engines, the other categories one each.
-void writeCatalogue(const QString& dir, const EngineOrigins& origins) {
-    const QStringList folders = {QStringLiteral("ty"),    QStringLiteral("rj"),   QStringLiteral("mp3"),
-                                 QStringLiteral("gc"),    QStringLiteral("news"), QStringLiteral("qd"),
-                                 QStringLiteral("rjsms"), QStringLiteral("ghsj"), QStringLiteral("zxxw"),
-                                 QStringLiteral("zxrj")};
-    for (const QString& folder : folders) {
-        const int engines = folder == folders.front() ? 10 : 1;
-        QByteArray names, heads, tails;
-        for (int engine = 1; engine <= engines; ++engine) {
-            names += "engine " + QByteArray::number(engine) + "\r\n";
-            heads += engineHead(origins, engine) + "\r\n";
-            tails += engineTail(engine) + "\r\n";
-        }
-        writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/a.txt"), names);
-        writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/b.txt"), heads);
-        writeFile(dir + QLatin1Char('/') + folder + QStringLiteral("/c.txt"), tails);
-    }
-    writeFile(dir + QStringLiteral("/sz.qor"), "0\r\n");
-    // The navigator window reads its default list and category tree when it is created.
-    writeFile(dir + QStringLiteral("/dh/za/缺省.txt"), "site\r\n" + origins.of(1) + "/site\r\n");
-    writeFile(dir + QStringLiteral("/qor.qor"), "news\r\n");
-}
 
 QProcessEnvironment programEnvironment(const QString& home, const QString& chromiumFlags) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -282,7 +252,7 @@ int main(int argc, char** argv) {
     const QString work = scratch.path() + QStringLiteral("/work");
     QDir().mkpath(home);
     const EngineOrigins origins{engines.port(), distinctSites};
-    writeCatalogue(work, origins);
+    writeBenchCatalogue(work, origins);
     const QList<QByteArray> addresses = searchAddresses(origins);
     const QStringList resolverSwitches = distinctSites ? QStringList{LoopbackResolverRule} : QStringList();
     // Qt WebEngine reads its switches from this variable, where a value holding blanks is quoted; with the
