@@ -22,6 +22,13 @@ QByteArray siteName(const QString& name) {
     QString line = name;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.remove(QChar(u'\0'));
+    // Each UTF-16 unit takes a byte at least, so no more units than a line's bytes can fit; cutting there
+    // first keeps the cut below from encoding a long name again for every character it drops.
+    if (line.size() > LineBuffer::MaxLineBytes) {
+        line.truncate(LineBuffer::MaxLineBytes);
+        if (line.back().isHighSurrogate())
+            line.chop(1);
+    }
     QByteArray bytes = toGb(line);
     while (bytes.size() > LineBuffer::MaxLineBytes) {
         line.chop(line.back().isLowSurrogate() && line.size() > 1 ? 2 : 1);

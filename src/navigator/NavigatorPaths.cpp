@@ -45,6 +45,13 @@ QString keptCategoryName(const QString& name) {
     kept.remove(0, indent);
     if (kept == QLatin1String(".") || kept == QLatin1String(".."))
         kept.replace(QLatin1Char('.'), QChar(u'\uFF0E'));
+    // No more UTF-16 units than bytes can fit: cut there first, so a long name is not encoded again for
+    // every character the cut below drops.
+    if (kept.size() > MaxNameBytes) {
+        kept.truncate(MaxNameBytes);
+        if (kept.back().isHighSurrogate())
+            kept.chop(1);
+    }
     while (kept.toUtf8().size() > MaxNameBytes)
         kept.chop(kept.back().isLowSurrogate() && kept.size() > 1 ? 2 : 1);
     if (kept.isEmpty())

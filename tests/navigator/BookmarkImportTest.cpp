@@ -53,6 +53,12 @@ void writeStartingFolder() {
                        gbLines({QStringLiteral("人民网"), QStringLiteral("http://www.people.com.cn/")}));
 }
 
+// `fitting` ASCII letters, a character outside the basic plane that would cross the limit, then a million
+// more characters.
+QString OverlongName(int fitting) {
+    return QString(fitting, QLatin1Char('a')) + QStringLiteral("\U0001F600") + QString(1000000, QChar(u'中'));
+}
+
 struct ImportCase {
     const char* name;
     QByteArray file;
@@ -229,7 +235,22 @@ INSTANTIATE_TEST_SUITE_P(
              {QStringLiteral("dh/za/书签栏.txt"),
               {QStringLiteral("X 粗站"), QStringLiteral("http://x.example/"), QStringLiteral("Y"),
                QStringLiteral("http://y.example/")}}},
-            QStringLiteral("导入书签完成: 新增分类 1 个, 新增网站 2 个。")}));
+            QStringLiteral("导入书签完成: 新增分类 1 个, 新增网站 2 个。")},
+        ImportCase{"OverlongNamesCutAtACharacterEnd",
+                   // A folder name is cut to 200 UTF-8 bytes and a site name to a line's 4096 GB bytes,
+                   // neither splitting the pair of the character that would cross the limit; a million
+                   // characters more after it change nothing and take no time.
+                   Head + "<DL><p>\n<DT><H3>" + OverlongName(199).toUtf8() + "</H3>\n<DL><p>\n" +
+                       "<DT><A HREF=\"http://long.example/\">" + OverlongName(4095).toUtf8() +
+                       "</A>\n</DL><p>\n</DL>\n",
+                   {{QStringLiteral("qor.qor"),
+                     {QStringLiteral("缺省"), QStringLiteral("综合"), QString(199, QLatin1Char('a'))}},
+                    {QStringLiteral("dh/za/") + QString(199, QLatin1Char('a')) + QStringLiteral(".txt"),
+                     {QString(4095, QLatin1Char('a')), QStringLiteral("http://long.example/")}}},
+                   QStringLiteral(
+                       "导入书签完成: 新增分类 1 个, 新增网站 1 个。\n1 个文件夹名不能用作分类名, 已改名: "
+                       "“%1” 改为 “%2”。")
+                       .arg(OverlongName(199), QString(199, QLatin1Char('a')))}));
 
 // The failures that change nothing: each gives its message, every file keeps its bytes and no box shows.
 struct RefusedCase {
