@@ -98,7 +98,7 @@ QString decode(const QByteArray& bytes, const QString& path) {
     return decoder.decode(bytes);
 }
 
-QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding, const QString& path) {
+QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) {
     QString text = QStringDecoder(encoding).decode(QByteArrayView(bytes).sliced(2));
     // A surrogate without its partner is no character: it could be written to no file.
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -107,8 +107,6 @@ QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding, 
         else if (text[i].isSurrogate())
             text[i] = QChar(QChar::ReplacementCharacter);
     }
-    if (!text.left(HeadBytes).contains(QLatin1String(Marker), Qt::CaseInsensitive))
-        throw notBookmarks(path);
     return text;
 }
 
@@ -451,9 +449,9 @@ QString skipReason(const QString& address) {
 Bookmarks parseBookmarks(const QByteArray& bytes, const QString& path) {
     QString text;
     if (bytes.startsWith("\xFF\xFE"))
-        text = decodeUtf16(bytes, QStringDecoder::Utf16LE, path);
+        text = decodeUtf16(bytes, QStringDecoder::Utf16LE);
     else if (bytes.startsWith("\xFE\xFF"))
-        text = decodeUtf16(bytes, QStringDecoder::Utf16BE, path);
+        text = decodeUtf16(bytes, QStringDecoder::Utf16BE);
     else
         text = decode(bytes, path);
     if (!text.left(HeadBytes).contains(QLatin1String(Marker), Qt::CaseInsensitive))
