@@ -87,11 +87,10 @@ void clearBrowsingData(const BrowsingDataClearing& clearing, KeywordHistory& his
         clearWebProfiles({clearing.httpCache, clearing.cookies, clearing.visitedLinks});
     }
     if (clearing.siteDataAtNextStart && !markSiteDataForRemoval(tobrinProfileFolder()))
-        throw Failure(
-            QStringLiteral("Cannot create file %1")
-                .arg(QDir::toNativeSeparators(QDir(tobrinProfileFolder()).filePath(SiteDataMarkName))));
+        throw Failure::cannotCreate(
+            QDir::toNativeSeparators(QDir(tobrinProfileFolder()).filePath(SiteDataMarkName)));
     if (clearing.keywordHistory && !history.clear())
-        throw Failure(QStringLiteral("Cannot create file %1").arg(history.path()));
+        throw Failure::cannotCreate(history.path());
 }
 
 ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs,
