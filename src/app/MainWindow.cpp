@@ -602,8 +602,8 @@ void MainWindow::openLinkInNewPage(int requestingPage, const QString& address) {
 }
 
 // The mode change runs in this order: the menu check that goes, the bars, the navigator window, the check
-// that comes; entering navigator mode then closes the numbered pages. A browser that fails to stop ends the
-// change there, with the bars and checks already switched.
+// that comes; entering navigator mode then closes the numbered pages as close all does. A browser that fails
+// to stop ends the change there, with the bars and checks already switched.
 void MainWindow::switchMode(WorkingMode mode) {
     m_mode = mode;
     const bool navigator = mode == WorkingMode::Navigator;
@@ -628,15 +628,7 @@ void MainWindow::switchMode(WorkingMode mode) {
     }
     (navigator ? navigatorCheck : searchCheck)->setChecked(true);
     if (navigator)
-        closeNumberedPagesForNavigator();
-}
-
-void MainWindow::closeNumberedPagesForNavigator() {
-    for (int k = 1; k <= PageSet::NumberedPages; ++k) {
-        m_pages.browser(k)->stop();
-        m_pages.hide(k);
-    }
-    pageSlots().freeAll();
+        closeAllPages();
 }
 
 void MainWindow::showStartSettings() {

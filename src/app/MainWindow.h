@@ -144,7 +144,6 @@ private:
     void leaveEscapeToThePageUnlessItLoads();
     void openLinkInNewPage(int requestingPage, const QString& address);
     void openOnDesktopOrInNewPage(const QUrl& target);
-    void closeNumberedPagesForNavigator();
     void enterStartMode(StartMode mode);
     void mirrorPages();
     void guarded(const std::function<void()>& command);
