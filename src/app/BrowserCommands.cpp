@@ -1,8 +1,6 @@
 #include "app/BrowserCommands.h"
 
 #include "app/MainWindow.h"
-#include "core/CommandGuard.h"
-#include "core/Dialogs.h"
 #include "pages/browser/FindBar.h"
 #include "pages/browser/ZoomSteps.h"
 #include "pages/tabs/PageTabs.h"
@@ -13,6 +11,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -40,7 +39,7 @@ void selectNeighbour(MainWindow& window, int step) {
 
 } // namespace
 
-void installBrowserCommands(MainWindow& window, Dialogs& dialogs) {
+void installBrowserCommands(MainWindow& window) {
     auto* findBar = new FindBar([&window] { return &currentBrowser(window); }, &window);
     window.addToolBar(Qt::BottomToolBarArea, findBar);
     QObject::connect(findBar, &FindBar::closed, &window, [&window] {
@@ -49,16 +48,9 @@ void installBrowserCommands(MainWindow& window, Dialogs& dialogs) {
     });
 
     QMenu* menu = window.pageMenu();
-    const auto add = [&window, &dialogs, menu](const QString& name, const QString& text,
-                                               const QList<QKeySequence>& keys,
-                                               std::function<void()> command) {
-        auto* item = new QAction(text, &window);
-        item->setObjectName(name);
-        item->setShortcuts(keys);
-        QObject::connect(item, &QAction::triggered, &window,
-                         [&dialogs, command] { runGuarded(dialogs, command); });
-        window.addAction(item);
-        menu->addAction(item);
+    const auto add = [&window, menu](const QString& name, const QString& text,
+                                     const QList<QKeySequence>& keys, std::function<void()> command) {
+        menu->addAction(window.addCommand(name, text, keys, std::move(command)));
     };
     MainWindow* w = &window;
     using K = QKeySequence;

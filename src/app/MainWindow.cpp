@@ -81,7 +81,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
     installBrowserExtras(m_pages, m_dialogs, *this, [this](const QString& text) { showStatusText(text); });
-    installBrowserCommands(*this, m_dialogs);
+    installBrowserCommands(*this);
     installEngineEditing(*this, m_dialogs);
     installCompareCommands(*this, m_dialogs);
     installKeywordCompletion(m_keywordField, m_keywordHistory);
@@ -113,21 +113,27 @@ PageSlotTable& MainWindow::pageSlots() {
     return m_windows.pageSlots ? *m_windows.pageSlots : *m_ownSlots;
 }
 
+QAction* MainWindow::addCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
+                                std::function<void()> run) {
+    auto* item = new QAction(text, this);
+    item->setObjectName(name);
+    item->setShortcuts(keys);
+    connect(item, &QAction::triggered, this, [this, run = std::move(run)] { guarded(run); });
+    // Keys work wherever the focus is in the window, menus shown or not.
+    addAction(item);
+    return item;
+}
+
 QAction* MainWindow::addCommand(const Command& command) {
-    auto* item = new QAction(QString::fromUtf16(command.text), this);
-    item->setObjectName(QString::fromUtf16(command.name));
+    const auto handler = command.handler;
+    QAction* item = addCommand(QString::fromUtf16(command.name), QString::fromUtf16(command.text),
+                               command.keys, [this, handler] { (this->*handler)(); });
     if (command.toolTip && *command.toolTip)
         item->setToolTip(QString::fromUtf16(command.toolTip));
     if (command.glyph && *command.glyph)
         item->setIcon(glyph(QString::fromUtf16(command.glyph)));
     if (command.buttonText)
         item->setIconText(QString::fromUtf16(command.buttonText));
-    item->setShortcuts(command.keys);
-    const auto handler = command.handler;
-    connect(item, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-    // Keys work wherever the focus is in the window, menus shown or not.
-    addAction(item);
     return item;
 }
 

@@ -67,6 +67,10 @@ public:
     QLineEdit* addressField() const { return m_addressField; }
     QToolBar* toolBar(int number) const; // ToolBar1..ToolBar4
     QAction* action(const QString& name) const;
+    // A command of the window: an action whose keys work wherever the focus is in the window, running inside
+    // the command guard.
+    QAction* addCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
+                        std::function<void()> run);
     // The menu of page commands (处理), where the browser keys add their items.
     QMenu* pageMenu() const { return m_pageMenu; }
     // The navigator's in-use table once attached, which the new-page commands share.
