@@ -27,14 +27,6 @@ protected:
         writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"});
     }
 
-    int openInNewPage(const QByteArray& path) {
-        window->addressField()->setText(server.url(path));
-        window->openAddressInNewPage();
-        const QUrl address(server.url(path));
-        runEventsUntil([&] { return pageShowing(address) > 0; }, LoadTimeoutMs);
-        return pageShowing(address);
-    }
-
     // What a fresh page of the origin sees: its cookies and the localStorage value (null when gone).
     QString seenByANewPage(const QByteArray& path) {
         const int page = openInNewPage(path);

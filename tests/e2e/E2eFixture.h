@@ -16,12 +16,13 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempWorkDir.h"
 
-#include <QDeadlineTimer>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
@@ -214,5 +215,14 @@ protected:
             if (view(page) && view(page)->url() == address && !window->pages().isLoading(page))
                 return page;
         return -1;
+    }
+    // Opens a loopback path in a new page, as the address bar does, and waits until it has loaded; the page,
+    // or -1 when it never loaded.
+    int openInNewPage(const QByteArray& path) {
+        window->addressField()->setText(server.url(path));
+        window->openAddressInNewPage();
+        const QUrl address(server.url(path));
+        runEventsUntil([&] { return pageShowing(address) > 0; }, LoadTimeoutMs);
+        return pageShowing(address);
     }
 };

@@ -62,15 +62,6 @@ protected:
 
     void switchPrivateBrowsing() { window->action(QStringLiteral("privateBrowsing"))->trigger(); }
 
-    // Opens a loopback path in a new page, as the address bar does, and waits until it has loaded.
-    int openInNewPage(const QByteArray& path) {
-        window->addressField()->setText(server.url(path));
-        window->openAddressInNewPage();
-        const QUrl address(server.url(path));
-        runEventsUntil([&] { return pageShowing(address) > 0; }, LoadTimeoutMs);
-        return pageShowing(address);
-    }
-
     // The Cookie field the server got with the last request for a path; empty when it had none.
     QByteArray cookieSentFor(const QByteArray& path) const {
         QByteArray cookie;

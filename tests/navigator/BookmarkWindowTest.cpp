@@ -7,7 +7,6 @@
 #include "support/TempWorkDir.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
@@ -63,13 +62,7 @@ const QByteArray BrowserExport = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
 class BookmarkCommands : public ::testing::Test {
 protected:
     BookmarkCommands() {
-        QDirIterator files(FixtureFolder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            QFile source(file);
-            source.open(QIODevice::ReadOnly);
-            TempWorkDir::write(QDir(FixtureFolder).relativeFilePath(file), source.readAll());
-        }
+        TempWorkDir::copyFolder(FixtureFolder);
         form = std::make_unique<NavigatorWindow>(pages, dialogs);
         form->setBookmarkFileChooser(chooser);
     }

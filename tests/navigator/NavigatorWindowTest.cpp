@@ -45,13 +45,7 @@ protected:
     NavigatorWindow() {
         for (int page = 0; page < PageSet::PageCount; ++page)
             pages.setBrowser(page, &browsers[size_t(page)]);
-        QDirIterator files(FixtureFolder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            QFile source(file);
-            source.open(QIODevice::ReadOnly);
-            TempWorkDir::write(QDir(FixtureFolder).relativeFilePath(file), source.readAll());
-        }
+        TempWorkDir::copyFolder(FixtureFolder);
     }
 
     ::NavigatorWindow& form() {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -23,6 +24,16 @@ public:
         QFile file(relativePath);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write fixture file");
+    }
+    // Copies every file below a fixture folder to the same relative path here.
+    static void copyFolder(const QString& folder) {
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile source(files.next());
+            if (!source.open(QIODevice::ReadOnly))
+                qFatal("cannot read fixture file");
+            write(QDir(folder).relativeFilePath(source.fileName()), source.readAll());
+        }
     }
     static QByteArray read(const QString& relativePath) {
         QFile file(relativePath);
