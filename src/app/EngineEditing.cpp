@@ -1,10 +1,14 @@
 #include "app/EngineEditing.h"
 
 #include "app/MainWindow.h"
+#include "app/PageAreaModality.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
+#include "core/GbText.h"
 #include "pages/browser/WebEngineBrowser.h"
-#include "pages/model/AddressCommands.h"
+#include "pages/model/PageActions.h"
+#include "pages/model/PageSlotTable.h"
+#include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
 #include "search/OpenSearchDescription.h"
@@ -46,10 +50,17 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
     }
     MainWindow* window = &m_window;
     Dialogs* dialogs = &m_dialogs;
+    // A try opens as a link that asks for a new window: in a page neither shown nor in use, so it replaces no
+    // result the user has; it becomes the current page, which the user can use with the editor open.
     auto* editor = new EngineEditorDialog(
         m_dialogs,
-        [window, dialogs](const QString& address) {
-            AddressCommands(window->pages(), window->pageSlots(), *dialogs).openInNewPage(address);
+        [window, dialogs](const QString& caption, const QString& address) {
+            const std::optional<int> slot = slotForNewWindow(window->pages(), window->pageSlots());
+            if (!slot) {
+                dialogs->information(NoFreePageMessage);
+                return;
+            }
+            openIntoSlot(window->pages(), window->pageSlots(), *slot, toGb(caption), toGb(address), true);
         },
         &m_window);
     editor->setAttribute(Qt::WA_DeleteOnClose);
@@ -62,7 +73,8 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
     connect(editor, &EngineEditorDialog::saved, this,
             [this](const QList<CategoryEdit>& edits) { applySaved(edits); });
     m_editor = editor;
-    editor->open();
+    new PageAreaModality(editor, &m_window, m_window.pageTabs());
+    editor->show();
     return editor;
 }
 
@@ -87,7 +99,7 @@ void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& descript
                 }
                 const OpenSearchReading reading = readOpenSearchDescription(fetched.bytes, description);
                 if (!reading.engine) {
-                    m_dialogs.information(QStringLiteral("无法添加这个搜索引擎：%1").arg(reading.problem));
+                    m_dialogs.information(refusalText(reading.problem));
                     return;
                 }
                 chooseCategoryFor(*reading.engine);

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringListModel>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,7 @@ KeywordCompletion::KeywordCompletion(QLineEdit* field, KeywordHistory& history)
     m_completer->popup()->setFont(field->font());
     field->setCompleter(m_completer);
     field->installEventFilter(this);
+    m_completer->popup()->installEventFilter(this);
     // Queued: a search that Enter on a highlighted keyword started records while the completer is still
     // handling that key, with the index of the old list; changing the list under it would put another
     // keyword into the field. The history may outlive the field, hence the guard.
@@ -42,7 +46,25 @@ KeywordCompletion::KeywordCompletion(QLineEdit* field, KeywordHistory& history)
     });
 }
 
+void KeywordCompletion::fitListToWholeRows() {
+    QAbstractItemView* list = m_completer->popup();
+    const int rows = std::min(VisibleKeywords, list->model()->rowCount());
+    if (rows == 0)
+        return;
+    int height = 2 * list->frameWidth();
+    for (int row = 0; row < rows; ++row)
+        height += list->sizeHintForRow(row);
+    if (const QScrollBar* bar = list->horizontalScrollBar(); bar && bar->isVisible())
+        height += bar->height();
+    if (list->height() != height)
+        list->resize(list->width(), height);
+}
+
 bool KeywordCompletion::eventFilter(QObject* watched, QEvent* event) {
+    // The completer sizes its list from the first row and a margin of its own, which showed a part of an
+    // eleventh row under the ten; the list holds exactly its first rows.
+    if (watched == m_completer->popup() && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        fitListToWholeRows();
     if (watched == m_field && event->type() == QEvent::KeyPress && !m_completer->popup()->isVisible()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {

@@ -21,6 +21,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitListToWholeRows();
+
     QLineEdit* m_field = nullptr;
     QStringListModel* m_keywords = nullptr;
     QCompleter* m_completer = nullptr;

@@ -3,12 +3,14 @@
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/GbText.h"
+#include "search/EngineTable.h"
 #include "search/KeywordEncoding.h"
 #include "search/SearchAddress.h"
 #include "search/SearchUrl.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,25 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-enum Column { NameColumn, AddressColumn, EncodingColumn, NoteColumn, ColumnCount };
-
-const QStringList EncodingChoices{QStringLiteral("UTF-8"), QStringLiteral("GBK"), QStringLiteral("GB18030"),
-                                  QStringLiteral("GB2312"), QStringLiteral("Big5")};
-
-QString positionNote(int position) {
-    if (!positionIsSearched(position))
-        return QStringLiteral("不参与搜索（只用前十个）");
-    if (!positionTakesKeyword(position))
-        return QStringLiteral("只打开地址，不带关键词");
-    return QString();
-}
 
 QPushButton* commandButton(const QString& name, const QString& caption, const QString& hint) {
     auto* button = new QPushButton(caption);
@@ -44,10 +32,23 @@ QPushButton* commandButton(const QString& name, const QString& caption, const QS
     return button;
 }
 
+// A label whose access key takes the focus to its control.
+QLabel* labelFor(const QString& caption, QWidget* control) {
+    auto* label = new QLabel(caption);
+    label->setBuddy(control);
+    return label;
+}
+
+// A name from a site can be of any length; the offer quotes its start.
+QString quotedName(const QString& name) {
+    constexpr int Shown = 40;
+    return name.size() <= Shown ? name : name.left(Shown - 1) + QStringLiteral("…");
+}
+
 } // namespace
 
-EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, AddressOpener openInNewPage, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs), m_openInNewPage(std::move(openInNewPage)) {
+EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs), m_openTry(std::move(openTry)) {
     setObjectName(QStringLiteral("EngineEditorDialog"));
     setWindowTitle(QStringLiteral("搜索引擎设置"));
     buildLayout();
@@ -61,18 +62,20 @@ void EngineEditorDialog::guarded(const std::function<void()>& command) {
 void EngineEditorDialog::buildLayout() {
     m_categories = new QListWidget;
     m_categories->setObjectName(QStringLiteral("categoryList"));
+    m_categories->setAccessibleName(QStringLiteral("搜索分类"));
     for (const SearchCategory& category : searchCategories())
         m_categories->addItem(category.tabCaption);
     m_categories->setFixedWidth(110);
     connect(m_categories, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && !m_filling)
+        if (row >= 0 && !m_switching)
             showCategory(row);
     });
 
-    m_table = new QTableWidget(0, ColumnCount);
+    m_model = new EngineTableModel(this);
+    m_table = new EngineTableView;
     m_table->setObjectName(QStringLiteral("engineTable"));
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"), QStringLiteral("说明")});
+    m_table->setAccessibleName(QStringLiteral("搜索引擎"));
+    m_table->setModel(m_model);
     // Addresses stay on one line, shortened in the middle so both ends show; the tool tip holds them whole.
     m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideMiddle);
@@ -80,23 +83,21 @@ void EngineEditorDialog::buildLayout() {
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
+    // Rows of one height, given rather than measured, whatever the category's size.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = m_table->horizontalHeader();
-    header->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
-    m_table->setColumnWidth(NameColumn, 130);
-    m_table->setColumnWidth(EncodingColumn, 90);
-    m_table->setColumnWidth(NoteColumn, 160);
-    connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (!m_filling)
-            takeCell(row, column);
-    });
+    header->setSectionResizeMode(EngineTableModel::AddressColumn, QHeaderView::Stretch);
+    m_table->setColumnWidth(EngineTableModel::NameColumn, 130);
+    m_table->setColumnWidth(EngineTableModel::EncodingColumn, 90);
+    m_table->setColumnWidth(EngineTableModel::NoteColumn, 160);
 
-    auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加"),
+    auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加(&A)"),
                               QStringLiteral("在本分类末尾添加一个搜索引擎"));
-    auto* remove = commandButton(QStringLiteral("deleteEngineButton"), QStringLiteral("删除"),
+    auto* remove = commandButton(QStringLiteral("deleteEngineButton"), QStringLiteral("删除(&D)"),
                                  QStringLiteral("删除选中的搜索引擎"));
-    auto* up = commandButton(QStringLiteral("moveUpButton"), QStringLiteral("上移"),
+    auto* up = commandButton(QStringLiteral("moveUpButton"), QStringLiteral("上移(&U)"),
                              QStringLiteral("把选中的搜索引擎向前移一位"));
-    auto* down = commandButton(QStringLiteral("moveDownButton"), QStringLiteral("下移"),
+    auto* down = commandButton(QStringLiteral("moveDownButton"), QStringLiteral("下移(&N)"),
                                QStringLiteral("把选中的搜索引擎向后移一位"));
     connect(add, &QPushButton::clicked, this, [this] { guarded([this] { addEmptyEngine(); }); });
     connect(remove, &QPushButton::clicked, this, [this] { guarded([this] { deleteEngine(); }); });
@@ -105,16 +106,19 @@ void EngineEditorDialog::buildLayout() {
 
     m_tryKeyword = new QLineEdit;
     m_tryKeyword->setObjectName(QStringLiteral("tryKeywordField"));
+    m_tryKeyword->setAccessibleName(QStringLiteral("试一试的关键词"));
     m_tryKeyword->setPlaceholderText(QStringLiteral("关键词"));
     m_tryKeyword->setMaximumWidth(160);
-    auto* tryIt = commandButton(QStringLiteral("tryEngineButton"), QStringLiteral("试一试"),
-                                QStringLiteral("用这个关键词在一个新页面中打开选中的搜索引擎"));
+    auto* tryIt =
+        commandButton(QStringLiteral("tryEngineButton"), QStringLiteral("试一试(&T)"),
+                      QStringLiteral("用这个关键词在一个空闲的页面中打开选中的搜索引擎，本窗口保持打开"));
     connect(tryIt, &QPushButton::clicked, this, [this] { guarded([this] { tryEngine(); }); });
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {add, remove, up, down})
         buttons->addWidget(button);
     buttons->addStretch();
+    buttons->addWidget(labelFor(QStringLiteral("关键词(&K)："), m_tryKeyword));
     buttons->addWidget(m_tryKeyword);
     buttons->addWidget(tryIt);
 
@@ -126,27 +130,70 @@ void EngineEditorDialog::buildLayout() {
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->setObjectName(QStringLiteral("engineEditorButtons"));
-    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* ok = box->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setText(QStringLiteral("确定(&O)"));
+    QPushButton* cancel = box->button(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setText(QStringLiteral("取消(&C)"));
     connect(box, &QDialogButtonBox::accepted, this, [this] { guarded([this] { save(); }); });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    auto* categories = new QVBoxLayout;
+    categories->addWidget(labelFor(QStringLiteral("分类(&L)"), m_categories));
+    categories->addWidget(m_categories, 1);
     auto* engines = new QVBoxLayout;
+    engines->addWidget(labelFor(QStringLiteral("搜索引擎(&S)"), m_table));
+    engines->addWidget(buildPlacementOffer());
     engines->addWidget(m_table, 1);
     engines->addLayout(buttons);
     engines->addWidget(hint);
     auto* body = new QHBoxLayout;
-    body->addWidget(m_categories);
+    body->addLayout(categories);
     body->addLayout(engines, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addWidget(box);
 }
 
+QFrame* EngineEditorDialog::buildPlacementOffer() {
+    m_placement = new QFrame;
+    m_placement->setObjectName(QStringLiteral("placementOffer"));
+    m_placement->setFrameShape(QFrame::StyledPanel);
+    m_placementText = new QLabel;
+    m_placementText->setTextFormat(Qt::PlainText); // the engine's name comes from a site
+    m_placementText->setWordWrap(true);
+    m_placementChoice = new QComboBox;
+    m_placementChoice->setObjectName(QStringLiteral("placementChoice"));
+    m_placementChoice->setAccessibleName(QStringLiteral("替换哪一个"));
+    auto* replace = commandButton(QStringLiteral("replaceEngineButton"), QStringLiteral("替换(&R)"),
+                                  QStringLiteral("新的搜索引擎换到所选位置，原来的移到新搜索引擎现在的位置"));
+    m_placeTenth = commandButton(QStringLiteral("placeTenthButton"), QStringLiteral("放到第十位(&P)"),
+                                 QStringLiteral("新的搜索引擎放到第十位，其后的顺延"));
+    auto* keep = commandButton(QStringLiteral("keepPlaceButton"), QStringLiteral("暂不调整(&B)"),
+                               QStringLiteral("新的搜索引擎留在现在的位置，以后可以用上移调整"));
+    connect(replace, &QPushButton::clicked, this, [this] { guarded([this] { placeOfferedEngine(true); }); });
+    connect(m_placeTenth, &QPushButton::clicked, this,
+            [this] { guarded([this] { placeOfferedEngine(false); }); });
+    connect(keep, &QPushButton::clicked, this, [this] { endPlacementOffer(); });
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(m_placementChoice, 1);
+    choices->addWidget(replace);
+    choices->addWidget(m_placeTenth);
+    choices->addWidget(keep);
+    auto* layout = new QVBoxLayout(m_placement);
+    layout->addWidget(m_placementText);
+    layout->addLayout(choices);
+    m_placement->hide();
+    return m_placement;
+}
+
 void EngineEditorDialog::load(int category) {
     for (int c = 0; c < SearchCategoryCount; ++c) {
         m_stored[c] = readCategoryEngines(c);
         m_drafts[c].clear();
+        m_drafts[c].reserve(m_stored[c].size());
         for (int i = 0; i < m_stored[c].size(); ++i)
             m_drafts[c].append(draftOf(m_stored[c][i], i, i));
     }
@@ -155,136 +202,139 @@ void EngineEditorDialog::load(int category) {
 
 void EngineEditorDialog::addEngine(int category, const EngineDraft& draft) {
     showCategory(category);
-    m_drafts[category].append(draft);
-    fillTable();
-    selectRow(int(m_drafts[category].size()) - 1);
+    m_model->append(draft);
+    const int row = m_model->rowCount() - 1;
+    selectRow(row);
+    if (!positionIsSearched(row) || !positionTakesKeyword(row))
+        offerPlacement(row);
 }
 
 void EngineEditorDialog::showCategory(int category) {
+    endPlacementOffer();
     m_category = category;
     {
-        const QScopedValueRollback<bool> filling(m_filling, true);
+        const QScopedValueRollback<bool> switching(m_switching, true);
         m_categories->setCurrentRow(category);
     }
-    fillTable();
+    m_model->showEngines(&m_drafts[category]);
     if (!m_drafts[category].isEmpty())
         selectRow(0);
 }
 
-void EngineEditorDialog::fillTable() {
-    const QScopedValueRollback<bool> filling(m_filling, true);
-    m_table->clearContents();
-    m_table->setRowCount(int(m_drafts[m_category].size()));
-    for (int row = 0; row < m_table->rowCount(); ++row)
-        fillRow(row);
-}
-
-void EngineEditorDialog::fillRow(int row) {
-    const EngineDraft& draft = m_drafts[m_category][row];
-    auto* name = new QTableWidgetItem(draft.name);
-    auto* address = new QTableWidgetItem(draft.address);
-    address->setToolTip(draft.address);
-    auto* note = new QTableWidgetItem(positionNote(row));
-    note->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (!positionIsSearched(row))
-        for (QTableWidgetItem* item : {name, address, note})
-            item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-    m_table->setItem(row, NameColumn, name);
-    m_table->setItem(row, AddressColumn, address);
-    m_table->setItem(row, NoteColumn, note);
-
-    auto* encoding = new QComboBox;
-    encoding->setObjectName(QStringLiteral("encodingChoice%1").arg(row + 1));
-    encoding->addItems(EncodingChoices);
-    const QString written = draft.encoding.trimmed();
-    int index = written.isEmpty() ? 0 : -1;
-    for (int i = 0; i < EncodingChoices.size() && index < 0; ++i)
-        if (EncodingChoices[i].compare(written, Qt::CaseInsensitive) == 0)
-            index = i;
-    if (index < 0) {
-        // A name the search does not know stays shown as the file has it, so that OK can say so.
-        encoding->addItem(draft.encoding);
-        index = encoding->count() - 1;
-    }
-    encoding->setCurrentIndex(index);
-    connect(encoding, &QComboBox::currentIndexChanged, this, [this, encoding] {
-        // The combo may have moved rows since it was made; its row is where it stands now.
-        for (int r = 0; r < m_table->rowCount(); ++r)
-            if (m_table->cellWidget(r, EncodingColumn) == encoding)
-                m_drafts[m_category][r].encoding = encoding->currentText();
-    });
-    m_table->setCellWidget(row, EncodingColumn, encoding);
-}
-
-void EngineEditorDialog::takeCell(int row, int column) {
-    if (row < 0 || row >= m_drafts[m_category].size())
-        return;
-    QTableWidgetItem* item = m_table->item(row, column);
-    if (!item)
-        return;
-    EngineDraft& draft = m_drafts[m_category][row];
-    if (column == NameColumn) {
-        draft.name = item->text();
-    } else if (column == AddressColumn) {
-        draft.address = item->text();
-        const QScopedValueRollback<bool> filling(m_filling, true);
-        item->setToolTip(draft.address);
-    }
-}
-
 void EngineEditorDialog::selectRow(int row) {
-    if (row < 0 || row >= m_table->rowCount())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    m_table->selectRow(row);
-    m_table->setCurrentCell(row, NameColumn);
-    m_table->scrollToItem(m_table->item(row, NameColumn));
+    const QModelIndex cell = m_model->index(row, EngineTableModel::NameColumn);
+    m_table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_table->scrollTo(cell);
 }
 
 int EngineEditorDialog::selectedRow() const {
-    const QList<QTableWidgetSelectionRange> ranges = m_table->selectedRanges();
-    return ranges.isEmpty() ? -1 : ranges.front().topRow();
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void EngineEditorDialog::offerPlacement(int row) {
+    m_offeredRow = row;
+    const QList<EngineDraft>& engines = m_drafts[m_category];
+    const QString name = QStringLiteral("“%1”").arg(quotedName(engines.at(row).name));
+    const bool outside = !positionIsSearched(row);
+    m_placementText->setText(
+        outside ? QStringLiteral("%1添加在第 %2 位，不参与搜索：每个分类只有前十个搜索引擎参与搜索。"
+                                 "可以让它替换前十个中的一个（换下的移到第 %2 位），或者放到第十位"
+                                 "（第十位只打开地址，不带关键词）。")
+                      .arg(name)
+                      .arg(row + 1)
+                : QStringLiteral("%1添加在第 %2 位，这个位置只打开地址，不带关键词。"
+                                 "可以让它替换前十个中的一个（换下的移到第 %2 位）。")
+                      .arg(name)
+                      .arg(row + 1));
+    m_placementChoice->clear();
+    int preferred = -1;
+    for (int position = 0; position < std::min<int>(10, int(engines.size())); ++position) {
+        if (position == row)
+            continue;
+        QString choice =
+            QStringLiteral("第 %1 位：%2").arg(position + 1).arg(quotedName(engines[position].name));
+        if (!positionTakesKeyword(position))
+            choice += QStringLiteral("（不带关键词）");
+        else
+            preferred = m_placementChoice->count(); // the last that takes the keyword
+        m_placementChoice->addItem(choice, position);
+    }
+    m_placementChoice->setCurrentIndex(std::max(preferred, 0));
+    m_placeTenth->setVisible(outside && engines.size() > 10);
+    m_placement->show();
+    m_placementChoice->setFocus();
+}
+
+void EngineEditorDialog::endPlacementOffer() {
+    m_offeredRow = -1;
+    if (m_placement)
+        m_placement->hide();
+}
+
+void EngineEditorDialog::placeOfferedEngine(bool inPlaceOfChosen) {
+    const int row = m_offeredRow;
+    if (row < 0)
+        return;
+    int to = 9;
+    if (inPlaceOfChosen) {
+        to = m_placementChoice->currentData().toInt();
+        m_model->swap(row, to);
+    } else {
+        m_model->moveTo(row, to);
+    }
+    endPlacementOffer();
+    selectRow(to);
+    m_table->setFocus();
 }
 
 void EngineEditorDialog::addEmptyEngine() {
-    addEngine(m_category, EngineDraft{});
-    m_table->editItem(m_table->item(selectedRow(), NameColumn));
+    endPlacementOffer();
+    m_model->append(EngineDraft{});
+    const int row = m_model->rowCount() - 1;
+    selectRow(row);
+    m_table->setFocus();
+    m_table->edit(m_model->index(row, EngineTableModel::NameColumn));
 }
 
 void EngineEditorDialog::deleteEngine() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    m_drafts[m_category].removeAt(row);
-    fillTable();
-    selectRow(std::min(row, int(m_drafts[m_category].size()) - 1));
+    endPlacementOffer();
+    m_model->remove(row);
+    selectRow(std::min(row, m_model->rowCount() - 1));
 }
 
 void EngineEditorDialog::moveEngine(int step) {
     const int row = selectedRow();
     const int to = row + step;
-    if (row < 0 || to < 0 || to >= m_drafts[m_category].size())
+    if (row < 0 || to < 0 || to >= m_model->rowCount())
         return;
-    m_drafts[m_category].swapItemsAt(row, to);
-    fillTable();
+    endPlacementOffer();
+    m_model->swap(row, to);
     selectRow(to);
 }
 
 void EngineEditorDialog::tryEngine() {
     const int row = selectedRow();
     if (row < 0) {
-        m_dialogs.information(QStringLiteral("请先选中一个搜索引擎"));
+        m_dialogs.information(QStringLiteral("请先选中一个搜索引擎。"));
         return;
     }
     const EngineDraft& draft = m_drafts[m_category][row];
     if (const QString problem = draftProblem(draft); !problem.isEmpty()) {
-        m_dialogs.information(problem);
+        m_dialogs.information(problem + QStringLiteral("。"));
         return;
     }
     const SplitSearchAddress split = splitSearchAddress(draft.address);
     const EngineQuery engine{toGb(split.head), toGb(split.tail), *keywordEncodingNamed(toGb(draft.encoding)),
                              positionTakesKeyword(row)};
-    if (m_openInNewPage)
-        m_openInNewPage(buildSearchRequest(engine, m_tryKeyword->text()).url);
+    if (m_openTry)
+        m_openTry(draft.name, buildSearchRequest(engine, m_tryKeyword->text()).url);
 }
 
 bool EngineEditorDialog::isUnchanged(int category, const EngineDraft& draft) const {
@@ -303,7 +353,7 @@ bool EngineEditorDialog::everyChangedEngineUsable() {
                 continue;
             showCategory(category);
             selectRow(row);
-            m_dialogs.information(QStringLiteral("%1 第 %2 个搜索引擎: %3")
+            m_dialogs.information(QStringLiteral("%1 第 %2 个搜索引擎：%3。")
                                       .arg(searchCategories()[category].tabCaption)
                                       .arg(row + 1)
                                       .arg(problem));

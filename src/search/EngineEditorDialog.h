@@ -9,10 +9,14 @@
 #include <functional>
 
 class Dialogs;
+class EngineTableModel;
+class EngineTableView;
+class QComboBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
 
 // The engine editor: the ten categories in a list and the chosen category's engines in a table of 名称,
 // 搜索地址 (one text, "%s" for the keyword) and 编码, with a note where the search treats a position apart.
@@ -22,15 +26,17 @@ class QTableWidget;
 class EngineEditorDialog final : public QDialog {
     Q_OBJECT
 public:
-    // Opens an address the way the address bar's new-page command does.
-    using AddressOpener = std::function<void(const QString& address)>;
+    // Opens the selected engine's search for the typed keyword in a page of the program, captioned with the
+    // engine's name.
+    using TryOpener = std::function<void(const QString& caption, const QString& address)>;
 
-    EngineEditorDialog(Dialogs& dialogs, AddressOpener openInNewPage, QWidget* parent = nullptr);
+    EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWidget* parent = nullptr);
 
     // Reads every category's files and shows the category; fails with the message of a file that cannot be
     // read.
     void load(int category);
-    // Appends a new engine to the category and selects it.
+    // Appends a new engine to the category and selects it. Where it lands at a position the search does not
+    // send the keyword to, the dialog offers to put it among the first ten.
     void addEngine(int category, const EngineDraft& draft);
 
     int shownCategory() const { return m_category; }
@@ -49,12 +55,14 @@ Q_SIGNALS:
 
 private:
     void buildLayout();
+    QFrame* buildPlacementOffer();
     void showCategory(int category);
-    void fillTable();
-    void fillRow(int row);
     void selectRow(int row);
     int selectedRow() const;
-    void takeCell(int row, int column);
+    // The offer for a row the search does not send the keyword to; any other change of the list ends it.
+    void offerPlacement(int row);
+    void endPlacementOffer();
+    void placeOfferedEngine(bool inPlaceOfChosen);
     // The first engine the user added or changed that the search could not use, shown and told.
     bool everyChangedEngineUsable();
     bool isUnchanged(int category, const EngineDraft& draft) const;
@@ -62,13 +70,19 @@ private:
     void guarded(const std::function<void()>& command);
 
     Dialogs& m_dialogs;
-    AddressOpener m_openInNewPage;
+    TryOpener m_openTry;
     std::array<QList<StoredEngine>, SearchCategoryCount> m_stored;
     std::array<QList<EngineDraft>, SearchCategoryCount> m_drafts;
     int m_category = 0;
-    bool m_filling = false;
+    bool m_switching = false;
+    int m_offeredRow = -1;
 
     QListWidget* m_categories = nullptr;
-    QTableWidget* m_table = nullptr;
+    EngineTableModel* m_model = nullptr;
+    EngineTableView* m_table = nullptr;
     QLineEdit* m_tryKeyword = nullptr;
+    QFrame* m_placement = nullptr;
+    QLabel* m_placementText = nullptr;
+    QComboBox* m_placementChoice = nullptr;
+    QPushButton* m_placeTenth = nullptr;
 };

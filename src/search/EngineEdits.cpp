@@ -73,12 +73,27 @@ EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {
 
 namespace {
 
+static_assert(MaxEngineFieldCharacters * 4 <= LineBuffer::MaxLineBytes,
+              "a field must fit a line of its file");
+
 bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-bool longerThanALine(const QString& text) {
-    return toGb(text).size() > LineBuffer::MaxLineBytes;
+// Characters as the user counts them: a character outside the basic plane is one, not two.
+qsizetype characterCount(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    return count;
+}
+
+QString tooLong(const QString& field, const QString& text) {
+    return QStringLiteral("%1太长：最多 %2 个字符，现在有 %3 个")
+        .arg(field)
+        .arg(MaxEngineFieldCharacters)
+        .arg(characterCount(text));
 }
 
 bool isWebAddress(const SplitSearchAddress& split) {
@@ -94,7 +109,7 @@ bool isWebAddress(const SplitSearchAddress& split) {
 
 QString draftProblem(const EngineDraft& draft) {
     if (hasLineBreak(draft.name) || hasLineBreak(draft.address) || hasLineBreak(draft.encoding))
-        return QStringLiteral("名称、搜索地址和编码中不能有换行");
+        return QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 %1）").arg(LineBreakMark);
     if (draft.name.trimmed().isEmpty())
         return QStringLiteral("名称不能为空");
     const SplitSearchAddress split = splitSearchAddress(draft.address);
@@ -102,12 +117,21 @@ QString draftProblem(const EngineDraft& draft) {
         return QStringLiteral("搜索地址必须是以 http:// 或 https:// 开头的网址");
     if (split.keywordPlaces > 1)
         return QStringLiteral("搜索地址中只能有一处 %s（关键词的位置）");
-    if (longerThanALine(draft.name) || longerThanALine(split.head) || longerThanALine(split.tail))
-        return QStringLiteral("名称或搜索地址太长（每项最多 %1 字节）").arg(LineBuffer::MaxLineBytes);
+    if (characterCount(draft.name) > MaxEngineFieldCharacters)
+        return tooLong(QStringLiteral("名称"), draft.name);
+    if (characterCount(draft.address) > MaxEngineFieldCharacters)
+        return tooLong(QStringLiteral("搜索地址"), draft.address);
     if (!keywordEncodingNamed(toGb(draft.encoding)))
-        return QStringLiteral("未知的编码 \"%1\"（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
+        return QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
             .arg(draft.encoding.trimmed());
     return QString();
+}
+
+QString withVisibleLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), LineBreakMark);
+    text.replace(QLatin1Char('\r'), LineBreakMark);
+    text.replace(QLatin1Char('\n'), LineBreakMark);
+    return text;
 }
 
 StoredEngine storedOf(const EngineDraft& draft, const StoredEngine* original) {

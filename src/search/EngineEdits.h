@@ -57,10 +57,19 @@ struct EngineDraft {
 // The draft of a stored engine at a position; engines that take no keyword show their head alone.
 EngineDraft draftOf(const StoredEngine& engine, int position, int origin);
 
+// The longest name or search address the editor takes, in characters. A line of the catalogue files keeps
+// MaxLineBytes bytes, and GB18030 writes a character in at most four, so any text this long fits.
+inline constexpr int MaxEngineFieldCharacters = 1024;
+
 // What is wrong with a draft, in words for the user, or an empty text: an empty name, an address that is not
-// an http or https address or that has more than one "%s", a line break anywhere, a field longer than a
-// line of the catalogue files, an encoding the search does not know.
+// an http or https address or that has more than one "%s", a line break anywhere, a name or address longer
+// than MaxEngineFieldCharacters, an encoding the search does not know.
 QString draftProblem(const EngineDraft& draft);
+
+// How the editor shows a text: each line break (CR LF, CR or LF) as one LineBreakMark, so that a pasted
+// break, which the files cannot hold, can be seen and found.
+inline const QString LineBreakMark = QStringLiteral("⏎");
+QString withVisibleLineBreaks(QString text);
 
 // The engine the files will hold for a draft. A field whose text is as the original showed it keeps the
 // original's bytes, and an encoding that means the same as the original's keeps its spelling.

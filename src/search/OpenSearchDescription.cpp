@@ -166,7 +166,7 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
         break;
     }
     if (!chosen)
-        return unusable(onlyPosts ? QStringLiteral("这个搜索引擎用 POST 提交搜索，只能添加用 GET 的搜索引擎")
+        return unusable(onlyPosts ? QStringLiteral("它用 POST 提交搜索，只能添加用 GET 的搜索引擎")
                                   : QStringLiteral("搜索引擎描述中没有网页搜索地址（text/html 的 Url）"));
 
     OpenSearchEngine engine;
@@ -206,4 +206,8 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
         sample.host().isEmpty())
         return unusable(QStringLiteral("搜索地址不是 http 或 https 网址"));
     return OpenSearchReading{engine, QString()};
+}
+
+QString refusalText(const QString& problem) {
+    return QStringLiteral("无法添加这个搜索引擎。\n%1。").arg(problem);
 }

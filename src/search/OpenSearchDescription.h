@@ -30,3 +30,7 @@ inline constexpr qsizetype MaxOpenSearchDescriptionBytes = 64 * 1024;
 // that is not http or https, posts its query, has no or several {searchTerms} or requires a parameter
 // nobody knows, and a description whose every InputEncoding is one the search cannot send.
 OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl& address);
+
+// The box text for a description that gives no engine: that it cannot be added, and why on a line of its own,
+// so that a box of ordinary width never wraps the reason.
+QString refusalText(const QString& problem);

@@ -97,6 +97,21 @@ TEST_F(KeywordHistoryWindow, FieldCompletesFromTheHistoryAndDownOpensAll) {
                            QStringLiteral("tianqi"), QStringLiteral("Qt")}));
 }
 
+// The list showed half an eleventh row under its ten; it holds whole rows only.
+TEST_F(KeywordHistoryWindow, CompletionListShowsTenWholeRows) {
+    QStringList history;
+    for (int n = 0; n < 20; ++n)
+        history.append(n % 2 ? QStringLiteral("天气%1").arg(n) : QStringLiteral("tianqi %1").arg(n));
+    startWithHistory(history);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_Down);
+    QAbstractItemView* list = completer()->popup();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->visualRect(list->model()->index(9, 0)).bottom() + 1, list->viewport()->height());
+}
+
 TEST_F(KeywordHistoryWindow, SearchRecordsTheKeywordAndTheCompletionOffersIt) {
     startWithHistory({QStringLiteral("天空")});
     searchFor(QStringLiteral("天气"));

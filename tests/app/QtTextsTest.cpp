@@ -1,5 +1,6 @@
 #include "app/QtDialogs.h"
 #include "app/QtTranslations.h"
+#include "search/OpenSearchDescription.h"
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 
@@ -7,8 +8,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +27,24 @@ struct SeenBox {
     bool plainText = true; // every text label shows its text as it is, markup included
 };
 
-SeenBox seeWhileOpen(const std::function<void()>& open) {
-    SeenBox seen;
+// Looks at the next modal box while it is open, then closes it.
+void lookWhileOpen(const std::function<void()>& open, const std::function<void(QDialog*)>& look) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box)
             return;
         poll.stop();
+        look(box);
+        box->reject();
+    });
+    poll.start(10);
+    open();
+}
+
+SeenBox seeWhileOpen(const std::function<void()>& open) {
+    SeenBox seen;
+    lookWhileOpen(open, [&](QDialog* box) {
         seen.caption = box->windowTitle();
         for (const QLabel* label : box->findChildren<QLabel*>())
             if (!label->text().isEmpty()) {
@@ -42,10 +55,7 @@ SeenBox seeWhileOpen(const std::function<void()>& open) {
             for (const QAbstractButton* button : row->buttons())
                 seen.buttons.append(button->text());
         seen.buttons.sort();
-        box->reject();
     });
-    poll.start(10);
-    open();
     return seen;
 }
 
@@ -80,6 +90,11 @@ const BoxCase boxes[] = {
      Title,
      {QStringLiteral("Cannot create file dh/za/a.txt.")},
      {QStringLiteral("确定")}},
+    {"ClearHistoryConfirmation",
+     [](QtDialogs& d) { d.confirm(QStringLiteral("确实要清除全部搜索历史吗？"), Title); },
+     Title,
+     {QStringLiteral("确实要清除全部搜索历史吗？")},
+     {QStringLiteral("取消"), QStringLiteral("确定")}},
     {"MarkupInAName",
      [](QtDialogs& d) { d.information(QStringLiteral("下载失败: <b>a</b>.zip")); },
      Title,
@@ -107,5 +122,46 @@ TEST_P(ChineseBoxes, ButtonsReadChineseAndTheProgramsTextsStay) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ChineseBoxes, ::testing::ValuesIn(boxes),
                          [](const auto& row) { return std::string(row.param.name); });
+
+class CaptionShown : public ::testing::TestWithParam<BoxCase> {};
+
+// A title bar sets the caption in bold beside the window's icon and its buttons, which take this much.
+constexpr int TitleBarControls = 150;
+
+// A box with a short text was too narrow for its caption, which the title bar cut to "Quelm...Tobrin".
+TEST_P(CaptionShown, BoxIsWideEnoughForItsCaption) {
+    QtDialogs dialogs;
+    int width = 0;
+    int needed = 0;
+    lookWhileOpen([&] { GetParam().open(dialogs); },
+                  [&](QDialog* box) {
+                      QFont bold = box->font();
+                      bold.setBold(true);
+                      width = box->width();
+                      needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + TitleBarControls;
+                  });
+    EXPECT_GE(width, needed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, CaptionShown, ::testing::ValuesIn(boxes),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The refusal of a description that posts its query wrapped its last character onto a line of its own.
+TEST(RefusalBox, ShowsEveryLineOfTheTextWhole) {
+    const OpenSearchReading reading = readOpenSearchDescription(
+        "<?xml version=\"1.0\"?><OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">"
+        "<ShortName>Post</ShortName><Url type=\"text/html\" method=\"post\" template=\"https://p.example/s\">"
+        "<Param name=\"q\" value=\"{searchTerms}\"/></Url></OpenSearchDescription>",
+        QUrl(QStringLiteral("https://p.example/os.xml")));
+    ASSERT_FALSE(reading.engine);
+    QtDialogs dialogs;
+    bool wrapped = true;
+    lookWhileOpen([&] { dialogs.information(refusalText(reading.problem)); },
+                  [&](QDialog* box) {
+                      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                      wrapped = !label || label->wordWrap();
+                  });
+    EXPECT_FALSE(wrapped) << "the box wrapped " << refusalText(reading.problem).toStdString();
+}
 
 } // namespace

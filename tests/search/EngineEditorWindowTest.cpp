@@ -1,18 +1,25 @@
 #include "app/EngineEditing.h"
 #include "app/MainWindowFixture.h"
+#include "pages/tabs/MultiRowTabBar.h"
+#include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -27,29 +34,40 @@ protected:
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->isVisible());
     }
-    QTableWidget* table() const { return dialog->findChild<QTableWidget*>(QStringLiteral("engineTable")); }
+    QTableView* table() const { return dialog->findChild<QTableView*>(QStringLiteral("engineTable")); }
+    QModelIndex cell(int row, int column) const { return table()->model()->index(row, column); }
     void click(const char* button) const {
         auto* control = dialog->findChild<QPushButton*>(QLatin1String(button));
         ASSERT_NE(control, nullptr) << button;
         QTest::mouseClick(control, Qt::LeftButton);
     }
     void selectRow(int row) const {
-        const QRect cell = table()->visualItemRect(table()->item(row, 0));
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+        table()->scrollTo(cell(row, 0));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                          table()->visualRect(cell(row, 0)).center());
+    }
+    // Opens a cell as the user does from the keyboard: the edit key on the current cell.
+    void openCell(int row, int column) const {
+        table()->setCurrentIndex(cell(row, column));
+        QTest::keyClick(table(), Qt::Key_F2);
     }
     // Types into a cell as the user does: the edit key opens the cell, Enter closes it.
     void typeIntoCell(int row, int column, const QString& text) const {
-        table()->setCurrentCell(row, column);
-        QTest::keyClick(table(), Qt::Key_F2);
+        openCell(row, column);
         typeIntoOpenCell(text);
     }
+    // Closed editors linger, hidden, until the event loop deletes them.
+    template <typename Editor> QList<Editor*> openEditors() const {
+        QList<Editor*> open;
+        for (Editor* editor : table()->viewport()->findChildren<Editor*>())
+            if (!editor->isHidden())
+                open.append(editor);
+        return open;
+    }
     void typeIntoOpenCell(const QString& text) const {
-        QLineEdit* editor = nullptr;
-        // Closed editors linger, hidden, until the event loop deletes them.
-        for (QLineEdit* open : table()->viewport()->findChildren<QLineEdit*>())
-            if (!open->isHidden())
-                editor = open;
-        ASSERT_NE(editor, nullptr) << "no cell editor open";
+        const QList<QLineEdit*> open = openEditors<QLineEdit>();
+        ASSERT_EQ(open.size(), 1) << "no cell editor open";
+        QLineEdit* editor = open.front();
         editor->selectAll();
         // Chinese comes from the input method as committed text, the rest as keys.
         QInputMethodEvent typed;
@@ -59,8 +77,8 @@ protected:
     }
     QStringList column(int column) const {
         QStringList texts;
-        for (int row = 0; row < table()->rowCount(); ++row)
-            texts.append(table()->item(row, column)->text());
+        for (int row = 0; row < table()->model()->rowCount(); ++row)
+            texts.append(cell(row, column).data().toString());
         return texts;
     }
     QListWidget* engineList() const { return window->categoryTabs()->engineList(0); }
@@ -81,17 +99,21 @@ TEST_F(EngineEditor, EditedCategoryIsWrittenOnOkAndTheWindowAndNextSearchUseIt) 
     selectRow(3);
     click("deleteEngineButton"); // ty-4 goes
     click("addEngineButton");
-    ASSERT_EQ(table()->rowCount(), 4);
+    ASSERT_EQ(table()->model()->rowCount(), 4);
     typeIntoOpenCell(QStringLiteral("新引擎")); // the add opened the name for typing
     typeIntoCell(3, 1, QStringLiteral("ftp://new.test/%s"));
-    auto* encoding = qobject_cast<QComboBox*>(table()->cellWidget(3, 2));
-    ASSERT_NE(encoding, nullptr);
-    encoding->setCurrentText(QStringLiteral("GBK"));
+    openCell(3, 2);
+    const QList<QComboBox*> encoding = openEditors<QComboBox>();
+    ASSERT_EQ(encoding.size(), 1) << "the encoding cell did not open as a choice";
+    encoding.front()->setCurrentText(QStringLiteral("GBK"));
+    Q_EMIT encoding.front()->activated(encoding.front()->currentIndex()); // as a click in its list does
+    EXPECT_EQ(cell(3, 2).data().toString(), QStringLiteral("GBK"));
 
     click("okButton");
-    EXPECT_EQ(dialogs.shown,
-              QStringList{QStringLiteral(
-                  "information 综合搜索 第 4 个搜索引擎: 搜索地址必须是以 http:// 或 https:// 开头的网址")});
+    EXPECT_EQ(
+        dialogs.shown,
+        QStringList{QStringLiteral(
+            "information 综合搜索 第 4 个搜索引擎：搜索地址必须是以 http:// 或 https:// 开头的网址。")});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), OldNames);
 
@@ -99,10 +121,12 @@ TEST_F(EngineEditor, EditedCategoryIsWrittenOnOkAndTheWindowAndNextSearchUseIt) 
     selectRow(3);
     dialog->findChild<QLineEdit*>(QStringLiteral("tryKeywordField"))->setText(QStringLiteral("天气"));
     click("tryEngineButton");
-    // The first free page, as the address bar's new page takes it, with the keyword in GBK.
+    // A page that is neither shown nor in use, as a link asking for a new window takes it, with the keyword
+    // in GBK.
     EXPECT_EQ(browsers[1].navigations(),
               QStringList{QStringLiteral("https://new.test/s?kw=%CC%EC%C6%F8&f=%s")});
     EXPECT_TRUE(slots.inUse(0));
+    EXPECT_EQ(fromGb(window->pages().caption(1)), QStringLiteral("新引擎"));
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), OldNames);
 
     click("okButton");
@@ -172,5 +196,211 @@ TEST_F(EngineEditor, RowsSayWhatTheSearchDoesWithThem) {
     EXPECT_EQ(readCategoryEngines(0).at(9).name, "ty-11");
     EXPECT_EQ(readCategoryEngines(0).at(10).name, "ty-10");
 }
+
+// The dialog active, as the user has it after opening it, so that its access keys work.
+class EngineEditorKeys : public EngineEditor {
+protected:
+    void openActive() {
+        openFromMenu();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    bool focusInTable() const {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == table() || table()->isAncestorOf(focus));
+    }
+};
+
+TEST_F(EngineEditorKeys, TabLeavesTheTableEvenFromAnOpenCell) {
+    start();
+    openActive();
+    table()->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(focusInTable()) << "Tab walked into the next cell";
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), table());
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(focusInTable()) << "Ctrl+Tab walked into the next cell";
+
+    // From a cell being edited, Tab keeps what was typed and goes on past the table.
+    openCell(1, 0);
+    ASSERT_EQ(openEditors<QLineEdit>().size(), 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(focusInTable());
+    EXPECT_EQ(dialog->drafts(0).at(1).name, QStringLiteral("x"));
+}
+
+TEST_F(EngineEditorKeys, KeyboardAloneAddsMovesTriesAndSavesAnEngine) {
+    start();
+    openActive();
+    press(Qt::Key_A, Qt::AltModifier); // 添加 opens the new name for typing
+    ASSERT_EQ(table()->model()->rowCount(), 5) << "no access key adds an engine";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kb"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    press(Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("https://kb.test/?q=%s"));
+    press(Qt::Key_Return);
+    press(Qt::Key_U, Qt::AltModifier); // 上移 twice, 下移 once
+    press(Qt::Key_U, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(column(0), QStringList({QStringLiteral("ty-1"), QStringLiteral("ty-2"), QStringLiteral("ty-3"),
+                                      QStringLiteral("kb"), QStringLiteral("ty-4")}));
+    table()->setFocus();
+    press(Qt::Key_Down);
+    press(Qt::Key_D, Qt::AltModifier); // 删除 ty-4
+    EXPECT_EQ(table()->model()->rowCount(), 4);
+
+    press(Qt::Key_K, Qt::AltModifier); // the keyword field of 试一试
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wx"));
+    press(Qt::Key_T, Qt::AltModifier); // the selected engine, kb
+    EXPECT_EQ(browsers[1].navigations(), QStringList{QStringLiteral("https://kb.test/?q=wx")});
+
+    press(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), "ty-1\r\nty-2\r\nty-3\r\nkb\r\n");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+TEST_F(EngineEditorKeys, CancelHasItsAccessKey) {
+    start();
+    openActive();
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(dialog && dialog->isVisible());
+}
+
+TEST_F(EngineEditor, ListTableAndKeywordFieldAreNamedForScreenReaders) {
+    start();
+    openFromMenu();
+    for (const char* name : {"categoryList", "engineTable", "tryKeywordField"}) {
+        auto* control = dialog->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr) << name;
+        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << name << " has no name";
+    }
+}
+
+TEST_F(EngineEditor, WheelOverTheEncodingColumnScrollsTheTableAndChangesNoEngine) {
+    start("0\r\n", 60);
+    openFromMenu();
+    const QPoint at = table()->visualRect(cell(0, 2)).center();
+    QWidget* under = table()->viewport()->childAt(at);
+    QWidget* target = under ? under : table()->viewport();
+    const QPoint local = target->mapFrom(table()->viewport(), at);
+    QWheelEvent wheel(local, target->mapToGlobal(local), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    EXPECT_EQ(dialog->drafts(0).at(0).encoding, QString()) << "the wheel changed the first engine's encoding";
+    EXPECT_GT(table()->verticalScrollBar()->value(), 0) << "the table did not scroll";
+}
+
+// A category of many engines gets no editor per row: one opens for the cell being edited.
+TEST_F(EngineEditor, OnlyTheCellBeingEditedHasAnEditor) {
+    start("0\r\n", 300);
+    openFromMenu();
+    EXPECT_TRUE(table()->findChildren<QComboBox*>().isEmpty());
+    openCell(250, 2);
+    const QList<QComboBox*> open = openEditors<QComboBox>();
+    ASSERT_EQ(open.size(), 1);
+    QTest::keyClick(open.front(), Qt::Key_Down); // UTF-8 to GBK, and back
+    EXPECT_EQ(dialog->drafts(0).at(250).encoding, QStringLiteral("GBK"));
+    QTest::keyClick(open.front(), Qt::Key_Up);
+    EXPECT_EQ(dialog->drafts(0).at(250).encoding, QStringLiteral("UTF-8"));
+    QTest::keyClick(open.front(), Qt::Key_Escape);
+    EXPECT_TRUE(openEditors<QComboBox>().isEmpty());
+}
+
+TEST_F(EngineEditor, PastedLineBreakShowsInTheCellAndTheRefusalNamesIt) {
+    start();
+    openFromMenu();
+    typeIntoCell(1, 0, QStringLiteral("ty-2\r\n"));
+    EXPECT_EQ(cell(1, 0).data().toString(), QStringLiteral("ty-2⏎"));
+    click("okButton");
+    EXPECT_EQ(dialogs.shown,
+              QStringList{QStringLiteral("information 综合搜索 第 2 个搜索引擎：名称、搜索地址和编码"
+                                         "中不能有换行（表格中显示为 ⏎）。")});
+}
+
+TEST_F(EngineEditor, TryOpensInAPageNotShownAndThePagesStayUsableWithTheEditorOpen) {
+    start();
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    ASSERT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4}));
+    openFromMenu();
+    clearCalls();
+    selectRow(1);
+    dialog->findChild<QLineEdit*>(QStringLiteral("tryKeywordField"))->setText(QStringLiteral("tq"));
+    click("tryEngineButton");
+    // The results stay; the try takes the first page neither shown nor in use and is shown at once.
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_TRUE(browsers[page].calls.isEmpty()) << "result page " << page << " was replaced";
+    EXPECT_EQ(browsers[5].navigations(), QStringList{QStringLiteral("http://ty.test/2?q=tq&n=2")});
+    EXPECT_EQ(window->pages().current(), 5);
+    EXPECT_EQ(fromGb(window->pages().caption(5)), QStringLiteral("ty-2"));
+    EXPECT_TRUE(dialog->isVisible());
+
+    // The page area takes clicks with the editor open; the window's commands wait for it.
+    MultiRowTabBar* tabs = window->pageTabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(window->pages().current(), 2);
+    clearCalls();
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    EXPECT_TRUE(browsers[1].calls.isEmpty()) << "a search ran behind the open editor";
+    click("cancelButton");
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    EXPECT_FALSE(browsers[1].navigations().isEmpty()) << "the window stayed held after the editor closed";
+}
+
+struct PlacementCase {
+    const char* name;
+    const char* button;
+    int choice; // the position chosen to be replaced, from 0
+    QStringList names;
+};
+
+void PrintTo(const PlacementCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EngineFromPagePlacement : public EngineEditor, public ::testing::WithParamInterface<PlacementCase> {};
+
+// Every shipped category has ten engines: an engine added from a page would land eleventh and never search.
+TEST_P(EngineFromPagePlacement, EditorOffersToPutItAmongTheFirstTen) {
+    start("0\r\n", 10);
+    openFromMenu();
+    dialog->addEngine(0, EngineDraft{QStringLiteral("新"), QStringLiteral("https://new.test/?q=%s"), {}, -1});
+    auto* offer = dialog->findChild<QFrame*>(QStringLiteral("placementOffer"));
+    ASSERT_TRUE(offer && offer->isVisible()) << "the new engine stays eleventh unsaid";
+    EXPECT_TRUE(offer->findChild<QLabel*>()->text().contains(QStringLiteral("第 11 位")));
+    auto* choice = offer->findChild<QComboBox*>(QStringLiteral("placementChoice"));
+    choice->setCurrentIndex(choice->findData(GetParam().choice));
+    click(GetParam().button);
+    EXPECT_FALSE(offer->isVisible());
+    EXPECT_EQ(column(0), GetParam().names);
+    click("okButton");
+    EXPECT_EQ(fromGb(readCategoryEngines(0).at(GetParam().names.indexOf(QStringLiteral("新"))).name),
+              QStringLiteral("新"));
+}
+
+QStringList tyNames(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* name : names)
+        list.append(QString::fromUtf8(name));
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, EngineFromPagePlacement,
+    ::testing::Values(PlacementCase{"InPlaceOfTheThird", "replaceEngineButton", 2,
+                                    tyNames({"ty-1", "ty-2", "新", "ty-4", "ty-5", "ty-6", "ty-7", "ty-8",
+                                             "ty-9", "ty-10", "ty-3"})},
+                      PlacementCase{"Tenth", "placeTenthButton", 2,
+                                    tyNames({"ty-1", "ty-2", "ty-3", "ty-4", "ty-5", "ty-6", "ty-7", "ty-8",
+                                             "ty-9", "新", "ty-10"})}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

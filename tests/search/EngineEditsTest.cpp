@@ -153,7 +153,8 @@ TEST_P(DraftProblem, SaysWhatIsWrong) {
     EXPECT_EQ(draftProblem(GetParam().draft), GetParam().problem);
 }
 
-const QString NoLineBreak = QStringLiteral("名称、搜索地址和编码中不能有换行");
+const QString NoLineBreak = QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 ⏎）");
+const QString Wide = QString::fromUcs4(U"\U00020000"); // two UTF-16 units, four GB18030 bytes, one character
 const QString NoWebAddress = QStringLiteral("搜索地址必须是以 http:// 或 https:// 开头的网址");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,15 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
         DraftCase{"LiteralAndKeyword",
                   {QStringLiteral("a"), QStringLiteral("https://a.example/?f=%%s&q=%s"), {}},
                   {}},
-        DraftCase{"TooLong",
+        DraftCase{"AddressTooLong",
                   {QStringLiteral("a"),
                    QStringLiteral("https://a.example/?q=%s&") + QString(5000, QLatin1Char('x')),
                    {}},
-                  QStringLiteral("名称或搜索地址太长（每项最多 4096 字节）")},
+                  QStringLiteral("搜索地址太长：最多 1024 个字符，现在有 5024 个")},
+        DraftCase{"LongestNameOfChinese",
+                  {QString(1024, QChar(0x641C)), QStringLiteral("https://a.example/?q=%s"), {}},
+                  {}},
+        DraftCase{"NameTooLongCountedInCharacters",
+                  {QString(1025, QLatin1Char('a')), QStringLiteral("https://a.example/?q=%s"), {}},
+                  QStringLiteral("名称太长：最多 1024 个字符，现在有 1025 个")},
+        DraftCase{"CharacterOutsideTheBasicPlaneCountsOnce",
+                  {Wide.repeated(1025), QStringLiteral("https://a.example/?q=%s"), {}},
+                  QStringLiteral("名称太长：最多 1024 个字符，现在有 1025 个")},
         DraftCase{
             "UnknownEncoding",
             {QStringLiteral("a"), QStringLiteral("https://a.example/?q=%s"), QStringLiteral("Shift_JIS")},
-            QStringLiteral("未知的编码 \"Shift_JIS\"（可用 UTF-8、GBK、GB2312、GB18030、Big5）")}),
+            QStringLiteral("未知的编码“Shift_JIS”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(VisibleLineBreaks, EachBreakShowsAsOneMark) {
+    EXPECT_EQ(withVisibleLineBreaks(QStringLiteral("a\r\nb\nc\rd\n\n")), QStringLiteral("a⏎b⏎c⏎d⏎⏎"));
+}
 
 } // namespace

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OnlyPost",
             description("<ShortName>Post</ShortName><Url type=\"text/html\" method=\"post\" "
                         "template=\"https://p.example/s\"><Param name=\"q\" value=\"{searchTerms}\"/></Url>"),
-            QStringLiteral("这个搜索引擎用 POST 提交搜索，只能添加用 GET 的搜索引擎")),
+            QStringLiteral("它用 POST 提交搜索，只能添加用 GET 的搜索引擎")),
         unusable("RequiredUnknownParameter",
                  description("<ShortName>Geo</ShortName><Url type=\"text/html\" "
                              "template=\"https://g.example/?q={searchTerms}&amp;box={geo:box}\"/>"),
