@@ -4,9 +4,12 @@
 #include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
+#include "support/RunEvents.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -26,12 +30,12 @@ namespace {
 // The main window with its engine editor, driven through the editor's own controls.
 class EngineEditor : public MainWindowFixture {
 protected:
-    EngineEditorDialog* dialog = nullptr;
+    QPointer<EngineEditorDialog> dialog; // gone once closed and the event loop ran
 
     void openFromMenu() {
         window->action(QStringLiteral("EngineSettings"))->trigger();
         dialog = window->findChild<EngineEditing*>()->editor();
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog);
         ASSERT_TRUE(dialog->isVisible());
     }
     QTableView* table() const { return dialog->findChild<QTableView*>(QStringLiteral("engineTable")); }
@@ -122,11 +126,11 @@ TEST_F(EngineEditor, EditedCategoryIsWrittenOnOkAndTheWindowAndNextSearchUseIt) 
     dialog->findChild<QLineEdit*>(QStringLiteral("tryKeywordField"))->setText(QStringLiteral("天气"));
     click("tryEngineButton");
     // A page that is neither shown nor in use, as a link asking for a new window takes it, with the keyword
-    // in GBK.
-    EXPECT_EQ(browsers[1].navigations(),
+    // in GBK. The start showed the category's four pages.
+    EXPECT_EQ(browsers[5].navigations(),
               QStringList{QStringLiteral("https://new.test/s?kw=%CC%EC%C6%F8&f=%s")});
-    EXPECT_TRUE(slots.inUse(0));
-    EXPECT_EQ(fromGb(window->pages().caption(1)), QStringLiteral("新引擎"));
+    EXPECT_TRUE(slots.inUse(4));
+    EXPECT_EQ(fromGb(window->pages().caption(5)), QStringLiteral("新引擎"));
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), OldNames);
 
     click("okButton");
@@ -203,10 +207,28 @@ protected:
     void openActive() {
         openFromMenu();
         dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // Not qWaitForWindowActive: a dialog without modality reads as active while its parent window is.
+        ASSERT_TRUE(runEventsUntil([this] { return QApplication::activeWindow() == dialog; }));
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // An access key as the user presses it: its button goes down and, a moment later, clicks.
+    void useAccessKey(Qt::Key key) const {
+        press(key, Qt::AltModifier);
+        ASSERT_TRUE(runEventsUntil([this] {
+            if (!dialog)
+                return true;
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isDown())
+                    return false;
+            return true;
+        }));
+    }
+    // Enter closes the cell; the view takes its text from the event loop.
+    void finishCell() const {
+        press(Qt::Key_Return);
+        ASSERT_TRUE(runEventsUntil([this] { return openEditors<QLineEdit>().isEmpty(); }));
     }
     bool focusInTable() const {
         const QWidget* focus = QApplication::focusWidget();
@@ -237,30 +259,31 @@ TEST_F(EngineEditorKeys, TabLeavesTheTableEvenFromAnOpenCell) {
 TEST_F(EngineEditorKeys, KeyboardAloneAddsMovesTriesAndSavesAnEngine) {
     start();
     openActive();
-    press(Qt::Key_A, Qt::AltModifier); // 添加 opens the new name for typing
+    useAccessKey(Qt::Key_A); // 添加 opens the new name for typing
     ASSERT_EQ(table()->model()->rowCount(), 5) << "no access key adds an engine";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kb"));
-    press(Qt::Key_Return);
+    finishCell();
     press(Qt::Key_Right);
     press(Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("https://kb.test/?q=%s"));
-    press(Qt::Key_Return);
-    press(Qt::Key_U, Qt::AltModifier); // 上移 twice, 下移 once
-    press(Qt::Key_U, Qt::AltModifier);
-    press(Qt::Key_N, Qt::AltModifier);
+    finishCell();
+    useAccessKey(Qt::Key_U); // 上移 twice, 下移 once
+    useAccessKey(Qt::Key_U);
+    useAccessKey(Qt::Key_N);
     EXPECT_EQ(column(0), QStringList({QStringLiteral("ty-1"), QStringLiteral("ty-2"), QStringLiteral("ty-3"),
                                       QStringLiteral("kb"), QStringLiteral("ty-4")}));
-    table()->setFocus();
+    useAccessKey(Qt::Key_S); // to the table, then the next row
     press(Qt::Key_Down);
-    press(Qt::Key_D, Qt::AltModifier); // 删除 ty-4
+    useAccessKey(Qt::Key_D); // 删除 ty-4
     EXPECT_EQ(table()->model()->rowCount(), 4);
 
-    press(Qt::Key_K, Qt::AltModifier); // the keyword field of 试一试
+    useAccessKey(Qt::Key_K); // the keyword field of 试一试
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wx"));
-    press(Qt::Key_T, Qt::AltModifier); // the selected engine, kb
-    EXPECT_EQ(browsers[1].navigations(), QStringList{QStringLiteral("https://kb.test/?q=wx")});
+    useAccessKey(Qt::Key_T); // the selected engine, kb
+    EXPECT_EQ(browsers[5].navigations(), QStringList{QStringLiteral("https://kb.test/?q=wx")});
 
-    press(Qt::Key_O, Qt::AltModifier);
+    useAccessKey(Qt::Key_O);
+    EXPECT_FALSE(dialog && dialog->isVisible());
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), "ty-1\r\nty-2\r\nty-3\r\nkb\r\n");
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
@@ -268,7 +291,7 @@ TEST_F(EngineEditorKeys, KeyboardAloneAddsMovesTriesAndSavesAnEngine) {
 TEST_F(EngineEditorKeys, CancelHasItsAccessKey) {
     start();
     openActive();
-    press(Qt::Key_C, Qt::AltModifier);
+    useAccessKey(Qt::Key_C);
     EXPECT_FALSE(dialog && dialog->isVisible());
 }
 
@@ -317,7 +340,14 @@ TEST_F(EngineEditor, OnlyTheCellBeingEditedHasAnEditor) {
 TEST_F(EngineEditor, PastedLineBreakShowsInTheCellAndTheRefusalNamesIt) {
     start();
     openFromMenu();
-    typeIntoCell(1, 0, QStringLiteral("ty-2\r\n"));
+    QApplication::clipboard()->setText(QStringLiteral("ty-2\r\n"));
+    openCell(1, 0);
+    const QList<QLineEdit*> open = openEditors<QLineEdit>();
+    ASSERT_EQ(open.size(), 1);
+    QTest::keyClick(open.front(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(open.front(), Qt::Key_Return);
+    // The view takes the cell's text from its event loop.
+    ASSERT_TRUE(runEventsUntil([this] { return openEditors<QLineEdit>().isEmpty(); }));
     EXPECT_EQ(cell(1, 0).data().toString(), QStringLiteral("ty-2⏎"));
     click("okButton");
     EXPECT_EQ(dialogs.shown,
