@@ -16,9 +16,29 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
+
+// Wall time waits for other work on a busy machine; the processor time this process used does not.
+class Clock {
+public:
+    Clock() { restart(); }
+    void restart() {
+        m_wall.start();
+        m_cpu = std::clock();
+    }
+    void print(const char* what, const char* aim = "") const {
+        std::printf("%-52s %8.1f ms, %8.1f ms of processor time%s\n", what,
+                    double(m_wall.nsecsElapsed()) / 1e6,
+                    double(std::clock() - m_cpu) * 1000.0 / CLOCKS_PER_SEC, aim);
+    }
+
+private:
+    QElapsedTimer m_wall;
+    std::clock_t m_cpu = 0;
+};
 
 constexpr int HugeCategory = 100000;
 constexpr int Engines = 10;
@@ -62,27 +82,28 @@ int main(int argc, char** argv) {
     }
 
     ScriptedDialogs dialogs;
-    QElapsedTimer timer;
-    timer.start();
+    Clock timer;
     auto editor = std::make_unique<EngineEditorDialog>(dialogs, nullptr);
     editor->load(0);
     editor->show();
     QApplication::processEvents();
     auto* table = editor->findChild<QTableView*>(QStringLiteral("engineTable"));
     table->viewport()->repaint();
-    std::printf("%-52s %8.1f ms  (%d rows; aim: under 1000 ms)\n", "open the editor on the huge category",
-                double(timer.nsecsElapsed()) / 1e6, table->model()->rowCount());
+    timer.print("open the editor on a category of 100,000 engines", "  (aim: under 1000 ms)");
+    if (table->model()->rowCount() != HugeCategory) {
+        std::fprintf(stderr, "the table shows %d rows\n", table->model()->rowCount());
+        return 1;
+    }
 
     table->scrollToBottom();
     timer.restart();
     table->viewport()->repaint();
-    std::printf("%-52s %8.1f ms\n", "scroll to the last row and paint", double(timer.nsecsElapsed()) / 1e6);
+    timer.print("scroll to the last row and paint");
 
     table->model()->setData(table->model()->index(HugeCategory - 1, 0), QStringLiteral("改过的名称"));
     timer.restart();
     editor->save();
-    std::printf("%-52s %8.1f ms\n", "OK after renaming one engine (writes four files)",
-                double(timer.nsecsElapsed()) / 1e6);
+    timer.print("OK after renaming one engine (writes four files)");
     if (!dialogs.shown.isEmpty() || !QFile(searchCategories().front().namesFile()).exists()) {
         std::fprintf(stderr, "unexpected: %s\n", qPrintable(dialogs.shown.join(QLatin1Char('\n'))));
         return 1;
