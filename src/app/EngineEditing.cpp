@@ -27,6 +27,14 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+namespace {
+
+const QString NoPageForTryMessage =
+    QStringLiteral("十个浏览页都在显示，没有空闲的页面来试一试。请先关闭一个页面（右击它的标签，选“关闭”，"
+                   "或在标签上单击鼠标中键），再试一试。");
+
+} // namespace
+
 EngineEditing::EngineEditing(MainWindow& window, Dialogs& dialogs)
     : QObject(&window), m_window(window), m_dialogs(dialogs) {}
 
@@ -57,7 +65,9 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
         [window, dialogs](const QString& caption, const QString& address) {
             const std::optional<int> slot = slotForNewWindow(window->pages(), window->pageSlots());
             if (!slot) {
-                dialogs->information(NoFreePageMessage);
+                // After a search in a category of ten every page is shown; the user frees one in the page
+                // area, which stays usable with the editor open.
+                dialogs->information(NoPageForTryMessage);
                 return;
             }
             openIntoSlot(window->pages(), window->pageSlots(), *slot, toGb(caption), toGb(address), true);

@@ -385,6 +385,29 @@ TEST_F(EngineEditor, TryOpensInAPageNotShownAndThePagesStayUsableWithTheEditorOp
     EXPECT_FALSE(browsers[1].navigations().isEmpty()) << "the window stayed held after the editor closed";
 }
 
+TEST_F(EngineEditor, TryWithEveryPageShownSaysHowToFreeOneAndReplacesNoResult) {
+    start("0\r\n", 10);
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    ASSERT_EQ(shownNumbered().size(), 10);
+    openFromMenu();
+    clearCalls();
+    selectRow(0);
+    click("tryEngineButton");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.front().contains(QStringLiteral("请先关闭一个页面")))
+        << dialogs.shown.front().toStdString();
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.navigations().isEmpty());
+
+    // With the editor open, a middle click closes the third page, which the next try then takes.
+    MultiRowTabBar* tabs = window->pageTabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::MiddleButton, {}, tabs->tabRect(3).center());
+    click("tryEngineButton");
+    EXPECT_EQ(browsers[3].navigations(), QStringList{QStringLiteral("http://ty.test/1?q=&n=1")});
+    EXPECT_EQ(window->pages().current(), 3);
+}
+
 struct PlacementCase {
     const char* name;
     const char* button;
