@@ -7,6 +7,9 @@
 #   share/applications/org.example.quelmar.tobrin.desktop
 #   share/icons/hicolor/<N>x<N>/apps/tobrin.png and share/icons/hicolor/scalable/apps/tobrin.svg
 #   share/metainfo/org.example.quelmar.tobrin.metainfo.xml   what software centres list
+#   share/dbus-1/services/org.example.quelmar.tobrin.SearchProvider.service   starts the desktop search
+#   share/gnome-shell/search-providers/org.example.quelmar.tobrin.search-provider.ini   GNOME Shell's search
+#   share/krunner/dbusplugins/org.example.quelmar.tobrin.desktop   KRunner's search
 #   share/man/man1/tobrin.1.gz
 #   share/doc/tobrin/copyright and changelog.gz
 #   share/lintian/overrides/tobrin      the package checker's findings that are meant, with the reasons
@@ -51,6 +54,19 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tobrin-launch DESTINATION ${CMAKE
 set(TOBRIN_APP_ID org.example.quelmar.tobrin)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TOBRIN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The desktops' search boxes: GNOME Shell finds the search provider by its .ini file, KRunner by its
+# .desktop file, and the session bus starts the service through the launcher, by the absolute path the bus
+# asks for. That path is only known at install time, when the prefix is.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TOBRIN_APP_ID}.search-provider.ini
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/search-providers)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TOBRIN_APP_ID}.krunner.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/krunner/dbusplugins RENAME ${TOBRIN_APP_ID}.desktop)
+install(CODE "
+set(TOBRIN_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tobrin\")
+configure_file(\"${CMAKE_SOURCE_DIR}/packaging/${TOBRIN_APP_ID}.SearchProvider.service.in\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/${TOBRIN_APP_ID}.SearchProvider.service\"
+    @ONLY)")
 
 set(TOBRIN_ICON_SIZES 16 24 32 48 64 128 256)
 foreach(size IN LISTS TOBRIN_ICON_SIZES)

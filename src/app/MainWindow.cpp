@@ -469,7 +469,19 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     m_shownOnce = true;
     // The start-up sequence runs once the window is on screen, so its boxes and first loads find it there.
-    QTimer::singleShot(0, this, [this] { guarded([this] { runStartupSequence(); }); });
+    QTimer::singleShot(0, this, [this] {
+        guarded([this] { runStartupSequence(); });
+        m_startedUp = true;
+        for (const std::function<void()>& command : std::exchange(m_afterStartup, {}))
+            guarded(command);
+    });
+}
+
+void MainWindow::whenStartedUp(std::function<void()> command) {
+    if (m_startedUp)
+        guarded(command);
+    else
+        m_afterStartup.append(std::move(command));
 }
 
 void MainWindow::runStartupSequence() {
@@ -507,9 +519,8 @@ void MainWindow::categoryChanged() {
 }
 
 void MainWindow::search() {
-    // A keyword that did not fit an engine's encoding is told in a message of its own for a while: the
-    // pages' load texts would overwrite it in the status line at once.
-    constexpr int MisfitNoticeMs = 10000;
+    // A keyword that did not fit an engine's encoding is told in a notice: the pages' load texts would
+    // overwrite it in the status line at once.
     statusBar()->clearMessage();
     const QString keyword = m_keywordField->text();
     const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), keyword);
@@ -520,7 +531,7 @@ void MainWindow::search() {
     if (report.keywordSent && m_keywordHistory.record(keyword) == KeywordHistory::Write::Failed)
         notices.append(QStringLiteral("搜索历史无法保存到 %1").arg(m_keywordHistory.path()));
     if (!notices.isEmpty())
-        statusBar()->showMessage(notices.join(QStringLiteral("；")), MisfitNoticeMs);
+        showNotice(notices.join(QStringLiteral("；")));
     if (!report.catalogueError.isEmpty())
         throw Failure(report.catalogueError);
 }
@@ -530,6 +541,28 @@ void MainWindow::searchSelectedText(const QString& keyword) {
         enterSearchMode();
     m_keywordField->setText(keyword);
     search();
+}
+
+void MainWindow::searchFromOutside(const QString& keyword, std::optional<int> category) {
+    if (m_mode == WorkingMode::Navigator)
+        enterSearchMode();
+    if (category)
+        m_categoryTabs->setCurrentIndex(*category);
+    if (keyword.trimmed().isEmpty()) {
+        m_keywordField->setFocus(Qt::OtherFocusReason);
+        m_keywordField->selectAll();
+        return;
+    }
+    searchSelectedText(keyword);
+}
+
+void MainWindow::openAddressFromOutside(const QString& address) {
+    AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(address);
+}
+
+void MainWindow::showNotice(const QString& text) {
+    constexpr int NoticeMs = 10000;
+    statusBar()->showMessage(text, NoticeMs);
 }
 
 void MainWindow::clearKeywordHistory() {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BrowserControl;
 class CategoryTabs;
@@ -87,6 +88,16 @@ public:
     void search();
     // Puts the keyword into the keyword field and searches the current category, in search mode.
     void searchSelectedText(const QString& keyword);
+    // A search asked for from outside the window (the command line, the desktop's search): in search mode,
+    // in the given category or else the one shown. A blank keyword leaves the keyword field focused and
+    // selected for typing one.
+    void searchFromOutside(const QString& keyword, std::optional<int> category);
+    // The address in the first free page, as the address bar's new-page command opens it.
+    void openAddressFromOutside(const QString& address);
+    // A note in the status line for a while, which the pages' own texts do not overwrite at once.
+    void showNotice(const QString& text);
+    // Runs the command, inside the command guard, once the start-up sequence has run: at once after that.
+    void whenStartedUp(std::function<void()> command);
     void clearKeywordHistory();
     void stopAll();
     void categoryChanged();
@@ -163,6 +174,8 @@ private:
     PageCommands m_pageCommands{m_pages, m_dialogs};
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;
+    bool m_startedUp = false;
+    QList<std::function<void()>> m_afterStartup;
     bool m_privateBrowsing = false;
 
     QToolBar* m_toolBar1 = nullptr;

@@ -11,11 +11,21 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-const QByteArray ShowRequest = "show\n";
 const QByteArray ShownReply = "shown\n";
+
+// The runtime folder and the socket's mode keep other users out already; the peer's credentials make sure
+// of it wherever the runtime folder is shared (no XDG_RUNTIME_DIR, a temporary folder instead).
+bool fromThisUser(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
 
 } // namespace
 
@@ -67,20 +77,31 @@ bool SingleInstance::listen() {
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                if (!socket->canReadLine())
-                    return;
-                if (socket->readLine(64) == ShowRequest) {
-                    if (m_show)
-                        m_show();
-                    socket->write(ShownReply);
-                    socket->flush();
-                }
-                socket->disconnectFromServer();
-            });
+            if (!fromThisUser(*socket)) {
+                socket->abort();
+                continue;
+            }
+            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { answer(socket); });
         }
     });
     return m_server->listen(m_socketPath);
+}
+
+void SingleInstance::answer(QLocalSocket* socket) {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > MaxRequestBytes)
+            socket->abort();
+        return;
+    }
+    const std::optional<ProgramRequest> request = decodeRequest(socket->readLine(MaxRequestBytes + 1));
+    if (request) {
+        socket->write(ShownReply);
+        socket->flush();
+        if (m_handler)
+            QMetaObject::invokeMethod(
+                this, [this, request = *request] { m_handler(request); }, Qt::QueuedConnection);
+    }
+    socket->disconnectFromServer();
 }
 
 bool SingleInstance::askHolderToShow(int timeoutMs) const {
@@ -89,7 +110,7 @@ bool SingleInstance::askHolderToShow(int timeoutMs) const {
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return false;
-    socket.write(ShowRequest);
+    socket.write(m_request);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return false;
     while (!socket.canReadLine())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramRequest.h"
 #include "app/WorkingFolderLock.h"
 
 #include <QObject>
@@ -8,11 +9,12 @@
 #include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 class QWidget;
 
 // The working folder's one program, found by later starts on the same folder: the program that holds the
-// folder's lock listens on a local socket named after the folder, and a later start asks it to show its
-// main window, then ends.
+// folder's lock listens on a local socket named after the folder, and a later start hands it its request
+// (to show its main window, to search, ...), then ends. The socket answers the user's own programs only.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +30,13 @@ public:
 
     // Waits up to `patienceMs` for a holder that is still starting to answer.
     Start start(int patienceMs = 10000);
-    // What a later start on the folder asks for.
-    void setShowHandler(std::function<void()> show) { m_show = std::move(show); }
+    // What this start asks of a program that holds the folder; by default to show its window.
+    void setRequest(const ProgramRequest& request) { m_request = encodeRequest(request); }
+    // Carries out what a later start on the folder asks for; called from the event loop once the answer is
+    // on its way, so a slow request never keeps the later start waiting.
+    void setRequestHandler(std::function<void(const ProgramRequest&)> handler) {
+        m_handler = std::move(handler);
+    }
 
     // In the user's runtime folder, named after the folder's canonical path.
     static QString socketPathFor(const QString& folder);
@@ -37,12 +44,13 @@ public:
 private:
     bool listen();
     bool askHolderToShow(int timeoutMs) const;
-    void answer();
+    void answer(QLocalSocket* socket);
 
     WorkingFolderLock m_lock;
     QString m_socketPath;
     QLocalServer* m_server = nullptr;
-    std::function<void()> m_show;
+    QByteArray m_request = encodeRequest({});
+    std::function<void(const ProgramRequest&)> m_handler;
 };
 
 // The window leaves the task bar or its place behind other windows, keeps maximized if it was, and takes

@@ -1,3 +1,6 @@
+#include "app/DesktopRequests.h"
+#include "app/DesktopSearchService.h"
+#include "app/ProgramRequest.h"
 #include "app/ProgramWindows.h"
 #include "app/QtDialogs.h"
 #include "app/QtShell.h"
@@ -11,6 +14,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -36,11 +40,26 @@ void quietEngineDiagnostics() {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext=false"));
 }
 
+// The help text on standard output; a refusal on standard error, with its status.
+int endWith(const CommandLine& commandLine) {
+    std::fputs(commandLine.message.toLocal8Bit().constData(), commandLine.exitStatus == 0 ? stdout : stderr);
+    return commandLine.exitStatus;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     letOversizedWritesFail();
+    // Started by the session bus for the desktop's search box: no window, no display needed.
+    if (argc == 2 && std::strcmp(argv[1], "--search-service") == 0)
+        return runDesktopSearchService(argc, argv);
     if (!hasDisplay()) {
+        // Without a display Qt takes no options of its own, and a refusal or the help is told as it would be.
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (const CommandLine commandLine = parseCommandLine(arguments); !commandLine.request)
+            return endWith(commandLine);
         std::fputs("tobrin: no display found (DISPLAY is not set); without a desktop run it as: xvfb-run -a "
                    "tobrin\n",
                    stderr);
@@ -52,11 +71,16 @@ int main(int argc, char** argv) {
     // On Wayland the window is matched to its menu entry by this name, the desktop file's.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quelmar.tobrin"));
     QApplication application(argc, argv);
+    // Refused arguments end the program before it takes the folder or shows anything.
+    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
+    if (!commandLine.request)
+        return endWith(commandLine);
     const QtChineseTexts qtTexts;
 
     QtDialogs mainDialogs;
-    // One program per working folder: a second start shows the first one's window and ends.
+    // One program per working folder: a second start hands its request to the first one's window and ends.
     SingleInstance instance(QDir::currentPath());
+    instance.setRequest(*commandLine.request);
     switch (instance.start()) {
     case SingleInstance::Start::First:
         break;
@@ -80,10 +104,14 @@ int main(int argc, char** argv) {
         ProgramWindows windows(mainDialogs, navigatorDialogs, shell, webEngineBrowsers());
         mainDialogs.setOwner(&windows.mainWindow());
         navigatorDialogs.setOwner(&windows.navigatorWindow());
-        instance.setShowHandler([&windows] { bringToFront(windows.mainWindow()); });
+        instance.setRequestHandler(
+            [&windows](const ProgramRequest& request) { carryOutRequest(windows.mainWindow(), request); });
         windows.mainWindow().showMaximized();
+        // This start's own request, carried out once the start-up sequence has run as the start mode says.
+        if (commandLine.request->action != ProgramRequest::Action::Show)
+            carryOutRequest(windows.mainWindow(), *commandLine.request);
         application.exec();
-        instance.setShowHandler({});
+        instance.setRequestHandler({});
     } catch (const std::exception& error) {
         mainDialogs.error(QString::fromUtf8(error.what()));
     }

@@ -18,6 +18,7 @@ BUILD = SOURCE = ""
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 APP_ID = "org.example.quelmar.tobrin"
 DESKTOP = APP_ID + ".desktop"
+SEARCH_SERVICE = APP_ID + ".SearchProvider"
 
 
 def tree(root):
@@ -59,6 +60,13 @@ class Install(unittest.TestCase):
             "share/doc/tobrin/changelog.gz": None,
             "share/man/man1/tobrin.1.gz": None,
             "share/lintian/overrides/tobrin": packaging["tobrin.lintian-overrides"],
+            f"share/gnome-shell/search-providers/{APP_ID}.search-provider.ini":
+                packaging[f"{APP_ID}.search-provider.ini"],
+            f"share/krunner/dbusplugins/{APP_ID}.desktop": packaging[f"{APP_ID}.krunner.desktop"],
+            # The bus starts the desktop search through the launcher of this prefix.
+            f"share/dbus-1/services/{SEARCH_SERVICE}.service":
+                f"[D-BUS Service]\nName={SEARCH_SERVICE}\nExec={self.prefix}/bin/tobrin --search-service\n"
+                .encode(),
         })
         icons = tree(os.path.join(SOURCE, "resources", "icons", "hicolor"))
         for size in ICON_SIZES:
@@ -108,6 +116,27 @@ class Install(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "bin", section["Exec"].split()[0])))
         self.assertEqual(section["Icon"], "tobrin")
         self.assertIn("Name[zh_CN]", section)
+        # The launcher icon's menu: each action starts the launcher with an option the program takes.
+        actions = {parser[f"Desktop Action {name}"]["Name[zh_CN]"]: parser[f"Desktop Action {name}"]["Exec"]
+                   for name in section["Actions"].rstrip(";").split(";")}
+        self.assertEqual(actions, {"新搜索": "tobrin --new-search", "Quelmar导航": "tobrin --navigator"})
+
+    def test_desktop_search_files_name_the_service_and_its_object(self):
+        runner = os.path.join(self.prefix, "share", "krunner", "dbusplugins", DESKTOP)
+        result = subprocess.run([shutil.which("desktop-file-validate"), runner], capture_output=True, text=True)
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+        files = {}
+        for path in (runner, os.path.join(self.prefix, "share", "gnome-shell", "search-providers",
+                                          APP_ID + ".search-provider.ini")):
+            parser = configparser.ConfigParser(interpolation=None)
+            parser.optionxform = str
+            parser.read(path, encoding="utf-8")
+            files[os.path.basename(path)] = parser
+        shell = files[APP_ID + ".search-provider.ini"]["Shell Search Provider"]
+        krunner = files[DESKTOP]["Desktop Entry"]
+        self.assertEqual((shell["BusName"], shell["Version"], shell["DesktopId"]), (SEARCH_SERVICE, "2", DESKTOP))
+        self.assertEqual(krunner["X-Plasma-DBusRunner-Service"], SEARCH_SERVICE)
+        self.assertEqual(krunner["X-Plasma-DBusRunner-Path"], shell["ObjectPath"])
 
     def test_installed_launcher_after_the_prefix_moved(self):
         # Through a link in another folder, from a moved prefix with a space in its name: the launcher still

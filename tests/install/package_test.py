@@ -74,9 +74,15 @@ class Package(unittest.TestCase):
             "usr/share/icons/hicolor/scalable/apps/tobrin.svg",
             "usr/share/lintian/overrides/tobrin",
             "usr/share/tobrin/qor.qor",
+            f"usr/share/dbus-1/services/{APP_ID}.SearchProvider.service",
+            f"usr/share/gnome-shell/search-providers/{APP_ID}.search-provider.ini",
+            f"usr/share/krunner/dbusplugins/{APP_ID}.desktop",
         ] + [f"usr/share/icons/hicolor/{n}x{n}/apps/tobrin.png" for n in (16, 24, 32, 48, 64, 128, 256)]
         for path in expected:
             self.assertIn(path, self.listing)
+        with open(os.path.join(self.root, f"usr/share/dbus-1/services/{APP_ID}.SearchProvider.service"),
+                  encoding="utf-8") as file:
+            self.assertIn("\nExec=/usr/bin/tobrin --search-service\n", file.read())
 
     def test_lintian_reports_no_error_warning_or_information(self):
         # Each finding is fixed or overridden, with its reason, in packaging/tobrin.lintian-overrides. The

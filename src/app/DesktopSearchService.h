@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The desktops' search boxes on the session bus: GNOME Shell's search provider
+// (org.gnome.Shell.SearchProvider2) and a KRunner runner (org.kde.krunner1). For any typed text both offer
+// one result, 用Tobrin搜索“…”; activating it hands the text to `search`, which searches it as the command
+// line does.
+//
+// The service is a small process of its own that the bus starts when a desktop asks: it never shows a
+// window while the user types, and the program starts only when a result is chosen.
+class DesktopSearchService final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString BusName = QStringLiteral("org.example.quelmar.tobrin.SearchProvider");
+    // Both interfaces, at the path the GNOME Shell .ini file and the KRunner .desktop file name.
+    static inline const QString ObjectPath = QStringLiteral("/org/example/quelmar/tobrin/SearchProvider");
+
+    explicit DesktopSearchService(std::function<void(const QString& keyword)> search,
+                                  QObject* parent = nullptr);
+
+    // Takes the bus name and puts both interfaces on the session bus; false, with the reason in `error`,
+    // when the bus cannot be reached or another process has the name.
+    bool publish(QString* error);
+
+    // The one result offered for the typed terms: its id, which is the keyword; none for blank terms.
+    static QStringList resultsFor(const QStringList& terms);
+    static QString captionFor(const QString& keyword);
+    void search(const QString& keyword);
+
+Q_SIGNALS:
+    // Any call from a desktop; the service ends after a while without one.
+    void used();
+
+private:
+    std::function<void(const QString&)> m_search;
+};
+
+// The service as the program's --search-service mode runs it: it starts the program in the current (working)
+// folder with the keyword, and ends after some minutes without a call. Returns the exit status.
+int runDesktopSearchService(int argc, char** argv);

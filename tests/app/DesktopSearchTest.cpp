@@ -1,0 +1,350 @@
+// Searching from outside the window with the real program as a process: the command line, the desktop's
+// selection on an X server, against engines on a loopback server.
+
+#include "LoopbackServer.h"
+#include "app/ProgramFixture.h"
+#include "app/WorkingFolderLock.h"
+#include "support/QtPrinting.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The keyword's bytes in the query of a request to the path, once its percent-encoding is undone.
+std::optional<QByteArray> keywordSentTo(const QList<QByteArray>& targets, const QByteArray& path) {
+    const QByteArray start = path + "?q=";
+    for (const QByteArray& target : targets)
+        if (target.startsWith(start))
+            return QByteArray::fromPercentEncoding(target.mid(start.size()));
+    return std::nullopt;
+}
+
+// The working folder's categories ty and rj search the loopback server: ty's engine 1 takes the keyword in
+// UTF-8 at /ty1, its engine 2 in GBK at /ty2; rj's one engine is at /rj1.
+class DesktopSearch : public Program {
+protected:
+    static constexpr int SearchTimeoutMs = 60000;
+    LoopbackServer server;
+
+    void SetUp() override {
+        Program::SetUp();
+        ASSERT_TRUE(server.listen());
+        const QByteArray origin = server.origin();
+        write("ty/a.txt", "ty-1\r\nty-2\r\n");
+        write("ty/b.txt", origin + "/ty1?q=\r\n" + origin + "/ty2?q=\r\n");
+        write("ty/c.txt", "\r\n\r\n");
+        write("ty/d.txt", "\r\nGBK\r\n");
+        write("rj/a.txt", "rj-1\r\n");
+        write("rj/b.txt", origin + "/rj1?q=\r\n");
+        write("rj/c.txt", "\r\n");
+        write("rj/d.txt", "\r\n");
+        write("sz.qor", "0\r\n");
+    }
+
+    void write(const char* path, const QByteArray& bytes) const {
+        writeFile(QDir(folder).filePath(QString::fromLatin1(path)), bytes);
+    }
+    // Waits until a request to the path arrives; its keyword.
+    std::optional<QByteArray> keywordAt(const QByteArray& path) {
+        runEventsUntil([&] { return keywordSentTo(server.targets(), path).has_value(); }, SearchTimeoutMs);
+        return keywordSentTo(server.targets(), path);
+    }
+    // Waits until a request to the path carries the keyword.
+    bool searched(const QByteArray& path, const QByteArray& keyword) {
+        const QByteArray target = path + "?q=" + keyword.toPercentEncoding();
+        return runEventsUntil(
+            [&] {
+                for (const QByteArray& seen : server.targets())
+                    if (QByteArray::fromPercentEncoding(seen) == QByteArray::fromPercentEncoding(target))
+                        return true;
+                return false;
+            },
+            SearchTimeoutMs);
+    }
+    QString targets() const { return QString::fromLatin1(server.targets().join(' ')); }
+
+    // The programs that run in the working folder, the test's own children or not: those that the desktop
+    // search starts are nobody's children.
+    QList<qint64> programsInFolder() const {
+        QList<qint64> found;
+        const QString program = QFileInfo(QStringLiteral(TOBRIN_PROGRAM)).canonicalFilePath();
+        const QString here = QFileInfo(folder).canonicalFilePath();
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            const QString base = QStringLiteral("/proc/") + entry;
+            if (number && QFileInfo(base + QStringLiteral("/exe")).canonicalFilePath() == program &&
+                QFileInfo(base + QStringLiteral("/cwd")).canonicalFilePath() == here)
+                found.append(pid);
+        }
+        return found;
+    }
+    void TearDown() override {
+        for (const qint64 pid : programsInFolder())
+            ::kill(pid_t(pid), SIGKILL);
+        Program::TearDown();
+    }
+};
+
+// An X server of the test's own.
+class XServer final {
+public:
+    XServer() {
+        // Xvfb writes its display number to the descriptor once it takes connections.
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+        runEventsUntil(
+            [this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 30000);
+        const QByteArray number = m_process.readLine().trimmed();
+        if (!number.isEmpty())
+            m_display = QLatin1Char(':') + QString::fromLatin1(number);
+    }
+    ~XServer() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // ":<n>", or empty when the server did not start.
+    const QString& display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// Another user's program that reaches the socket, here through folders opened to everyone, is turned away
+// unanswered: the program checks the caller's user id. Only root can act as another user.
+TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(), SingleInstance::Start::First);
+    int handled = 0;
+    first.setRequestHandler([&](const ProgramRequest&) { ++handled; });
+    const QByteArray path = QFile::encodeName(SingleInstance::socketPathFor(folder));
+    for (const QByteArray& opened :
+         {QFile::encodeName(root.path()), QFile::encodeName(root.filePath(QStringLiteral("runtime"))), path})
+        ASSERT_EQ(::chmod(opened.constData(), 0777), 0);
+
+    const QByteArray request =
+        encodeRequest({ProgramRequest::Action::Search, QStringLiteral("x"), std::nullopt});
+    // The child connects as nobody and exits 0 when it was answered, 1 when it was not, 2 when it could not
+    // connect at all.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(2);
+        if (::write(descriptor, request.constData(), size_t(request.size())) != request.size())
+            ::_exit(1);
+        char reply[16] = {};
+        ::_exit(::read(descriptor, reply, sizeof reply) > 0 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(runEventsUntil([&] { return ended || (ended = ::waitpid(child, &status, WNOHANG) == child); }));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "2: no connection, 0: answered";
+    // The handler is called from the event loop; a request let in would have been handled by the time the
+    // same user's request below is.
+    QLocalSocket own;
+    own.connectToServer(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(own.waitForConnected(5000));
+    own.write(encodeRequest({}));
+    ASSERT_TRUE(runEventsUntil([&] { return handled > 0; }));
+    EXPECT_EQ(handled, 1);
+}
+
+// With no program on the folder, the start runs its start-up as the start mode says (navigator mode with
+// the pages closed), then searches in search mode.
+TEST_F(DesktopSearch, AFirstStartSearchesItsKeywordAfterTheStartUp) {
+    write("sz.qor", "1\r\n");
+    QProcess& program = startProgramWith({QStringLiteral("你们好"), QStringLiteral("C++")});
+    EXPECT_EQ(keywordAt("/ty1"), QByteArray("\xE4\xBD\xA0\xE4\xBB\xAC\xE5\xA5\xBD C++"))
+        << targets().toStdString();
+    EXPECT_EQ(keywordAt("/ty2"), QByteArray("\xC4\xE3\xC3\xC7\xBA\xC3 C++")) << targets().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+}
+
+// A later start hands its keyword and category to the running program over the folder's socket and ends.
+TEST_F(DesktopSearch, ALaterStartHandsItsKeywordToTheRunningProgram) {
+    QProcess& running = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << running.readAllStandardError().toStdString();
+    QProcess& later =
+        startProgramWith({QStringLiteral("--category"), QStringLiteral("软件搜索"), QStringLiteral("--"),
+                          QStringLiteral("--播放器"), QStringLiteral("x64")});
+    ASSERT_TRUE(waitForFinish(later)) << "the later start did not end";
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_EQ(keywordAt("/rj1"), QByteArray("--\xE6\x92\xAD\xE6\x94\xBE\xE5\x99\xA8 x64"))
+        << targets().toStdString();
+    EXPECT_EQ(running.state(), QProcess::Running);
+}
+
+// Refused arguments end the start with status 2 and a message before it takes the folder or shows anything.
+TEST_F(DesktopSearch, RefusedArgumentsStartNothing) {
+    const QStringList refusedLines[] = {
+        {QStringLiteral("--category"), QStringLiteral("电影"), QStringLiteral("x")},
+        QStringList(16, QString(64 * 1024, QLatin1Char('k'))), // 1 MB
+    };
+    for (const QStringList& arguments : refusedLines) {
+        QProcess& start = startProgramWith(arguments);
+        ASSERT_TRUE(waitForFinish(start));
+        EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start.exitCode(), 2);
+        const QString error = QString::fromLocal8Bit(start.readAllStandardError());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("tobrin："))) << error.left(200).toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(WorkingFolderLock::FileName)));
+        EXPECT_FALSE(reachable());
+    }
+    EXPECT_TRUE(server.targets().isEmpty());
+}
+
+// The text selected in another program on the X server (the PRIMARY selection, which xclip holds here) is
+// searched by the selection search's rules in the running program.
+TEST_F(DesktopSearch, TheDesktopsSelectionIsSearched) {
+    const XServer x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    const QList<std::pair<QString, QString>> onX{{QStringLiteral("QT_QPA_PLATFORM"), QString()},
+                                                 {QStringLiteral("DISPLAY"), x.display()}};
+    QProcess& running = startProgramWith({}, onX);
+    ASSERT_TRUE(waitUntilReachable()) << running.readAllStandardError().toStdString();
+
+    QProcess& owner = startInFolder(QStringLiteral("xclip"),
+                                    {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                     QStringLiteral("primary"), QStringLiteral("-in")},
+                                    onX);
+    owner.write("  \xE5\x8C\x97\xE4\xBA\xAC\r\n\t\xE5\xA4\xA9\xE6\xB0\x94  ");
+    owner.closeWriteChannel();
+    ASSERT_TRUE(runEventsUntil([&] {
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral("xclip"),
+                     {QStringLiteral("-out"), QStringLiteral("-selection"), QStringLiteral("primary")});
+        return reader.waitForFinished(5000) && reader.readAll().contains("\xE5\xA4\xA9");
+    })) << "xclip never held the selection";
+
+    QProcess& later = startProgramWith({QStringLiteral("--selection")}, onX);
+    ASSERT_TRUE(waitForFinish(later));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(searched("/ty1", "\xE5\x8C\x97\xE4\xBA\xAC \xE5\xA4\xA9\xE6\xB0\x94"))
+        << targets().toStdString();
+}
+
+// The desktops' search boxes, driven as GNOME Shell and KRunner drive them, over a private session bus on
+// which the program's search service runs.
+class DesktopSearchBoxes : public DesktopSearch {
+protected:
+    QString busAddress;
+    QProcess* bus = nullptr;
+
+    void SetUp() override {
+        DesktopSearch::SetUp();
+        const QString addressFile = root.filePath(QStringLiteral("bus-address"));
+        bus = &startInFolder(
+            QStringLiteral("dbus-run-session"),
+            {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$0.part\" && mv \"$0.part\" "
+                            "\"$0\" && exec \"$1\" --search-service"),
+             addressFile, QStringLiteral(TOBRIN_PROGRAM)});
+        ASSERT_TRUE(runEventsUntil([&] { return QFile::exists(addressFile); }, 30000))
+            << "dbus-run-session did not start";
+        QFile file(addressFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        busAddress = QString::fromUtf8(file.readAll());
+        // The service is up once it answers.
+        ASSERT_TRUE(runEventsUntil(
+            [&] { return call(QStringLiteral("org.kde.krunner1.Actions"), {}).has_value(); }, 30000));
+    }
+
+    // The service ends with the programs in the folder; dbus-run-session then ends its bus and itself.
+    void TearDown() override {
+        for (const qint64 pid : programsInFolder())
+            ::kill(pid_t(pid), SIGKILL);
+        if (bus)
+            waitForFinish(*bus);
+        DesktopSearch::TearDown();
+    }
+
+    // gdbus call on the service's object; what it printed, or nothing when the call failed.
+    std::optional<QString> call(const QString& method, const QStringList& arguments) const {
+        QProcess gdbus;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        gdbus.setProcessEnvironment(env);
+        gdbus.start(QStringLiteral("gdbus"),
+                    QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                QStringLiteral("org.example.quelmar.tobrin.SearchProvider"),
+                                QStringLiteral("--object-path"),
+                                QStringLiteral("/org/example/quelmar/tobrin/SearchProvider"),
+                                QStringLiteral("--method"), method} +
+                        arguments);
+        if (!gdbus.waitForFinished(20000) || gdbus.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
+    }
+};
+
+const QString ShellProvider = QStringLiteral("org.gnome.Shell.SearchProvider2.");
+
+// With no program running, activating the result starts the program, which searches; a search launched
+// later goes to the program that runs by then.
+TEST_F(DesktopSearchBoxes, GnomeShellOffersOneResultAndActivatingItSearches) {
+    EXPECT_EQ(
+        call(ShellProvider + QStringLiteral("GetInitialResultSet"), {QStringLiteral("['北京', '天气']")}),
+        QStringLiteral("(['北京 天气'],)"));
+    EXPECT_EQ(call(ShellProvider + QStringLiteral("GetSubsearchResultSet"),
+                   {QStringLiteral("['北京 天气']"), QStringLiteral("['北京', '天气', '预报']")}),
+              QStringLiteral("(['北京 天气 预报'],)"));
+    const std::optional<QString> metas =
+        call(ShellProvider + QStringLiteral("GetResultMetas"), {QStringLiteral("['北京 天气']")});
+    ASSERT_TRUE(metas);
+    EXPECT_TRUE(metas->contains(QStringLiteral("'id': <'北京 天气'>"))) << metas->toStdString();
+    EXPECT_TRUE(metas->contains(QStringLiteral("'name': <'用Tobrin搜索“北京 天气”'>")))
+        << metas->toStdString();
+    EXPECT_TRUE(metas->contains(QStringLiteral("'gicon': <'tobrin'>"))) << metas->toStdString();
+    EXPECT_FALSE(reachable()) << "the program started before a result was chosen";
+
+    EXPECT_TRUE(call(ShellProvider + QStringLiteral("ActivateResult"),
+                     {QStringLiteral("北京 天气"), QStringLiteral("['北京', '天气']"), QStringLiteral("0")}));
+    EXPECT_TRUE(searched("/ty1", "\xE5\x8C\x97\xE4\xBA\xAC \xE5\xA4\xA9\xE6\xB0\x94"))
+        << targets().toStdString();
+    EXPECT_TRUE(call(ShellProvider + QStringLiteral("LaunchSearch"),
+                     {QStringLiteral("['你们好']"), QStringLiteral("0")}));
+    EXPECT_TRUE(searched("/ty2", "\xC4\xE3\xC3\xC7\xBA\xC3")) << targets().toStdString();
+}
+
+TEST_F(DesktopSearchBoxes, KRunnerOffersOneMatchAndRunningItSearches) {
+    EXPECT_EQ(call(QStringLiteral("org.kde.krunner1.Actions"), {}), QStringLiteral("(@a(sss) [],)"));
+    const std::optional<QString> matches =
+        call(QStringLiteral("org.kde.krunner1.Match"), {QStringLiteral("你们好")});
+    ASSERT_TRUE(matches);
+    EXPECT_TRUE(matches->startsWith(QStringLiteral("([('你们好', '用Tobrin搜索“你们好”', 'tobrin', 30, 0.5")))
+        << matches->toStdString();
+    EXPECT_EQ(call(QStringLiteral("org.kde.krunner1.Match"), {QStringLiteral("' '")}),
+              QStringLiteral("(@a(sssida{sv}) [],)"));
+
+    EXPECT_TRUE(
+        call(QStringLiteral("org.kde.krunner1.Run"), {QStringLiteral("你们好"), QStringLiteral("''")}));
+    EXPECT_TRUE(searched("/ty1", "\xE4\xBD\xA0\xE4\xBB\xAC\xE5\xA5\xBD")) << targets().toStdString();
+}
+
+} // namespace
