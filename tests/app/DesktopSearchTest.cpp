@@ -151,7 +151,8 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
         std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
         if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ::_exit(2);
-        if (::write(descriptor, request.constData(), size_t(request.size())) != request.size())
+        // Turned away before it writes, the child must not die of the broken pipe.
+        if (::send(descriptor, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
             ::_exit(1);
         char reply[16] = {};
         ::_exit(::read(descriptor, reply, sizeof reply) > 0 ? 0 : 1);
@@ -159,7 +160,8 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     ASSERT_GT(child, 0);
     int status = 0;
     bool ended = false;
-    ASSERT_TRUE(runEventsUntil([&] { return ended || (ended = ::waitpid(child, &status, WNOHANG) == child); }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return ended || (ended = ::waitpid(child, &status, WNOHANG) == child); }));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "2: no connection, 0: answered";
     // The handler is called from the event loop; a request let in would have been handled by the time the
