@@ -1,11 +1,15 @@
 // Prints how long the navigator window takes to load and show a list of 100,000 sites through its real list
 // view and model: once at creation (the default list) and once for a category clicked in the common tree.
 // Then how long 导入书签… takes for a browser's bookmarks file of 10,000 links in 110 folders, through the
-// window's command, and once more for the same file, whose links the lists then hold already.
+// window's command, and once more for the same file, whose links the lists then hold already. Then an
+// import of the most folders one import takes, and the next start after a kill in the middle of one:
+// finishing its journal and the search for stale temporaries.
 // Run offscreen: QT_QPA_PLATFORM=offscreen.
 
 #include "core/GbText.h"
+#include "core/TextFile.h"
 #include "navigator/BookmarkFileChooser.h"
+#include "navigator/BookmarkImport.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/model/PageSet.h"
 #include "support/ScriptedDialogs.h"
@@ -20,6 +24,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +74,39 @@ QByteArray bookmarksFile() {
         file += "    </DL><p>\n";
     }
     return file + "</DL><p>\n";
+}
+
+// As many folders as one import takes, each with two links.
+QByteArray mostFoldersFile() {
+    QByteArray file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (int folder = 0; folder < MaxImportedFolders; ++folder) {
+        const QByteArray f = QByteArray::number(folder);
+        file += "<DT><H3>" + QStringLiteral("大文件夹").toUtf8() + f +
+                "</H3>\n<DL><p>\n<DT><A HREF=\"http://a" + f +
+                ".example.com.cn/\">a</A>\n<DT><A HREF=\"http://b" + f +
+                ".example.com.cn/\">b</A>\n</DL><p>\n";
+    }
+    return file + "</DL><p>\n";
+}
+
+// A child process saves a group of that many files and ends at once, as a kill would, before the last
+// temporary is written: the journal and the temporaries stay behind.
+bool leaveAnInterruptedGroup(int files) {
+    QList<FileReplacement> group;
+    for (int i = 0; i < files; ++i)
+        group.append({QStringLiteral("dh/za/group%1.txt").arg(i), QByteArray(200, 'x')});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        replaceFilesTogether(group, [files](qsizetype written, qsizetype) {
+            if (written == files - 1)
+                ::_exit(0);
+            return true;
+        });
+        ::_exit(1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 // Answers every import with one file.
@@ -162,6 +201,38 @@ int main(int argc, char** argv) {
                      qPrintable(dialogs.shown.join(QLatin1Char('\n'))));
         return 1;
     }
+
+    const QByteArray most = mostFoldersFile();
+    if (!writeFile(QStringLiteral("most.html"), most)) {
+        std::fprintf(stderr, "cannot write the bookmarks file\n");
+        return 1;
+    }
+    OneFile mostChooser(QStringLiteral("most.html"));
+    form->setBookmarkFileChooser(mostChooser);
+    timer.restart();
+    form->importBookmarks();
+    QApplication::processEvents();
+    std::printf("%-52s %8.1f ms  (%d folders, %lld KB; over a second it shows progress)\n",
+                "import the most folders one import takes", double(timer.nsecsElapsed()) / 1e6,
+                MaxImportedFolders, static_cast<long long>(most.size() / 1024));
+    if (!dialogs.shown.last().contains(QStringLiteral("新增分类 %1 个").arg(MaxImportedFolders))) {
+        std::fprintf(stderr, "the import did not add the folders: %s\n", qPrintable(dialogs.shown.last()));
+        return 1;
+    }
+
+    if (!leaveAnInterruptedGroup(MaxImportedFolders)) {
+        std::fprintf(stderr, "the interrupted save did not end where it should\n");
+        return 1;
+    }
+    const int left = int(QDir(QStringLiteral("dh/za"))
+                             .entryList({QStringLiteral(".~*.saving")}, QDir::Files | QDir::Hidden)
+                             .size());
+    timer.restart();
+    finishInterruptedSaves(QDir::currentPath());
+    removeStaleTemporaries({QString(), QStringLiteral("dh/za"), QStringLiteral("dh/sy")});
+    std::printf("%-52s %8.1f ms  (%d temporaries left, %lld files in the folder)\n",
+                "start after a kill in a save of that many files", double(timer.nsecsElapsed()) / 1e6, left,
+                static_cast<long long>(QDir(QStringLiteral("dh/za")).entryList(QDir::Files).size()));
     QDir::setCurrent(QDir::tempPath());
     return 0;
 }

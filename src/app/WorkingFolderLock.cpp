@@ -21,6 +21,8 @@ WorkingFolderLock::Outcome WorkingFolderLock::acquire() {
     QStringList written{m_folder, folder.filePath(CommonListFolder), folder.filePath(AllListFolder)};
     for (const SearchCategory& category : searchCategories())
         written.append(folder.filePath(category.folder));
+    // Group saves a kill interrupted are finished first: rolling one forward needs its temporaries.
+    m_recovery = finishInterruptedSaves(m_folder);
     removeStaleTemporaries(written);
     return Outcome::Held;
 }

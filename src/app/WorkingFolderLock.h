@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextFile.h"
+
 #include <QLockFile>
 #include <QString>
 
@@ -20,10 +22,13 @@ public:
     // Takes the lock unless a running program holds it. Once held, the temporary files of saves that a
     // killed program left half-way in the folders it writes are removed: no one else writes there now.
     Outcome acquire();
+    // What acquire() found of group saves a killed program left unfinished.
+    const SaveRecovery& recovery() const { return m_recovery; }
 
     static inline const QString FileName = QStringLiteral(".tobrin.lock");
 
 private:
     QString m_folder;
     QLockFile m_lock;
+    SaveRecovery m_recovery;
 };

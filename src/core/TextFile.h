@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Whole-file reads and writes of the data files. Paths are relative to the current directory and appear
 // in failure messages exactly as given.
 
@@ -23,10 +25,24 @@ struct FileReplacement {
     QString path;
     QByteArray bytes;
 };
+// Told after each file of a group is written to its temporary, with how many are and how many there are;
+// answers false to stop the save.
+using SaveProgress = std::function<bool(qsizetype written, qsizetype total)>;
 // Replaces several files as one: every file's bytes go to its own temporary first, and only when all are
-// written do they take their files' places. A failure before that leaves every file as it was and no
-// temporary, and fails with "Cannot create file <path>" for the file that could not be written.
-void replaceFilesTogether(const QList<FileReplacement>& files);
+// written, on the disk and committed in the group's journal (SaveJournal.h) do they take their files'
+// places; a kill at any moment leaves all files old or, at the next start (finishInterruptedSaves), all
+// new. A failure before that leaves every file as it was and no temporary, and fails with
+// "Cannot create file <path>" for the file that could not be written; a path outside the current folder
+// fails so too. False, with every file as it was, when progress stopped it.
+bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgress& progress = {});
+
+struct SaveRecovery {
+    int rolledForward = 0; // groups whose files all took their places
+    int rolledBack = 0;    // groups whose temporaries were removed
+};
+// Finishes the group saves that a killed program left in the working folder, by their journals: before
+// any data file is read, and only by the one program that writes there.
+SaveRecovery finishInterruptedSaves(const QString& folder);
 
 // Removes the temporary files that saves killed half-way left in the given folders ("" is the current
 // one); only for the one program that writes there, as it starts.

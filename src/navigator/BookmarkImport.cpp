@@ -7,6 +7,7 @@
 #include "navigator/NavigatorPaths.h"
 #include "navigator/SiteListFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -173,7 +174,23 @@ void collect(BookmarkExport& result, BookmarkFolder& into, const std::vector<Cat
 
 } // namespace
 
+namespace {
+
+qsizetype folderCount(const BookmarkFolder& folder) {
+    qsizetype count = qsizetype(folder.folders.size());
+    for (const BookmarkFolder& inner : folder.folders)
+        count += folderCount(inner);
+    return count;
+}
+
+} // namespace
+
 BookmarkImport planBookmarkImport(const Bookmarks& bookmarks, const CategoryTree& tree) {
+    const qsizetype folders = folderCount(bookmarks.top);
+    if (folders > MaxImportedFolders)
+        throw Failure(QStringLiteral("书签文件有 %1 个文件夹，一次导入最多 %2 个（每个文件夹成为一个分类），"
+                                     "没有导入任何内容")
+                          .arg(QString::number(folders), QString::number(MaxImportedFolders)));
     return ImportPlanner(bookmarks, tree).plan(bookmarks);
 }
 
@@ -229,4 +246,11 @@ QString BookmarkExport::summary(const QString& path) const {
                     .arg(names.join(QStringLiteral(", ")));
     }
     return text;
+}
+
+bool writeBookmarkImport(const BookmarkImport& import, const SaveProgress& progress) {
+    if (import.files.isEmpty())
+        return true;
+    QDir().mkpath(CommonListFolder);
+    return replaceFilesTogether(import.files, progress);
 }

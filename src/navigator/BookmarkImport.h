@@ -35,9 +35,18 @@ struct BookmarkImport {
     QString summary() const;
 };
 
+// Far more folders than a browser's export of real bookmarks holds; each would become a category with a
+// list file of its own.
+inline constexpr int MaxImportedFolders = 5000;
+
 // Works out the import into the tree, reading the list files that exist (relative to the current
-// directory); writes nothing. Fails with "Cannot open file <path>" for a list that exists but cannot be read.
+// directory); writes nothing. Fails with "Cannot open file <path>" for a list that exists but cannot be read,
+// and with a message naming the limit for a file of more than MaxImportedFolders folders.
 BookmarkImport planBookmarkImport(const Bookmarks& bookmarks, const CategoryTree& tree);
+
+// Writes the import's files as one group (replaceFilesTogether), making the common list folder when the
+// working folder has none yet; false, with every file as it was, when progress stopped it.
+bool writeBookmarkImport(const BookmarkImport& import, const SaveProgress& progress = {});
 
 // The common tree with its lists as bookmarks: a folder per category, nested as the tree is. A category
 // name that occurs twice shares one list file, which goes with its first folder. When no category is the

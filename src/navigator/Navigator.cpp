@@ -196,16 +196,20 @@ void Navigator::deleteCategory(const std::optional<NodePath>& selectedNode) {
 }
 
 void Navigator::importBookmarks(const QString& path) {
-    BookmarkImport import = planBookmarkImport(readBookmarkFile(path), m_commonTree);
-    if (!import.files.isEmpty()) {
-        // A working folder that has no list yet gets its folder for them.
-        QDir().mkpath(CommonListFolder);
-        replaceFilesTogether(import.files);
-    }
-    m_commonTree = std::move(import.tree);
-    for (const SiteEntry& site : import.addedSites.value(m_currentListPath))
+    // The task reads and writes files only; the tree and the list change here once it is done.
+    const CategoryTree tree = m_commonTree;
+    std::optional<BookmarkImport> done;
+    m_tasks->run(QStringLiteral("正在导入书签…"), [&path, &tree, &done](const TaskProgress& progress) {
+        BookmarkImport import = planBookmarkImport(readBookmarkFile(path), tree);
+        if (progress(0, import.files.size()) && writeBookmarkImport(import, progress))
+            done = std::move(import);
+    });
+    if (!done)
+        return;
+    m_commonTree = std::move(done->tree);
+    for (const SiteEntry& site : done->addedSites.value(m_currentListPath))
         m_siteList.append(site);
-    m_dialogs.information(import.summary());
+    m_dialogs.information(done->summary());
 }
 
 void Navigator::exportBookmarks(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LongTasks.h"
 #include "navigator/CategoryTree.h"
 #include "navigator/SiteListModel.h"
 #include "pages/model/PageSlotTable.h"
@@ -29,6 +30,9 @@ public:
     const CategoryTree& commonTree() const { return m_commonTree; }
     PageSlotTable& pageSlots() { return m_pageSlots; }
 
+    // Where the long commands (the bookmark import) run; the navigator's own until set.
+    void setLongTasks(LongTasks& tasks) { m_tasks = &tasks; }
+
     // Reads the default list, then the tree file; a failure leaves the later steps undone.
     void create();
 
@@ -52,7 +56,8 @@ public:
     void deleteCategory(const std::optional<NodePath>& selectedNode);
     // Brings a browser's bookmarks file into the common tree and its lists, all files replaced together with
     // the tree file last, and tells what was added and skipped; a file that is no bookmarks file changes
-    // nothing. The shown list gains the sites added to its file.
+    // nothing. The shown list gains the sites added to its file. It runs as a long task: stopped by the user,
+    // it leaves every file and the tree as they were and says nothing.
     void importBookmarks(const QString& path);
     // Writes the common tree with its lists as a bookmarks file that browsers import.
     void exportBookmarks(const QString& path);
@@ -69,4 +74,6 @@ private:
     SiteListModel m_siteList;
     CategoryTree m_commonTree;
     PageSlotTable m_pageSlots;
+    DirectTasks m_directTasks;
+    LongTasks* m_tasks = &m_directTasks;
 };

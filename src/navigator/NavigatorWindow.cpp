@@ -136,6 +136,7 @@ NavigatorWindow::NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* pare
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dialogs(dialogs), m_navigator(pages, dialogs) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Quelmar导航"));
+    m_navigator.setLongTasks(m_desktopTasks);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

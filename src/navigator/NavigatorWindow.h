@@ -2,6 +2,7 @@
 
 #include "navigator/BookmarkFileChooser.h"
 #include "navigator/Navigator.h"
+#include "navigator/ProgressTasks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,6 +61,8 @@ public:
     void exportBookmarks();
     // Where the bookmark commands ask for their files; the desktop's dialogs unless set.
     void setBookmarkFileChooser(BookmarkFileChooser& chooser) { m_bookmarkFiles = &chooser; }
+    // Where the bookmark import runs; the desktop's progress box until set.
+    void setLongTasks(LongTasks& tasks) { m_navigator.setLongTasks(tasks); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -110,5 +113,6 @@ private:
     BoxHold m_boxHold = BoxHold::None;
     QPointer<QWidget> m_heldFor;
     QtBookmarkFileChooser m_desktopBookmarkFiles{this};
+    ProgressTasks m_desktopTasks{this};
     BookmarkFileChooser* m_bookmarkFiles = &m_desktopBookmarkFiles;
 };

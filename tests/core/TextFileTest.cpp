@@ -74,4 +74,115 @@ TEST(TextFile, StaleTemporariesGoFromTheGivenFoldersOnly) {
     EXPECT_TRUE(QFileInfo(QStringLiteral("dh/za/.~link.saving")).isSymLink());
 }
 
+// A group save's journal as a killed program leaves it in the working folder "work", beside the old files
+// and the new content in their temporaries; the next start finishes it. outside.txt sits beside "work".
+struct LeftJournal {
+    const char* name;
+    QByteArray journal;
+    bool aAlreadyRenamed; // the kill came after the first rename
+    QByteArray aAfter;
+    QByteArray bAfter;
+    int rolledForward;
+    int rolledBack;
+};
+
+void PrintTo(const LeftJournal& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const QByteArray Header = "tobrin save journal 1\n";
+const QByteArray EntryA = ".~a.txt.AAAAAAAA.saving a.txt\n";
+const QByteArray EntryB = "sub/.~b%20x.txt.BBBBBBBB.saving sub/b%20x.txt\n";
+
+class FinishingALeftJournal : public testing::TestWithParam<LeftJournal> {};
+
+TEST_P(FinishingALeftJournal, RollsForwardOnlyACommittedWellFormedGroupAndNeverLeavesTheFolder) {
+    TempWorkDir dir;
+    TempWorkDir::write(QStringLiteral("outside.txt"), "outside");
+    TempWorkDir::write(QStringLiteral("work/.~outside.txt.CCCCCCCC.saving"), "hostile");
+    TempWorkDir::write(QStringLiteral("work/a.txt"), GetParam().aAlreadyRenamed ? "new a" : "old a");
+    TempWorkDir::write(QStringLiteral("work/sub/b x.txt"), "old b");
+    if (!GetParam().aAlreadyRenamed)
+        TempWorkDir::write(QStringLiteral("work/.~a.txt.AAAAAAAA.saving"), "new a");
+    TempWorkDir::write(QStringLiteral("work/sub/.~b x.txt.BBBBBBBB.saving"), "new b");
+    TempWorkDir::write(QStringLiteral("work/.~Q1w2E3r4.journal"), GetParam().journal);
+
+    const SaveRecovery recovery = finishInterruptedSaves(QStringLiteral("work"));
+
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/a.txt")), GetParam().aAfter);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/sub/b x.txt")), GetParam().bAfter);
+    EXPECT_EQ(recovery.rolledForward, GetParam().rolledForward);
+    EXPECT_EQ(recovery.rolledBack, GetParam().rolledBack);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("work/.~Q1w2E3r4.journal")));
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("outside.txt")});
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("outside.txt")), "outside");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/.~outside.txt.CCCCCCCC.saving")), "hostile");
+    // A journal that names them removes the temporaries whatever it decides; a damaged one leaves them to
+    // the search for stale temporaries.
+    if (GetParam().rolledForward + GetParam().rolledBack > 0 && GetParam().journal.contains("sub/"))
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("work/sub/.~b x.txt.BBBBBBBB.saving")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, FinishingALeftJournal,
+    testing::Values(
+        LeftJournal{"CommittedBeforeAnyRename", Header + EntryA + EntryB + "commit 2\n", false, "new a",
+                    "new b", 1, 0},
+        LeftJournal{"CommittedAfterTheFirstRename", Header + EntryA + EntryB + "commit 2\n", true, "new a",
+                    "new b", 1, 0},
+        LeftJournal{"NotCommitted", Header + EntryA + EntryB, false, "old a", "old b", 0, 1},
+        LeftJournal{"CommitLineCutOff", Header + EntryA + EntryB + "commit 2", false, "old a", "old b", 0, 1},
+        LeftJournal{"CommitCountsOtherFiles", Header + EntryA + EntryB + "commit 3\n", false, "old a",
+                    "old b", 0, 1},
+        LeftJournal{"LineAfterTheCommit", Header + EntryA + "commit 1\n" + EntryB, false, "old a", "old b", 0,
+                    1},
+        LeftJournal{"EntryLeavingTheFolder",
+                    Header + EntryA + "../.~outside.txt.CCCCCCCC.saving ../outside.txt\n" + "commit 2\n",
+                    false, "old a", "old b", 0, 1},
+        LeftJournal{"AbsoluteEntry",
+                    Header + EntryA + "/tmp/.~outside.txt.CCCCCCCC.saving /tmp/outside.txt\n" + "commit 2\n",
+                    false, "old a", "old b", 0, 1},
+        LeftJournal{"TemporaryOfAnotherFile", Header + ".~outside.txt.CCCCCCCC.saving a.txt\ncommit 1\n",
+                    false, "old a", "old b", 0, 1},
+        LeftJournal{"OtherHeader", "tobrin save journal 2\n" + EntryA + EntryB + "commit 2\n", false, "old a",
+                    "old b", 0, 1},
+        LeftJournal{"Binary", QByteArray("\x00\xff\x1b%%%\n\n commit\n", 16), false, "old a", "old b", 0, 1},
+        LeftJournal{"Empty", QByteArray(), false, "old a", "old b", 0, 1}),
+    [](const testing::TestParamInfo<LeftJournal>& info) { return std::string(info.param.name); });
+
+TEST(TextFile, AGroupStoppedByItsProgressLeavesEveryFileAsItWasAndNothingElse) {
+    TempWorkDir dir;
+    TempWorkDir::write(QStringLiteral("a.txt"), "old a");
+    TempWorkDir::write(QStringLiteral("b.txt"), "old b");
+    QList<qsizetype> told;
+    const bool saved =
+        replaceFilesTogether({{QStringLiteral("a.txt"), "new a"}, {QStringLiteral("b.txt"), "new b"}},
+                             [&told](qsizetype written, qsizetype total) {
+                                 told.append(written * 10 + total);
+                                 return written < 2;
+                             });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(told, QList<qsizetype>({12, 22}));
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("a.txt")), "old a");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("b.txt")), "old b");
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+}
+
+TEST(TextFile, AGroupWithAFileOutsideTheWorkingFolderIsRefusedBeforeAnythingIsWritten) {
+    TempWorkDir dir;
+    QDir().mkpath(QStringLiteral("work"));
+    QDir::setCurrent(QStringLiteral("work"));
+    EXPECT_EQ(failureOf([] {
+                  replaceFilesTogether({{QStringLiteral("a.txt"), "a"}, {QStringLiteral("../b.txt"), "b"}});
+              }),
+              QStringLiteral("Cannot create file ../b.txt"));
+    QDir::setCurrent(QStringLiteral(".."));
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                               QDir::Name | QDir::DirsFirst),
+              QStringList{QStringLiteral("work")});
+    EXPECT_EQ(QDir(QStringLiteral("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
 } // namespace

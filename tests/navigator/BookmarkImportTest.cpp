@@ -326,7 +326,21 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "<DT><A HREF=\"http://b/\">b</A></DL></DL>");
                         return QStringLiteral("b.html");
                     },
-                    QStringLiteral("Cannot open file dh/za/综合.txt")}));
+                    QStringLiteral("Cannot open file dh/za/综合.txt")},
+        RefusedCase{
+            "MoreFoldersThanAnImportTakes",
+            [] {
+                // One over the limit, half of them nested, each with a link.
+                QByteArray file = Head + "<DL><p>\n";
+                for (int folder = 0; folder <= MaxImportedFolders / 2; ++folder)
+                    file += "<DT><H3>f" + QByteArray::number(folder) +
+                            "</H3><DL><p>"
+                            "<DT><A HREF=\"http://a/\">a</A><DT><H3>g</H3><DL><p></DL><p></DL><p>\n";
+                TempWorkDir::write(QStringLiteral("many.html"), file + "</DL>\n");
+                return QStringLiteral("many.html");
+            },
+            QStringLiteral("书签文件有 5002 个文件夹，一次导入最多 5000 个（每个文件夹成为一个分类），"
+                           "没有导入任何内容")}));
 
 // A tree with nested categories, an empty list, a category without a list file, and names and addresses
 // that HTML escapes, exported and imported into an empty working folder, gives back the same files.

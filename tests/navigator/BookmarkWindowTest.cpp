@@ -7,8 +7,13 @@
 #include "support/TempWorkDir.h"
 
 #include <QAction>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -180,6 +185,88 @@ TEST_F(BookmarkCommands, FileThatIsNoBookmarksFileShowsTheErrorBoxAndChangesNoth
     EXPECT_EQ(commonTree(),
               QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
     EXPECT_EQ(shownNames().size(), 3);
+}
+
+// Runs a task on the calling thread and, as a user pressing 取消 would, stops it once it has told of
+// `stopAt` files written; records what the task told.
+class StoppingTasks final : public LongTasks {
+public:
+    explicit StoppingTasks(qsizetype stopAt) : m_stopAt(stopAt) {}
+    QStringList told;
+
+    void run(const QString& label, const std::function<void(const TaskProgress&)>& task) override {
+        told.append(label);
+        task([this](qsizetype done, qsizetype total) {
+            told.append(QStringLiteral("%1/%2").arg(done).arg(total));
+            return done < m_stopAt;
+        });
+    }
+
+private:
+    qsizetype m_stopAt;
+};
+
+// Every file under the current folder with its bytes.
+QMap<QString, QByteArray> folderNow() {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir().relativeFilePath(it.next());
+        files.insert(path, TempWorkDir::read(path));
+    }
+    return files;
+}
+
+TEST_F(BookmarkCommands, ImportStoppedByTheUserLeavesTheFolderAndTheTreeAsBefore) {
+    TempWorkDir::write(QStringLiteral("from/bookmarks.html"), BrowserExport);
+    chooser.answers.push_back(QStringLiteral("from/bookmarks.html"));
+    StoppingTasks tasks(2);
+    form->setLongTasks(tasks);
+    const QMap<QString, QByteArray> before = folderNow();
+
+    treeMenuItem(QStringLiteral("导入书签…"))->trigger();
+
+    // The default list, 技术, 编程 and the tree file: stopped after two of the four were written.
+    EXPECT_EQ(tasks.told, QStringList({QStringLiteral("正在导入书签…"), QStringLiteral("0/4"),
+                                       QStringLiteral("1/4"), QStringLiteral("2/4")}));
+    EXPECT_EQ(folderNow(), before);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(commonTree(),
+              QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
+    EXPECT_EQ(shownNames().size(), 3);
+}
+
+// The desktop's long task: a task that runs on until stopped gets the box with its progress and 取消; the
+// windows keep handling events meanwhile, and 取消 stops the task.
+TEST_F(BookmarkCommands, ALongTaskShowsItsProgressAndCancelStopsIt) {
+    ProgressTasks tasks(form.get());
+    int ticks = 0;
+    QString label;
+    QString button;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        ++ticks;
+        auto* box = form->findChild<QProgressDialog*>(QStringLiteral("LongTaskProgress"));
+        // The box has taken the task's count before the user presses 取消.
+        if (!box || !box->isVisible() || box->maximum() != 40 || box->value() < 1)
+            return;
+        label = box->labelText();
+        button = box->findChild<QPushButton*>()->text();
+        user.stop();
+        box->findChild<QPushButton*>()->click();
+    });
+    user.start(20);
+    bool stopped = false;
+    tasks.run(QStringLiteral("正在整理…"), [&stopped](const TaskProgress& report) {
+        for (qsizetype done = 1; !stopped; done = qMin<qsizetype>(done + 1, 39)) {
+            stopped = !report(done, 40);
+            QThread::msleep(5);
+        }
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(label, QStringLiteral("正在整理…"));
+    EXPECT_EQ(button, QStringLiteral("取消"));
+    EXPECT_GT(ticks, 1);
 }
 
 } // namespace

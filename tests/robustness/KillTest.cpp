@@ -1,15 +1,21 @@
 // Crash safety: a child saves the site lists, the category tree and the start-up setting step after step
 // and is killed with SIGKILL at random moments. After every kill each file must hold exactly the content
 // of one step, never older than before; the next program start removes the temporary files the kills
-// left. Two children saving into the same files at once never mix their contents or fail.
+// left. Two children saving into the same files at once never mix their contents or fail. Files saved as
+// a group (the engine editor's four files of a category, a bookmark import's lists and tree) are, after
+// a kill and the next start, all of one save.
 
 #include "RobustnessSupport.h"
 
+#include "core/GbText.h"
 #include "core/LineBuffer.h"
 #include "navigator/SiteListFile.h"
+#include "search/SearchCategories.h"
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -98,7 +104,7 @@ TEST(CrashSafety, EveryKillLeavesOldOrNewContentAndTheNextStartRemovesTemporaryF
     // The next start removes whatever temporary files the kills left; a clean save leaves none.
     SavingChild start({"start"});
     ASSERT_TRUE(start.started());
-    ASSERT_EQ(start.read(), "held\n");
+    ASSERT_EQ(start.read(true), "held\n");
     ASSERT_EQ(start.wait(), 0);
     EXPECT_EQ(temporaryFilesUnder(sandbox.rootPath()), QStringList());
     SavingChild last({"once"});
@@ -169,6 +175,161 @@ TEST(CrashSafety, TwoWritersAtOnceNeverMixOrFailEachOthersSaves) {
     EXPECT_TRUE(oddSeen && evenSeen);
     std::printf("%d rounds of two writers (seed %u), %zu different list steps found\n", TwoWriterRounds, seed,
                 seenSteps.size());
+}
+
+// What the next start found, from the start child's second line.
+struct Recovered {
+    int forward = 0;
+    int back = 0;
+};
+
+Recovered startProgram() {
+    SavingChild start({"start"});
+    if (!start.started())
+        return {-1, -1};
+    const QByteArray output = start.read();
+    start.wait();
+    const QList<QByteArray> words = output.split('\n').value(1).split(' ');
+    if (!output.startsWith("held\n") || words.size() != 4)
+        return {-1, -1};
+    return {words[1].toInt(), words[3].toInt()};
+}
+
+struct GroupKillFigures {
+    int kills = 0;
+    int forward = 0;
+    int back = 0;
+    int mixed = 0;
+};
+
+void print(const char* what, const GroupKillFigures& figures, unsigned seed) {
+    std::printf("%s: %d kills (seed %u), %d mixed; the next start rolled %d forward and %d back\n", what,
+                figures.kills, seed, figures.mixed, figures.forward, figures.back);
+}
+
+constexpr int GroupKills = 60;
+
+// The step whose engines the first category's four files hold, all of them; none for files of two steps.
+std::optional<int> engineStep() {
+    const QList<StoredEngine> engines = readCategoryEngines(0);
+    // A name reads "engine <step> <number>".
+    const std::optional<int> step =
+        engines.isEmpty() ? std::nullopt : stepNamed(engines.first().name, "engine");
+    return step && engines == enginesAt(*step) ? step : std::nullopt;
+}
+
+TEST(CrashSafety, AKilledEngineSaveLeavesTheFourFilesOfOneSave) {
+    Sandbox sandbox;
+    QDir().mkpath(searchCategories().at(0).folder);
+    saveEnginesStep(0);
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 12000);
+    GroupKillFigures figures;
+    for (; figures.kills < GroupKills; ++figures.kills) {
+        SavingChild child({"engines"});
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.read(true), "ready\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const int status = child.killAndWait();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const Recovered recovered = startProgram();
+        ASSERT_GE(recovered.forward, 0) << "the start failed after kill " << figures.kills;
+        figures.forward += recovered.forward;
+        figures.back += recovered.back;
+        if (!engineStep())
+            ++figures.mixed;
+        ASSERT_EQ(temporaryFilesUnder(sandbox.rootPath()), QStringList()) << "kill " << figures.kills;
+    }
+    print("engine saves", figures, seed);
+    EXPECT_EQ(figures.mixed, 0) << "seed " << seed;
+    // Proof that kills landed inside saves: a start that found nothing to finish would prove nothing.
+    EXPECT_GT(figures.forward + figures.back, 0);
+}
+
+// Every file under the working folder but the lock, by path.
+QMap<QString, QByteArray> workFiles() {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(QDir::currentPath(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir::current().relativeFilePath(it.next());
+        if (path != QStringLiteral(".tobrin.lock"))
+            files.insert(path, readBytes(path));
+    }
+    return files;
+}
+
+void restoreWorkFiles(const QMap<QString, QByteArray>& files) {
+    for (const QString& path : workFiles().keys())
+        QFile::remove(path);
+    for (auto it = files.begin(); it != files.end(); ++it)
+        writeBytes(it.key(), it.value());
+}
+
+// A browser's export: links outside any folder, a folder named like a category that exists, and many new
+// folders, so the import rewrites the default list and an existing list and adds many.
+QByteArray bookmarksToImport() {
+    QByteArray file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                      "<DT><A HREF=\"http://loose.example.com.cn/\">loose</A>\n";
+    for (int folder = 0; folder < 120; ++folder) {
+        file += "<DT><H3>" + QStringLiteral("书签%1").arg(folder).toUtf8() + "</H3>\n<DL><p>\n";
+        for (int link = 0; link < 4; ++link)
+            file += "<DT><A HREF=\"http://f" + QByteArray::number(folder) + "-" + QByteArray::number(link) +
+                    ".example.com.cn/\">link</A>\n";
+        file += "</DL><p>\n";
+    }
+    return file + "</DL><p>\n";
+}
+
+TEST(CrashSafety, AKilledBookmarkImportIsWholeOrAbsentAfterTheNextStart) {
+    Sandbox sandbox;
+    writeBytes(QStringLiteral("qor.qor"), toGb(QStringLiteral("缺省\r\n书签0\r\n")));
+    writeBytes(QStringLiteral("dh/za/缺省.txt"), "old\r\nhttp://old.example.com.cn/\r\n");
+    writeBytes(QStringLiteral("dh/za/书签0.txt"), "old0\r\nhttp://old0.example.com.cn/\r\n");
+    const QByteArray bookmarks = bookmarksToImport();
+    const QString bookmarksPath = QDir(sandbox.rootPath()).filePath(QStringLiteral("bookmarks.html"));
+    writeBytes(bookmarksPath, bookmarks);
+    const QMap<QString, QByteArray> before = workFiles();
+
+    // One import to its end gives the state after it, and how long it runs.
+    QElapsedTimer timer;
+    SavingChild whole({"import", QFile::encodeName(bookmarksPath)});
+    ASSERT_TRUE(whole.started());
+    ASSERT_EQ(whole.read(true), "ready\n");
+    timer.start();
+    ASSERT_EQ(whole.wait(), 0);
+    const qint64 importMicroseconds = qMax<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    const QMap<QString, QByteArray> after = workFiles();
+    ASSERT_GT(after.size(), before.size() + 100);
+
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<qint64> delayMicroseconds(0, importMicroseconds);
+    GroupKillFigures figures;
+    int finished = 0;
+    for (; figures.kills < GroupKills; ++figures.kills) {
+        restoreWorkFiles(before);
+        SavingChild child({"import", QFile::encodeName(bookmarksPath)});
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.read(true), "ready\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const int status = child.killAndWait();
+        if (!WIFSIGNALED(status))
+            ++finished;
+        const Recovered recovered = startProgram();
+        ASSERT_GE(recovered.forward, 0) << "the start failed after kill " << figures.kills;
+        figures.forward += recovered.forward;
+        figures.back += recovered.back;
+        const QMap<QString, QByteArray> found = workFiles();
+        if (found != before && found != after)
+            ++figures.mixed;
+    }
+    print("bookmark imports", figures, seed);
+    std::printf("%d imports ended before their kill; one import takes %lld ms\n", finished,
+                static_cast<long long>(importMicroseconds / 1000));
+    EXPECT_EQ(figures.mixed, 0) << "seed " << seed;
+    EXPECT_GT(figures.forward + figures.back, 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/SiteEntry.h"
 #include "navigator/SiteListFile.h"
+#include "search/EngineEdits.h"
 
 #include <QByteArray>
 #include <QList>
@@ -153,6 +154,24 @@ inline QStringList saveStep(int step) {
     });
     attempt([step] { writeStartMode(modeAt(step), SettingPath); });
     return failures;
+}
+
+// The engine editor's save of the first category, step after step: every engine names the step in all
+// four of its lines, so engines read from files of two steps show it. Counts vary so that kills land in
+// short and long saves.
+inline QList<StoredEngine> enginesAt(int step) {
+    QList<StoredEngine> engines;
+    const QByteArray s = QByteArray::number(step);
+    for (int k = 0; k < 1 + (step * 37) % 300; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        engines.append({"engine " + s + ' ' + n, "http://e" + n + ".example.com.cn/s" + s + "?q=",
+                        "&step=" + s, step % 2 ? "gb2312" : "utf-8"});
+    }
+    return engines;
+}
+
+inline void saveEnginesStep(int step) {
+    writeCategoryEngines({CategoryEdit{0, enginesAt(step), {}}});
 }
 
 } // namespace savesequence

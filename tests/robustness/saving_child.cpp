@@ -8,7 +8,13 @@
 //                         writes "ready", then rewrites the list, the tree and the setting with the contents
 //                         of steps first, first + stride, ... until it is killed; ends with status 1 and the
 //                         message at the first failure
-//   saving_child start    takes the working folder as the program does when it starts; prints the outcome
+//   saving_child start    takes the working folder as the program does when it starts; prints the outcome,
+//                         then "forward <groups rolled forward> back <groups rolled back>"
+//   saving_child engines  writes "ready", then saves the first category's engines with the contents of
+//                         step 1, 2, ... until it is killed
+//   saving_child import <file>
+//                         writes "ready", then imports the bookmarks file into the common tree as the
+//                         navigator does, and ends
 //   saving_child limited  <bytes>  saves the next step with the file size limited to <bytes>, after the
 //                         program's own start-up step for writes over the limit; prints each failure message
 
@@ -16,6 +22,9 @@
 
 #include "app/WorkingFolderLock.h"
 #include "core/TextFile.h"
+#include "navigator/BookmarkImport.h"
+#include "navigator/CategoryTreeFile.h"
+#include "navigator/NavigatorPaths.h"
 #include "navigator/SiteListFile.h"
 
 #include <QDir>
@@ -44,8 +53,10 @@ int lastStep() {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: saving_child loop | once | rewrite <first> <stride> | start | limited <bytes>\n");
+    std::fprintf(
+        stderr,
+        "usage: saving_child loop | once | rewrite <first> <stride> | start | engines | import <file> "
+        "| limited <bytes>\n");
     return 2;
 }
 
@@ -70,7 +81,22 @@ int main(int argc, char** argv) {
             WorkingFolderLock lock(QDir::currentPath());
             const bool held = lock.acquire() == WorkingFolderLock::Outcome::Held;
             std::printf("%s\n", held ? "held" : "not held");
+            std::printf("forward %d back %d\n", lock.recovery().rolledForward, lock.recovery().rolledBack);
             return held ? 0 : 1;
+        }
+        if (std::strcmp(mode, "engines") == 0) {
+            if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
+                return 4;
+            for (int step = 1;; ++step)
+                saveEnginesStep(step);
+        }
+        if (std::strcmp(mode, "import") == 0 && argc == 3) {
+            if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
+                return 4;
+            CategoryTree tree;
+            loadCategoryTree(CategoryTreePath, tree);
+            writeBookmarkImport(planBookmarkImport(readBookmarkFile(QString::fromLocal8Bit(argv[2])), tree));
+            return 0;
         }
         int step = lastStep() + 1;
         if (std::strcmp(mode, "loop") == 0) {
