@@ -86,9 +86,10 @@ int openTemporaryFor(const QByteArray& target, QByteArray& temporary) {
     return createTemporaryFor(target, mode, temporary);
 }
 
-// The bytes into the open temporary and onto the disk; the temporary is closed, and removed on failure.
-bool fillTemporary(int fd, const QByteArray& bytes, const QByteArray& temporary) {
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+// The bytes into the open temporary and, when sync, onto the disk; the temporary is closed, and removed on
+// failure.
+bool fillTemporary(int fd, const QByteArray& bytes, const QByteArray& temporary, bool sync = true) {
+    const bool written = writeAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.constData());
         return false;
@@ -195,6 +196,28 @@ void syncFoldersOf(const QList<QByteArray>& paths) {
     }
 }
 
+// A group of more files than this is put on the disk by one sync of each file system it writes to, not a
+// sync per file: thousands of syncs would take minutes (a bookmark import of many folders).
+constexpr qsizetype SyncedOneByOne = 16;
+
+bool syncFileSystemsOf(const QList<QByteArray>& paths) {
+    QList<QByteArray> synced;
+    for (const QByteArray& path : paths) {
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : path.left(slash + 1);
+        if (synced.contains(folder))
+            continue;
+        synced.append(folder);
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool done = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
 bool isRegularFile(const QByteArray& path) {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
@@ -226,6 +249,7 @@ bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgres
         undo();
         throw Failure::cannotCreate(files.first().path);
     }
+    const bool syncEach = files.size() <= SyncedOneByOne;
     for (qsizetype i = 0; i < files.size(); ++i) {
         QByteArray temporary;
         const int fd = openTemporaryFor(targets[i], temporary);
@@ -239,7 +263,7 @@ bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgres
             undo();
             throw Failure::cannotCreate(files[i].path);
         }
-        if (!fillTemporary(fd, files[i].bytes, temporary)) {
+        if (!fillTemporary(fd, files[i].bytes, temporary, syncEach)) {
             undo();
             throw Failure::cannotCreate(files[i].path);
         }
@@ -248,6 +272,10 @@ bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgres
             undo();
             return false;
         }
+    }
+    if (!syncEach && !syncFileSystemsOf(temporaries)) {
+        undo();
+        throw Failure::cannotCreate(files.first().path);
     }
     if (!journal.commit(files.size())) {
         undo();

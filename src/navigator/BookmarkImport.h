@@ -37,7 +37,7 @@ struct BookmarkImport {
 
 // Far more folders than a browser's export of real bookmarks holds; each would become a category with a
 // list file of its own.
-inline constexpr int MaxImportedFolders = 5000;
+inline constexpr int MaxImportedFolders = 2000;
 
 // Works out the import into the tree, reading the list files that exist (relative to the current
 // directory); writes nothing. Fails with "Cannot open file <path>" for a list that exists but cannot be read,

@@ -117,10 +117,11 @@ TEST_P(FinishingALeftJournal, RollsForwardOnlyACommittedWellFormedGroupAndNeverL
     EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("outside.txt")});
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("outside.txt")), "outside");
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/.~outside.txt.CCCCCCCC.saving")), "hostile");
-    // A journal that names them removes the temporaries whatever it decides; a damaged one leaves them to
-    // the search for stale temporaries.
-    if (GetParam().rolledForward + GetParam().rolledBack > 0 && GetParam().journal.contains("sub/"))
+    // A journal of this format that names them removes the temporaries whatever it decides; one of
+    // another leaves them to the search for stale temporaries.
+    if (GetParam().journal.startsWith(Header) && GetParam().journal.contains("sub/")) {
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("work/sub/.~b x.txt.BBBBBBBB.saving")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "old b", 0, 1},
         LeftJournal{"Binary", QByteArray("\x00\xff\x1b%%%\n\n commit\n", 16), false, "old a", "old b", 0, 1},
         LeftJournal{"Empty", QByteArray(), false, "old a", "old b", 0, 1}),
-    [](const testing::TestParamInfo<LeftJournal>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LeftJournal>& row) { return std::string(row.param.name); });
 
 TEST(TextFile, AGroupStoppedByItsProgressLeavesEveryFileAsItWasAndNothingElse) {
     TempWorkDir dir;

@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                 TempWorkDir::write(QStringLiteral("many.html"), file + "</DL>\n");
                 return QStringLiteral("many.html");
             },
-            QStringLiteral("书签文件有 5002 个文件夹，一次导入最多 5000 个（每个文件夹成为一个分类），"
+            QStringLiteral("书签文件有 2002 个文件夹，一次导入最多 2000 个（每个文件夹成为一个分类），"
                            "没有导入任何内容")}));
 
 // A tree with nested categories, an empty list, a category without a list file, and names and addresses

@@ -3,7 +3,8 @@
 // of one step, never older than before; the next program start removes the temporary files the kills
 // left. Two children saving into the same files at once never mix their contents or fail. Files saved as
 // a group (the engine editor's four files of a category, a bookmark import's lists and tree) are, after
-// a kill and the next start, all of one save.
+// a kill and the next start, all of one save; half of those kills come right after the first file of a
+// group took its place.
 
 #include "RobustnessSupport.h"
 
@@ -20,8 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <random>
 #include <set>
+#include <sys/inotify.h>
 #include <thread>
 
 using namespace savesequence;
@@ -209,6 +213,54 @@ void print(const char* what, const GroupKillFigures& figures, unsigned seed) {
 
 constexpr int GroupKills = 60;
 
+// Sees files of a folder take their new content: a rename into the folder of a name that is no
+// temporary's, which is how each file of a group takes its place.
+class RenameWatch final {
+public:
+    explicit RenameWatch(const QString& folder) : m_fd(::inotify_init1(IN_CLOEXEC)) {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+    }
+    ~RenameWatch() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RenameWatch(const RenameWatch&) = delete;
+    RenameWatch& operator=(const RenameWatch&) = delete;
+
+    // Until a file has taken its place, or the child is surely done or stuck (then the kill lands
+    // wherever the child is: the test still checks what it left).
+    void waitForAFileReplaced() {
+        for (;;) {
+            pollfd ready{m_fd, POLLIN, 0};
+            if (m_fd < 0 || ::poll(&ready, 1, 30000) <= 0)
+                return;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::strncmp(event->name, ".~", 2) != 0)
+                    return;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// Half the kills land at a random moment, half as soon as the first file of a group has taken its place,
+// when the group is most likely half replaced.
+void waitBeforeKill(int kill, RenameWatch& watch, std::mt19937& random, qint64 maxDelayMicroseconds) {
+    if (kill % 2) {
+        watch.waitForAFileReplaced();
+        return;
+    }
+    std::uniform_int_distribution<qint64> delayMicroseconds(0, maxDelayMicroseconds);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+}
+
 // The step whose engines the first category's four files hold, all of them; none for files of two steps.
 std::optional<int> engineStep() {
     const QList<StoredEngine> engines = readCategoryEngines(0);
@@ -224,13 +276,13 @@ TEST(CrashSafety, AKilledEngineSaveLeavesTheFourFilesOfOneSave) {
     saveEnginesStep(0);
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 12000);
     GroupKillFigures figures;
     for (; figures.kills < GroupKills; ++figures.kills) {
+        RenameWatch watch(searchCategories().at(0).folder);
         SavingChild child({"engines"});
         ASSERT_TRUE(child.started());
         ASSERT_EQ(child.read(true), "ready\n");
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        waitBeforeKill(figures.kills, watch, random, 50000);
         const int status = child.killAndWait();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
         const Recovered recovered = startProgram();
@@ -305,15 +357,15 @@ TEST(CrashSafety, AKilledBookmarkImportIsWholeOrAbsentAfterTheNextStart) {
 
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<qint64> delayMicroseconds(0, importMicroseconds);
     GroupKillFigures figures;
     int finished = 0;
     for (; figures.kills < GroupKills; ++figures.kills) {
         restoreWorkFiles(before);
+        RenameWatch watch(QStringLiteral("dh/za"));
         SavingChild child({"import", QFile::encodeName(bookmarksPath)});
         ASSERT_TRUE(child.started());
         ASSERT_EQ(child.read(true), "ready\n");
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        waitBeforeKill(figures.kills, watch, random, importMicroseconds);
         const int status = child.killAndWait();
         if (!WIFSIGNALED(status))
             ++finished;
