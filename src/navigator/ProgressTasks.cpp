@@ -46,6 +46,9 @@ void ProgressTasks::run(const QString& label, const std::function<void(const Tas
         box.setAutoReset(false);
         box.setAutoClose(false);
         box.setMinimumDuration(0);
+        // Wide enough for the caption, which the window manager would otherwise cut.
+        box.setMinimumWidth(
+            qMax(box.sizeHint().width(), 2 * box.fontMetrics().horizontalAdvance(ApplicationTitle) + 160));
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &box, [&] {
             const qsizetype steps = total.load();
