@@ -172,10 +172,6 @@ void collect(BookmarkExport& result, BookmarkFolder& into, const std::vector<Cat
     }
 }
 
-} // namespace
-
-namespace {
-
 qsizetype folderCount(const BookmarkFolder& folder) {
     qsizetype count = qsizetype(folder.folders.size());
     for (const BookmarkFolder& inner : folder.folders)

@@ -12,7 +12,6 @@
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSet.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
