@@ -184,7 +184,10 @@ const LockFileCase lockFileCases[] = {
          ASSERT_TRUE(QFile::setPermissions(lock, {}));
      },
      true},
-    {"Pipe", [](const QString& lock, const QDir&) { ASSERT_EQ(::mkfifo(QFile::encodeName(lock), 0644), 0); },
+    {"Pipe",
+     [](const QString& lock, const QDir&) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+     },
      true},
     {"OtherHostsLock",
      [](const QString& lock, const QDir&) { writeFile(lock, "4242\ntobrin\n" + OtherHost.toUtf8() + '\n'); },
@@ -208,8 +211,9 @@ TEST_P(LockFiles, AreTakenOverUnlessAnotherHostMayUseTheFolder) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readLine().trimmed(), QByteArray::number(program.processId()));
         // What a link pointed at is as it was.
-        if (QFileInfo::exists(top.filePath(QStringLiteral("file"))))
+        if (QFileInfo::exists(top.filePath(QStringLiteral("file")))) {
             EXPECT_EQ(readFile(top.filePath(QStringLiteral("file"))), "not a lock");
+        }
         EXPECT_FALSE(QFileInfo::exists(top.filePath(QStringLiteral("nothing"))));
         EXPECT_TRUE(QDir(top.filePath(QStringLiteral("folder"))).isEmpty());
     } else {
@@ -256,8 +260,10 @@ TEST_F(Program, WithNoRoomForALockAProgramThatAnswersIsGivenWay) {
 // write does not end it.
 TEST_F(Program, WithNoRoomForALockAndNoProgramToAnswerNoneRuns) {
     QProcess& program = startProgram({}, 0);
-    const QString printed = waitForError(program, QStringLiteral("does not start"));
-    EXPECT_TRUE(printed.contains(QStringLiteral("cannot lock the working folder"))) << printed.toStdString();
+    QString printed = waitForError(program, QStringLiteral("does not start"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("cannot lock the working folder")) &&
+                printed.contains(QStringLiteral("does not start")))
+        << printed.toStdString();
     const bool endedBySignal = program.state() == QProcess::NotRunning &&
                                program.exitStatus() == QProcess::CrashExit && program.exitCode() == SIGXFSZ;
     EXPECT_FALSE(endedBySignal) << printed.toStdString();
@@ -266,8 +272,8 @@ TEST_F(Program, WithNoRoomForALockAndNoProgramToAnswerNoneRuns) {
         QStringList());
     // The box stays up until someone closes it; the web engine, which the windows start, never does. Waited
     // for as long as it takes to start when the windows are made (see EngineDiagnostics).
-    const QString later = waitForError(program, QStringLiteral("Sandboxing disabled by user."), 5000);
-    EXPECT_FALSE(later.contains(QStringLiteral("Sandboxing disabled by user."))) << later.toStdString();
+    printed += waitForError(program, QStringLiteral("Sandboxing disabled by user."), 5000);
+    EXPECT_FALSE(printed.contains(QStringLiteral("Sandboxing disabled by user."))) << printed.toStdString();
 }
 
 } // namespace
