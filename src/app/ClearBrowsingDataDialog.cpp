@@ -23,7 +23,7 @@ ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidg
     // Wide enough for the note, so the dialog keeps its size when the note comes and goes.
     setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("清除以下浏览数据:")));
+    layout->addWidget(new QLabel(QStringLiteral("清除以下浏览数据：")));
     for (const BrowsingDataItem& item : offeredBrowsingData(keywordHistoryEmpty)) {
         auto* box = new QCheckBox(item.caption);
         box->setObjectName(item.objectName);

@@ -48,6 +48,10 @@ QString SingleInstance::socketPathFor(const QString& folder) {
 SingleInstance::Start SingleInstance::start(int patienceMs) {
     const QDeadlineTimer deadline(patienceMs);
     for (;;) {
+        // Asked first: a holder whose lock file was removed, or that is starting and not listening yet,
+        // answers all the same.
+        if (askHolderToShow(int(qMax<qint64>(deadline.remainingTime(), 500))))
+            return Start::Handed;
         switch (m_lock.acquire()) {
         case WorkingFolderLock::Outcome::Held:
             if (!listen())
@@ -55,18 +59,33 @@ SingleInstance::Start SingleInstance::start(int patienceMs) {
                              "tobrin: warning: later starts on this folder cannot reach this one (%s)\n",
                              qPrintable(m_server->errorString()));
             return Start::First;
+        case WorkingFolderLock::Outcome::OtherHost:
+            return Start::OtherHost;
         case WorkingFolderLock::Outcome::Unavailable:
-            return Start::Alone;
+            return Start::Unlocked;
         case WorkingFolderLock::Outcome::HeldElsewhere:
             // The holder may be starting and not listen yet, or may just have ended.
-            if (askHolderToShow(int(qMax<qint64>(deadline.remainingTime(), 500))))
-                return Start::Handed;
             if (deadline.hasExpired())
                 return Start::NoAnswer;
             QThread::msleep(100);
             break;
         }
     }
+}
+
+QString SingleInstance::refusal(Start start) const {
+    switch (start) {
+    case Start::First:
+    case Start::Handed:
+        break;
+    case Start::NoAnswer:
+        return m_lock.whyNotHeld(WorkingFolderLock::Outcome::HeldElsewhere);
+    case Start::OtherHost:
+        return m_lock.whyNotHeld(WorkingFolderLock::Outcome::OtherHost);
+    case Start::Unlocked:
+        return m_lock.whyNotHeld(WorkingFolderLock::Outcome::Unavailable);
+    }
+    return {};
 }
 
 bool SingleInstance::listen() {

@@ -15,14 +15,16 @@ class QWidget;
 // The working folder's one program, found by later starts on the same folder: the program that holds the
 // folder's lock listens on a local socket named after the folder, and a later start hands it its request
 // (to show its main window, to search, ...), then ends. The socket answers the user's own programs only.
+// A program that answers there owns the folder, whatever became of its lock file.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     enum class Start {
-        First,    // this program holds the folder and answers later starts
-        Handed,   // the program that holds the folder was asked to come to the front
-        NoAnswer, // a program holds the folder but does not answer
-        Alone,    // the folder cannot be locked; this program runs without the guard
+        First,     // this program holds the folder and answers later starts
+        Handed,    // the program that holds the folder was asked to come to the front
+        NoAnswer,  // a program holds the folder but does not answer
+        OtherHost, // the folder's lock was made on another host
+        Unlocked,  // no program answers and no lock can be made: this program must not run on the folder
     };
 
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
@@ -37,6 +39,9 @@ public:
     void setRequestHandler(std::function<void(const ProgramRequest&)> handler) {
         m_handler = std::move(handler);
     }
+    // Why this program does not run on the folder, after NoAnswer, OtherHost or Unlocked.
+    QString refusal(Start start) const;
+    const WorkingFolderLock& lock() const { return m_lock; }
 
     // In the user's runtime folder, named after the folder's canonical path.
     static QString socketPathFor(const QString& folder);

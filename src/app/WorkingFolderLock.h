@@ -2,20 +2,24 @@
 
 #include "core/TextFile.h"
 
-#include <QLockFile>
 #include <QString>
 
-// One program per working folder: the program holds a lock file in the folder while it runs. A lock left
-// by a program that was killed is taken over by the next start.
+// One program per working folder: the program holds the lock file ".tobrin.lock" in the folder while it
+// runs. The file names the program's process and host, one a line, and the program keeps an advisory lock
+// (flock) on it, which the system drops when the program ends however it ends: a lock file that nobody
+// holds so is stale, whatever it holds or is (empty, damaged, a folder, a link), and the next start
+// replaces it. A lock file of another host cannot be judged from here and is left to the user.
 class WorkingFolderLock final {
 public:
     enum class Outcome {
         Held,          // this program works in the folder
-        HeldElsewhere, // another running program does
-        Unavailable,   // no lock file can be made there (a read-only folder, a full disk)
+        HeldElsewhere, // a running program on this host holds the lock (or is just taking it)
+        OtherHost,     // the lock file was made on another host, where a program may use the folder
+        Unavailable,   // no lock file can be made there (a read-only folder, a full disk), and none is held
     };
 
     explicit WorkingFolderLock(const QString& folder);
+    ~WorkingFolderLock();
     WorkingFolderLock(const WorkingFolderLock&) = delete;
     WorkingFolderLock& operator=(const WorkingFolderLock&) = delete;
 
@@ -25,10 +29,24 @@ public:
     // What acquire() found of group saves a killed program left unfinished.
     const SaveRecovery& recovery() const { return m_recovery; }
 
+    QString filePath() const;
+    // What the lock file says of its holder after HeldElsewhere or OtherHost (empty or 0 when it does not).
+    const QString& holderHost() const { return m_holderHost; }
+    qint64 holderProcess() const { return m_holderProcess; }
+    // Why the folder is not this program's, for the user, after any outcome but Held.
+    QString whyNotHeld(Outcome outcome) const;
+
     static inline const QString FileName = QStringLiteral(".tobrin.lock");
 
 private:
+    Outcome judgeAndTake();
+    bool takeOver(bool removeFolder);
+    void removeTemporariesOfKilledSaves();
+
     QString m_folder;
-    QLockFile m_lock;
     SaveRecovery m_recovery;
+    int m_fd = -1; // the lock file while held
+    QString m_holderHost;
+    qint64 m_holderProcess = 0;
+    int m_failure = 0; // the system's error number after Unavailable
 };

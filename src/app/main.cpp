@@ -4,6 +4,7 @@
 #include "app/ProgramWindows.h"
 #include "app/QtDialogs.h"
 #include "app/QtShell.h"
+#include "app/QtState.h"
 #include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "core/TextFile.h"
@@ -89,15 +90,27 @@ int main(int argc, char** argv) {
     case SingleInstance::Start::NoAnswer:
         std::fprintf(stderr, "tobrin: another Tobrin works in %s and does not answer\n",
                      qPrintable(QDir::currentPath()));
-        mainDialogs.error(QStringLiteral("另一个 Tobrin 正在使用工作文件夹 %1，但没有响应")
-                              .arg(QDir::toNativeSeparators(QDir::currentPath())));
+        mainDialogs.error(instance.refusal(SingleInstance::Start::NoAnswer));
         return 1;
-    case SingleInstance::Start::Alone:
-        std::fprintf(stderr, "tobrin: warning: cannot lock the working folder %s\n",
+    case SingleInstance::Start::OtherHost:
+        std::fprintf(
+            stderr,
+            "tobrin: the lock %s was made on the host %s, where Tobrin may still use the folder; delete "
+            "it once no Tobrin runs there\n",
+            qPrintable(instance.lock().filePath()), qPrintable(instance.lock().holderHost()));
+        mainDialogs.error(instance.refusal(SingleInstance::Start::OtherHost));
+        return 1;
+    case SingleInstance::Start::Unlocked:
+        // Without the lock a second program could run on the folder, and the last to save would silently
+        // undo the other's changes; what keeps the lock file from being made (a full disk, a folder that
+        // cannot be written) would make the saves fail as well.
+        std::fprintf(stderr, "tobrin: cannot lock the working folder %s, so Tobrin does not start\n",
                      qPrintable(QDir::currentPath()));
-        break;
+        mainDialogs.error(instance.refusal(SingleInstance::Start::Unlocked));
+        return 1;
     }
 
+    keepQtStateIn(QDir::currentPath());
     QtDialogs navigatorDialogs;
     QtShell shell;
     try {

@@ -21,5 +21,6 @@ private:
     QByteArray m_utf8;
 };
 
-// The standard error box's text: a full stop is added when the message's last character sorts after ".".
+// The standard error box's text: a full stop is added when the message's last character sorts after ".",
+// unless it ends a Chinese sentence (。！？).
 QString withFullStop(const QString& message);

@@ -18,12 +18,12 @@ constexpr char Marker[] = "netscape-bookmark-file-1";
 constexpr qsizetype HeadBytes = 64 * 1024;
 
 QString nothingImported(const QString& reason) {
-    return reason + QStringLiteral(",没有导入任何内容");
+    return reason + QStringLiteral("，没有导入任何内容。");
 }
 
 Failure notBookmarks(const QString& path) {
     return Failure(nothingImported(
-        QStringLiteral("%1 不是浏览器导出的书签文件(HTML 格式,标有 NETSCAPE-Bookmark-file-1)").arg(path)));
+        QStringLiteral("%1 不是浏览器导出的书签文件（HTML 格式，标有 NETSCAPE-Bookmark-file-1）").arg(path)));
 }
 
 bool isAsciiLetter(QChar c) {
@@ -464,7 +464,7 @@ Bookmarks parseBookmarks(const QByteArray& bytes, const QString& path) {
 Bookmarks readBookmarkFile(const QString& path) {
     const QFileInfo info(path);
     if (info.isFile() && info.size() > MaxBookmarkFileBytes)
-        throw Failure(nothingImported(QStringLiteral("%1 大于 50 MB,不是书签文件").arg(path)));
+        throw Failure(nothingImported(QStringLiteral("%1 大于 50 MB，不是书签文件").arg(path)));
     QByteArray bytes;
     try {
         bytes = readFileStart(path, MaxBookmarkFileBytes + 1);
@@ -473,7 +473,7 @@ Bookmarks readBookmarkFile(const QString& path) {
     }
     // A file that grew after the size check, or a device that reports no size.
     if (bytes.size() > MaxBookmarkFileBytes)
-        throw Failure(nothingImported(QStringLiteral("%1 大于 50 MB,不是书签文件").arg(path)));
+        throw Failure(nothingImported(QStringLiteral("%1 大于 50 MB，不是书签文件").arg(path)));
     return parseBookmarks(bytes, path);
 }
 

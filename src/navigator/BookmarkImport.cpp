@@ -191,7 +191,7 @@ BookmarkImport planBookmarkImport(const Bookmarks& bookmarks, const CategoryTree
 }
 
 QString BookmarkImport::summary() const {
-    QString text = QStringLiteral("导入书签完成: 新增分类 %1 个, 新增网站 %2 个。")
+    QString text = QStringLiteral("导入书签完成：新增分类 %1 个，新增网站 %2 个。")
                        .arg(QString::number(categoriesAdded), QString::number(sitesAdded));
     int skippedCount = 0;
     QStringList reasons;
@@ -200,15 +200,15 @@ QString BookmarkImport::summary() const {
         reasons.append(QStringLiteral("%1 %2 个").arg(reason.key(), QString::number(reason.value())));
     }
     if (skippedCount > 0)
-        text += QStringLiteral("\n跳过链接 %1 个: %2。")
-                    .arg(QString::number(skippedCount), reasons.join(QStringLiteral(", ")));
+        text += QStringLiteral("\n跳过链接 %1 个：%2。")
+                    .arg(QString::number(skippedCount), reasons.join(QStringLiteral("，")));
     if (!renamed.isEmpty()) {
         QStringList names;
         for (qsizetype i = 0; i < renamed.size() && i < RenamesShown; ++i)
             names.append(
                 QStringLiteral("%1 改为 %2").arg(quoted(renamed[i].first), quoted(renamed[i].second)));
-        text += QStringLiteral("\n%1 个文件夹名不能用作分类名, 已改名: %2%3。")
-                    .arg(QString::number(renamed.size()), names.join(QStringLiteral(", ")),
+        text += QStringLiteral("\n%1 个文件夹名不能用作分类名，已改名：%2%3。")
+                    .arg(QString::number(renamed.size()), names.join(QStringLiteral("，")),
                          renamed.size() > RenamesShown ? QStringLiteral(" 等") : QString());
     }
     return text;
@@ -232,14 +232,14 @@ BookmarkExport collectBookmarkExport(const CategoryTree& tree) {
 }
 
 QString BookmarkExport::summary(const QString& path) const {
-    QString text = QStringLiteral("导出书签完成: 分类 %1 个, 网站 %2 个, 已写入 %3。")
+    QString text = QStringLiteral("导出书签完成：分类 %1 个，网站 %2 个，已写入 %3。")
                        .arg(QString::number(categories), QString::number(sites), path);
     if (!unreadable.isEmpty()) {
         QStringList names;
         for (const QString& name : unreadable)
             names.append(quoted(name));
-        text += QStringLiteral("\n以下分类的网站列表无法读取, 只导出了分类名: %1。")
-                    .arg(names.join(QStringLiteral(", ")));
+        text += QStringLiteral("\n以下分类的网站列表无法读取，只导出了分类名：%1。")
+                    .arg(names.join(QStringLiteral("、")));
     }
     return text;
 }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -21,9 +22,16 @@ std::optional<QString> strictlyDecoded(QByteArrayView line) {
     return text;
 }
 
+// A control character (a line break, a tab, a byte of a binary file) is no part of a typed keyword, and a
+// keyword of blanks alone finds nothing: neither is worth offering again.
+bool isKeyword(const QString& text) {
+    const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control; };
+    return std::none_of(text.cbegin(), text.cend(), isControl) &&
+           std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
 bool storable(const QString& keyword) {
-    return !keyword.isEmpty() && !keyword.contains(QLatin1Char('\r')) &&
-           !keyword.contains(QLatin1Char('\n')) && toGb(keyword).size() <= LineBuffer::MaxLineBytes;
+    return isKeyword(keyword) && toGb(keyword).size() <= LineBuffer::MaxLineBytes;
 }
 
 } // namespace
@@ -43,7 +51,7 @@ QStringList KeywordHistory::fromFileBytes(const QByteArray& bytes) {
         if (keywords.size() >= MaxKeywords || line.isEmpty())
             return;
         const std::optional<QString> keyword = strictlyDecoded(line);
-        if (!keyword || seen.contains(*keyword))
+        if (!keyword || !isKeyword(*keyword) || seen.contains(*keyword))
             return;
         seen.insert(*keyword);
         keywords.append(*keyword);

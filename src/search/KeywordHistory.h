@@ -10,11 +10,12 @@
 //
 // A keyword is recorded as it was sent: not trimmed, and the same text only once (compared exactly, so
 // "Tobrin" and "tobrin" are two keywords; the completion matches either way). Recording a keyword already
-// there moves it to the top; past MaxKeywords the oldest go. The empty keyword, and one that cannot be a
-// line of the file (a line break in it, or more bytes than a line keeps), are not recorded.
+// there moves it to the top; past MaxKeywords the oldest go. A keyword of blanks alone (or empty), one with
+// a control character (a line break, a tab), and one longer than a line keeps are not recorded.
 //
-// Reading follows the line-file rules; a line that is empty, does not decode or repeats an earlier one is
-// skipped, and lines past MaxKeywords are dropped. A missing or unreadable file is an empty history.
+// Reading follows the line-file rules; a line that is empty or blank, does not decode, holds a control
+// character or repeats an earlier one is skipped, and lines past MaxKeywords are dropped. A missing or
+// unreadable file is an empty history.
 class KeywordHistory final {
 public:
     static constexpr int MaxKeywords = 200;

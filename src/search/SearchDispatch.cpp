@@ -10,7 +10,7 @@
 namespace {
 
 QString unknownEncodingMessage(int category, int engine, const QByteArray& name) {
-    return QStringLiteral("%1 第 %2 行: 未知的编码 \"%3\"")
+    return QStringLiteral("%1 第 %2 行：未知的编码“%3”。")
         .arg(searchCategories().at(category).keywordEncodingFile(), QString::number(engine + 1),
              fromGb(name.trimmed()));
 }

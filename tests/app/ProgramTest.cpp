@@ -7,18 +7,33 @@
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(cannot read)";
+    return file.readAll();
+}
 
 // The test holds the folder as the first program does; the real program is the second start.
 TEST_F(Program, SecondStartOnTheFolderBringsTheFirstProgramsWindowToTheFrontAndEnds) {
@@ -48,6 +63,8 @@ TEST_F(Program, AHolderThatDoesNotAnswerIsReportedAfterAWhile) {
     SingleInstance second(folder);
     EXPECT_EQ(second.start(600), SingleInstance::Start::NoAnswer);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(WorkingFolderLock::FileName)));
+    EXPECT_TRUE(second.refusal(SingleInstance::Start::NoAnswer)
+                    .contains(QStringLiteral("（进程 %1）").arg(QCoreApplication::applicationPid())));
 }
 
 // A program killed with its lock in place: the next start takes the folder over and tidies what the
@@ -125,18 +142,138 @@ TEST_P(EngineDiagnostics, ArePrintedOnlyUnderTheUsersOwnLoggingRules) {
 INSTANTIATE_TEST_SUITE_P(Rules, EngineDiagnostics, ::testing::ValuesIn(loggingCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// With no byte allowed, even the lock file cannot be written: the program says so and goes on instead of
-// being ended by the signal at that first write. The web engine, which also needs room for its shared
-// memory, may give up on its own later; the signal never ends the program.
-TEST_F(Program, AFileSizeLimitEndsNothing) {
+// What stands at the lock file's place when the program starts, no program answering on the folder.
+struct LockFileCase {
+    const char* name;
+    std::function<void(const QString& lock, const QDir& root)> make;
+    bool takenOver; // or else left to the user, who is told which file and which host
+};
+
+void PrintTo(const LockFileCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const QString OtherHost = QStringLiteral("far-away-host");
+
+const LockFileCase lockFileCases[] = {
+    {"EmptyFile", [](const QString& lock, const QDir&) { writeFile(lock, ""); }, true},
+    {"Garbage",
+     [](const QString& lock, const QDir&) { writeFile(lock, QByteArray("\0\xff\x01zz\n\n\xfe", 8)); }, true},
+    {"Folder", [](const QString& lock, const QDir&) { ASSERT_TRUE(QDir().mkdir(lock)); }, true},
+    {"LinkToAFile",
+     [](const QString& lock, const QDir& root) {
+         writeFile(root.filePath(QStringLiteral("file")), "not a lock");
+         ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("file")), lock));
+     },
+     true},
+    {"DanglingLink",
+     [](const QString& lock, const QDir& root) {
+         ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("nothing")), lock));
+     },
+     true},
+    {"LinkToAFolder",
+     [](const QString& lock, const QDir& root) {
+         ASSERT_TRUE(root.mkdir(QStringLiteral("folder")));
+         ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("folder")), lock));
+     },
+     true},
+    // Root reads it all the same; then it is the lock of a program that is gone.
+    {"UnreadableFile",
+     [](const QString& lock, const QDir&) {
+         writeFile(lock, "1\ntobrin\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+         ASSERT_TRUE(QFile::setPermissions(lock, {}));
+     },
+     true},
+    {"Pipe",
+     [](const QString& lock, const QDir&) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+     },
+     true},
+    {"OtherHostsLock",
+     [](const QString& lock, const QDir&) { writeFile(lock, "4242\ntobrin\n" + OtherHost.toUtf8() + '\n'); },
+     false},
+};
+
+class LockFiles : public Program, public ::testing::WithParamInterface<LockFileCase> {};
+
+TEST_P(LockFiles, AreTakenOverUnlessAnotherHostMayUseTheFolder) {
+    const QString lock = QDir(folder).filePath(WorkingFolderLock::FileName);
+    const QDir top(root.path());
+    GetParam().make(lock, top);
+    if (HasFatalFailure())
+        return;
+    QProcess& program = startProgram();
+    if (GetParam().takenOver) {
+        ASSERT_TRUE(waitUntilReachable()) << program.readAllStandardError().toStdString();
+        const QFileInfo taken(lock);
+        EXPECT_TRUE(taken.isFile() && !taken.isSymLink());
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readLine().trimmed(), QByteArray::number(program.processId()));
+        // What a link pointed at is as it was.
+        if (QFileInfo::exists(top.filePath(QStringLiteral("file")))) {
+            EXPECT_EQ(readFile(top.filePath(QStringLiteral("file"))), "not a lock");
+        }
+        EXPECT_FALSE(QFileInfo::exists(top.filePath(QStringLiteral("nothing"))));
+        EXPECT_TRUE(QDir(top.filePath(QStringLiteral("folder"))).isEmpty());
+    } else {
+        const QString printed = waitForError(program, QStringLiteral("delete it once"));
+        EXPECT_TRUE(printed.contains(lock) && printed.contains(OtherHost)) << printed.toStdString();
+        EXPECT_EQ(readFile(lock), "4242\ntobrin\n" + OtherHost.toUtf8() + '\n');
+        EXPECT_FALSE(reachable());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockFiles, ::testing::ValuesIn(lockFileCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Both judge the lock stale; one of them takes it over and the other gives way to it.
+TEST_F(Program, TwoStartsOnAStaleLockLeaveOneProgram) {
+    writeFile(QDir(folder).filePath(WorkingFolderLock::FileName), "garbage");
+    QProcess& one = startProgram();
+    QProcess& other = startProgram();
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return one.state() == QProcess::NotRunning || other.state() == QProcess::NotRunning; }, 60000));
+    QProcess& ended = one.state() == QProcess::NotRunning ? one : other;
+    QProcess& running = &ended == &one ? other : one;
+    EXPECT_EQ(ended.exitCode(), 0) << ended.readAllStandardError().toStdString();
+    EXPECT_EQ(running.state(), QProcess::Running);
+    EXPECT_TRUE(reachable());
+}
+
+// A program that answers holds the folder even when its lock file is gone and no new one can be made.
+TEST_F(Program, WithNoRoomForALockAProgramThatAnswersIsGivenWay) {
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(), SingleInstance::Start::First);
+    int shown = 0;
+    first.setRequestHandler([&](const ProgramRequest&) { ++shown; });
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(WorkingFolderLock::FileName)));
+
+    QProcess& second = startProgram({}, 0);
+    ASSERT_TRUE(waitForFinish(second)) << "the second start did not end";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(runEventsUntil([&] { return shown == 1; }));
+}
+
+// With no byte allowed the lock file cannot be written, and no program answers: the program says so and
+// does not run, rather than run beside another start that met the same full disk. The signal of the failed
+// write does not end it.
+TEST_F(Program, WithNoRoomForALockAndNoProgramToAnswerNoneRuns) {
     QProcess& program = startProgram({}, 0);
-    const QString printed = waitForError(program, QStringLiteral("cannot lock the working folder"));
-    EXPECT_TRUE(printed.contains(QStringLiteral("cannot lock the working folder"))) << printed.toStdString();
-    runEventsFor(1000);
+    QString printed = waitForError(program, QStringLiteral("does not start"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("cannot lock the working folder")) &&
+                printed.contains(QStringLiteral("does not start")))
+        << printed.toStdString();
     const bool endedBySignal = program.state() == QProcess::NotRunning &&
                                program.exitStatus() == QProcess::CrashExit && program.exitCode() == SIGXFSZ;
     EXPECT_FALSE(endedBySignal) << printed.toStdString();
-    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(WorkingFolderLock::FileName)));
+    EXPECT_EQ(
+        QDir(folder).entryList({QStringLiteral(".*lock*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+        QStringList());
+    // The box stays up until someone closes it; the web engine, which the windows start, never does. Waited
+    // for as long as it takes to start when the windows are made (see EngineDiagnostics).
+    printed += waitForError(program, QStringLiteral("Sandboxing disabled by user."), 5000);
+    EXPECT_FALSE(printed.contains(QStringLiteral("Sandboxing disabled by user."))) << printed.toStdString();
 }
 
 } // namespace

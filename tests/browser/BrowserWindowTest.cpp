@@ -253,7 +253,7 @@ TEST_F(PrintCommand, ToAPdfFileWritesTheEnginesOwnPdfWithItsText) {
     printToFile();
     ASSERT_TRUE(runEventsUntil([&] { return status().startsWith(QStringLiteral("打印")); }))
         << status().toStdString();
-    EXPECT_EQ(status(), QStringLiteral("打印完成: ") + pdf);
+    EXPECT_EQ(status(), QStringLiteral("打印完成：") + pdf);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -270,8 +270,8 @@ TEST_F(PrintCommand, FailureIsToldInTheStatusLineAndABox) {
     printToFile([&] { folder.remove(); });
     ASSERT_TRUE(runEventsUntil([&] { return status().startsWith(QStringLiteral("打印")); }))
         << status().toStdString();
-    EXPECT_EQ(status(), QStringLiteral("打印失败: ") + pdf);
-    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 打印失败: ") + pdf});
+    EXPECT_EQ(status(), QStringLiteral("打印失败：") + pdf);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 打印失败：") + pdf});
     EXPECT_FALSE(QFile::exists(pdf));
 }
 

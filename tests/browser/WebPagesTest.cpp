@@ -96,8 +96,8 @@ TEST_P(Download, GoesWhereTheDialogSaidAndNowhereElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WebPages, Download,
-                         ::testing::Values(DownloadCase{"Chosen", "mine.dat", "下载完成: "},
-                                           DownloadCase{"Declined", nullptr, "下载已取消: "}),
+                         ::testing::Values(DownloadCase{"Chosen", "mine.dat", "下载完成："},
+                                           DownloadCase{"Declined", nullptr, "下载已取消："}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
@@ -122,7 +122,7 @@ TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
         << status.join(u'\n').toStdString();
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("information 下载失败: ") +
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("information 下载失败：") +
                                             chosenFolder.filePath(QStringLiteral("cut.bin")) +
                                             QStringLiteral("\n服务器出错或文件不完整")))
         << dialogs.shown[0].toStdString();
@@ -160,12 +160,12 @@ TEST_F(WebPages, LinkThatBecomesADownloadReportsOnlyTheDownload) {
     ASSERT_TRUE(runEventsUntil([&] { return status.contains(server.url("/get")); }));
     ASSERT_TRUE(clickElement(view(), QStringLiteral("get"), [&] { return !statusWhileAsking.isEmpty(); }))
         << status.join(u'\n').toStdString();
-    ASSERT_TRUE(runEventsUntil([&] { return status.contains(QStringLiteral("下载完成: ") + chosen); }))
+    ASSERT_TRUE(runEventsUntil([&] { return status.contains(QStringLiteral("下载完成：") + chosen); }))
         << status.join(u'\n').toStdString();
     runEventsFor(300);
 
     EXPECT_EQ(status.filter(QStringLiteral("无法打开")), QStringList()) << status.join(u'\n').toStdString();
-    EXPECT_EQ(status.last(), QStringLiteral("下载完成: ") + chosen) << status.join(u'\n').toStdString();
+    EXPECT_EQ(status.last(), QStringLiteral("下载完成：") + chosen) << status.join(u'\n').toStdString();
     EXPECT_EQ(view()->url(), QUrl(server.url("/links")));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 

@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("Cannot open file sz.qor.")},
                       StopCase{QStringLiteral("ends in 7"), QStringLiteral("ends in 7.")},
                       StopCase{QStringLiteral("保存失败"), QStringLiteral("保存失败.")},
+                      StopCase{QStringLiteral("没有导入任何内容。"), QStringLiteral("没有导入任何内容。")},
+                      StopCase{QStringLiteral("确定吗？"), QStringLiteral("确定吗？")},
                       StopCase{QStringLiteral("Done."), QStringLiteral("Done.")},
                       StopCase{QStringLiteral("Stop!"), QStringLiteral("Stop!")},
                       StopCase{QStringLiteral("(x)"), QStringLiteral("(x)")},

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     Typed, NotAnAddress,
     ::testing::Values(NotAnAddressCase{"WordsWithABlank", "百度 天气", "网址中不能有空格"},
                       NotAnAddressCase{"Script", "javascript:new Image().src='<origin>/ran'",
-                                       "地址栏中的脚本 (javascript:) 不会运行"},
+                                       "地址栏中的脚本（javascript:）不会运行"},
                       NotAnAddressCase{"Markup", "<b>天气 预报</b><img src=\"<origin>/ran\">",
                                        "网址中不能有空格"}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("dh/za/体育.txt"),
                      {QStringLiteral("体育网"), QStringLiteral("https://sports.example/a?b=1&c=2")}},
                     {QStringLiteral("dh/za/空文件夹.txt"), {}}},
-                   QStringLiteral("导入书签完成: 新增分类 3 个, 新增网站 2 个。")},
+                   QStringLiteral("导入书签完成：新增分类 3 个，新增网站 2 个。")},
         ImportCase{
             "LinksOutsideFoldersGoToDefault",
             Head + "<DL><p>\n<DT><A HREF=\"http://a.example/\">甲</A>\n"
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                QStringLiteral("http://a.example/"), QStringLiteral("丙"),
                QStringLiteral("HTTP://C.EXAMPLE/")}},
              {QStringLiteral("dh/za/乙类.txt"), {QStringLiteral("乙"), QStringLiteral("ftp://b.example/")}}},
-            QStringLiteral("导入书签完成: 新增分类 1 个, 新增网站 3 个。")},
+            QStringLiteral("导入书签完成：新增分类 1 个，新增网站 3 个。")},
         ImportCase{
             "OtherSchemesSkippedAndCounted",
             Head + "<DL><p>\n<DT><A HREF=\"javascript:alert(1)\">脚本</A>\n"
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
             {{QStringLiteral("dh/za/缺省.txt"),
               {QStringLiteral("新浪"), QStringLiteral("http://www.sina.com.cn/"), QStringLiteral("保留"),
                QStringLiteral("https://kept.example/")}}},
-            QStringLiteral("导入书签完成: 新增分类 0 个, 新增网站 1 个。\n跳过链接 7 个: "
-                           "data: 地址 1 个, file: 地址 1 个, javascript: 地址 1 个, place: 地址 2 个, "
-                           "不是网址 1 个, 没有地址 1 个。")},
+            QStringLiteral("导入书签完成：新增分类 0 个，新增网站 1 个。\n跳过链接 7 个："
+                           "data: 地址 1 个，file: 地址 1 个，javascript: 地址 1 个，place: 地址 2 个，"
+                           "不是网址 1 个，没有地址 1 个。")},
         ImportCase{"RefusedNamesChanged",
                    QByteArray(Head + "<DL><p>\n<DT><H3>新闻/体育</H3>\n<DL><p>\n"
                                      "<DT><A HREF=\"http://a.example/\">a</A>\n</DL><p>\n"
@@ -168,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("dh/za/\uFFFD.txt"), {}},
                     {QStringLiteral("dh/za/空字.txt"), {}}},
                    QStringLiteral(
-                       "导入书签完成: 新增分类 7 个, 新增网站 1 个。\n6 个文件夹名不能用作分类名, 已改名: "
-                       "“新闻/体育” 改为 “新闻／体育”, “..” 改为 “．．”, “  \t前导” 改为 “前导”, "
-                       "“C:\\下载” 改为 “C:＼下载”, “两\n行” 改为 “两 行” 等。")},
+                       "导入书签完成：新增分类 7 个，新增网站 1 个。\n6 个文件夹名不能用作分类名，已改名："
+                       "“新闻/体育” 改为 “新闻／体育”，“..” 改为 “．．”，“  \t前导” 改为 “前导”，"
+                       "“C:\\下载” 改为 “C:＼下载”，“两\n行” 改为 “两 行” 等。")},
         ImportCase{"FolderOfAnExistingCategoryAddsNewAddressesOnly",
                    Head + "<DL><p>\n<DT><H3>综合</H3>\n<DL><p>\n"
                           "<DT><A HREF=\"http://www.people.com.cn/\">人民网(书签)</A>\n"
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("人民网"), QStringLiteral("http://www.people.com.cn/"),
                       QStringLiteral("新华网"), QStringLiteral("http://www.xinhuanet.com/")}}},
                    QStringLiteral(
-                       "导入书签完成: 新增分类 0 个, 新增网站 1 个。\n跳过链接 2 个: 地址已在分类中 2 个。")},
+                       "导入书签完成：新增分类 0 个，新增网站 1 个。\n跳过链接 2 个：地址已在分类中 2 个。")},
         ImportCase{"DuplicateFolderNamesShareOneCategory",
                    Head +
                        "<DL><p>\n<DT><H3>工具</H3>\n<DL><p>\n<DT><A HREF=\"http://t.example/\">甲</A>\n"
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("http://u.example/")}},
                     {QStringLiteral("dh/za/书签栏.txt"), {}}},
                    QStringLiteral(
-                       "导入书签完成: 新增分类 2 个, 新增网站 2 个。\n跳过链接 1 个: 地址已在分类中 1 个。")},
+                       "导入书签完成：新增分类 2 个，新增网站 2 个。\n跳过链接 1 个：地址已在分类中 1 个。")},
         ImportCase{
             "EntitiesAndCjkNames",
             Head + "<DL><p>\n<DT><H3>R&amp;D &lt;研发&gt; &#20013;&#x6587; &quot;&#128512;&quot; &bogus; "
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                QStringLiteral("R&D <研发> 中文 \"\U0001F600\" &bogus; &amp")}},
              {QStringLiteral("dh/za/R&D <研发> 中文 \"\U0001F600\" &bogus; &amp.txt"),
               {QStringLiteral("中文\u00A0网站 \u2026"), QStringLiteral("http://e.example/?q=中&x=1")}}},
-            QStringLiteral("导入书签完成: 新增分类 1 个, 新增网站 1 个。")},
+            QStringLiteral("导入书签完成：新增分类 1 个，新增网站 1 个。")},
         ImportCase{
             "DeclaredGbkCharset",
             toGb(QStringLiteral("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
               {QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("软件下载")}},
              {QStringLiteral("dh/za/软件下载.txt"),
               {QStringLiteral("华军软件园"), QStringLiteral("http://soft.example/")}}},
-            QStringLiteral("导入书签完成: 新增分类 1 个, 新增网站 1 个。")},
+            QStringLiteral("导入书签完成：新增分类 1 个，新增网站 1 个。")},
         ImportCase{
             "WhatBrowsersReallyWrite",
             // Lower and mixed case, attributes in any order, unquoted values, no </A> or </H3>, a
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
              {QStringLiteral("dh/za/书签栏.txt"),
               {QStringLiteral("X 粗站"), QStringLiteral("http://x.example/"), QStringLiteral("Y"),
                QStringLiteral("http://y.example/")}}},
-            QStringLiteral("导入书签完成: 新增分类 1 个, 新增网站 2 个。")},
+            QStringLiteral("导入书签完成：新增分类 1 个，新增网站 2 个。")},
         ImportCase{"OverlongNamesCutAtACharacterEnd",
                    // A folder name is cut to 200 UTF-8 bytes and a site name to a line's 4096 GB bytes,
                    // neither splitting the pair of the character that would cross the limit; a million
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("dh/za/") + QString(199, QLatin1Char('a')) + QStringLiteral(".txt"),
                      {QString(4095, QLatin1Char('a')), QStringLiteral("http://long.example/")}}},
                    QStringLiteral(
-                       "导入书签完成: 新增分类 1 个, 新增网站 1 个。\n1 个文件夹名不能用作分类名, 已改名: "
+                       "导入书签完成：新增分类 1 个，新增网站 1 个。\n1 个文件夹名不能用作分类名，已改名："
                        "“%1” 改为 “%2”。")
                        .arg(OverlongName(199), QString(199, QLatin1Char('a')))}));
 
@@ -290,23 +290,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    "<!DOCTYPE html><html><body><DL><DT><A HREF=\"http://a/\">a</A></DL>");
                 return QStringLiteral("page.html");
             },
-            QStringLiteral("page.html 不是浏览器导出的书签文件(HTML 格式,标有 NETSCAPE-Bookmark-file-1),"
-                           "没有导入任何内容")},
+            QStringLiteral("page.html 不是浏览器导出的书签文件（HTML 格式，标有 NETSCAPE-Bookmark-file-1），"
+                           "没有导入任何内容。")},
         RefusedCase{"LargerThan50MB",
                     [] {
                         TempWorkDir::write(QStringLiteral("big.html"), Head);
                         QFile(QStringLiteral("big.html")).resize(MaxBookmarkFileBytes + 1);
                         return QStringLiteral("big.html");
                     },
-                    QStringLiteral("big.html 大于 50 MB,不是书签文件,没有导入任何内容")},
+                    QStringLiteral("big.html 大于 50 MB，不是书签文件，没有导入任何内容。")},
         RefusedCase{"Missing", [] { return QStringLiteral("nowhere.html"); },
-                    QStringLiteral("无法读取 nowhere.html,没有导入任何内容")},
+                    QStringLiteral("无法读取 nowhere.html，没有导入任何内容。")},
         RefusedCase{"Folder",
                     [] {
                         QDir().mkpath(QStringLiteral("folder.html"));
                         return QStringLiteral("folder.html");
                     },
-                    QStringLiteral("无法读取 folder.html,没有导入任何内容")},
+                    QStringLiteral("无法读取 folder.html，没有导入任何内容。")},
         RefusedCase{"UnknownCharset",
                     [] {
                         TempWorkDir::write(
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "charset=no-such-set\">\n<DL><DT><A HREF=\"http://a/\">a</A></DL>");
                         return QStringLiteral("odd.html");
                     },
-                    QStringLiteral("odd.html 声明的字符集 no-such-set 无法识别,没有导入任何内容")},
+                    QStringLiteral("odd.html 声明的字符集 no-such-set 无法识别，没有导入任何内容。")},
         RefusedCase{"ListThatCannotBeRead",
                     [] {
                         // The list of 综合 is a folder: its sites cannot be merged, so none is written.
@@ -376,7 +376,7 @@ TEST(BookmarkRoundTrip, ExportThenImportIntoEmptyFolderGivesTheSameFiles) {
         navigator.exportBookmarks(QStringLiteral("bookmarks.html"));
         EXPECT_EQ(dialogs.shown,
                   QStringList{QStringLiteral(
-                      "information 导出书签完成: 分类 6 个, 网站 7 个, 已写入 bookmarks.html。")});
+                      "information 导出书签完成：分类 6 个，网站 7 个，已写入 bookmarks.html。")});
         exported = TempWorkDir::read(QStringLiteral("bookmarks.html"));
     }
     ASSERT_TRUE(exported.startsWith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"));
@@ -416,8 +416,8 @@ TEST(BookmarkRoundTrip, DefaultListWithoutItsCategoryAndSecondImportAddsNothing)
     const std::map<QString, QByteArray> before = filesHere();
     navigator.importBookmarks(QStringLiteral("b.html"));
     EXPECT_EQ(filesHere(), before);
-    EXPECT_EQ(dialogs.shown.last(), QStringLiteral("information 导入书签完成: 新增分类 0 个, 新增网站 0 "
-                                                   "个。\n跳过链接 1 个: 地址已在分类中 1 个。"));
+    EXPECT_EQ(dialogs.shown.last(), QStringLiteral("information 导入书签完成：新增分类 0 个，新增网站 0 "
+                                                   "个。\n跳过链接 1 个：地址已在分类中 1 个。"));
 }
 
 // Folders nested deeper than the navigator keeps put their content into the deepest folder it keeps.

@@ -121,8 +121,8 @@ TEST_F(BookmarkCommands, ImportShowsNewCategoriesAndTheSitesAddedToTheShownList)
 
     EXPECT_EQ(chooser.asked, QStringList{QStringLiteral("import")});
     EXPECT_EQ(dialogs.shown,
-              QStringList{QStringLiteral("information 导入书签完成: 新增分类 2 个, 新增网站 2 个。\n"
-                                         "跳过链接 1 个: javascript: 地址 1 个。")});
+              QStringList{QStringLiteral("information 导入书签完成：新增分类 2 个，新增网站 2 个。\n"
+                                         "跳过链接 1 个：javascript: 地址 1 个。")});
     EXPECT_EQ(commonTree(),
               QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签"),
                            QStringLiteral("技术"), QStringLiteral("\t编程")}));
@@ -153,9 +153,9 @@ TEST_F(BookmarkCommands, ExportWritesTheTreeAndSaysWhichListsWereMissing) {
     EXPECT_TRUE(chooser.asked.first().startsWith(QStringLiteral("export /")));
     EXPECT_TRUE(chooser.asked.first().endsWith(QStringLiteral("/bookmarks.html")));
     EXPECT_EQ(dialogs.shown,
-              QStringList{QStringLiteral("information 导出书签完成: 分类 3 个, 网站 4 个, 已写入 "
-                                         "exported.html。\n以下分类的网站列表无法读取, "
-                                         "只导出了分类名: “我的书签”。")});
+              QStringList{QStringLiteral("information 导出书签完成：分类 3 个，网站 4 个，已写入 "
+                                         "exported.html。\n以下分类的网站列表无法读取，"
+                                         "只导出了分类名：“我的书签”。")});
     const QByteArray file = TempWorkDir::read(QStringLiteral("exported.html"));
     EXPECT_TRUE(file.startsWith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"));
     EXPECT_TRUE(
@@ -180,8 +180,8 @@ TEST_F(BookmarkCommands, FileThatIsNoBookmarksFileShowsTheErrorBoxAndChangesNoth
     chooser.answers.push_back(QStringLiteral("notes.html"));
     treeMenuItem(QStringLiteral("导入书签…"))->trigger();
     EXPECT_EQ(dialogs.shown,
-              QStringList{QStringLiteral("error notes.html 不是浏览器导出的书签文件(HTML 格式,标有 "
-                                         "NETSCAPE-Bookmark-file-1),没有导入任何内容")});
+              QStringList{QStringLiteral("error notes.html 不是浏览器导出的书签文件（HTML 格式，标有 "
+                                         "NETSCAPE-Bookmark-file-1），没有导入任何内容。")});
     EXPECT_EQ(commonTree(),
               QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
     EXPECT_EQ(shownNames().size(), 3);

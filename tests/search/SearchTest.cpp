@@ -194,9 +194,9 @@ TEST_F(SearchFixture, UnknownEncodingsLeaveTheirPagesUnloadedAndAreReportedToget
     TempWorkDir::write(QStringLiteral("ty/d.txt"), "utf-8\r\n\r\nXYZ\r\nGBK\r\n abc \r\n\r\nnone\r\n");
     loadNamesOfFirstCategory();
     const SearchReport report = dispatch.search(0, QStringLiteral("k"));
-    EXPECT_EQ(report.catalogueError, QStringLiteral("ty/d.txt 第 3 行: 未知的编码 \"XYZ\"\n"
-                                                    "ty/d.txt 第 5 行: 未知的编码 \"abc\"\n"
-                                                    "ty/d.txt 第 7 行: 未知的编码 \"none\""));
+    EXPECT_EQ(report.catalogueError, QStringLiteral("ty/d.txt 第 3 行：未知的编码“XYZ”。\n"
+                                                    "ty/d.txt 第 5 行：未知的编码“abc”。\n"
+                                                    "ty/d.txt 第 7 行：未知的编码“none”。"));
     for (int k : {3, 5, 7})
         EXPECT_EQ(browsers[k].calls, QStringList{QStringLiteral("stop")}) << "T" << k;
     for (int k : {1, 2, 4, 6})

@@ -23,7 +23,7 @@ AddressReading readAddress(const QString& text) {
         return {QUrl(QStringLiteral("about:blank")), {}};
     // A script would run inside whatever site the page shows.
     if (trimmed.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive))
-        return {{}, QStringLiteral("地址栏中的脚本 (javascript:) 不会运行")};
+        return {{}, QStringLiteral("地址栏中的脚本（javascript:）不会运行")};
     static const QRegularExpression blank(QStringLiteral("\\s"));
     if (hostPartOf(trimmed).contains(blank))
         return {{}, QStringLiteral("网址中不能有空格")};

@@ -57,7 +57,7 @@ void Downloads::requested(QWebEngineDownloadRequest* request) {
                                  : m_saveDialog(suggestedPath(request->downloadFileName()));
         if (path.isEmpty()) {
             request->cancel();
-            m_status(QStringLiteral("下载已取消: %1").arg(request->downloadFileName()));
+            m_status(QStringLiteral("下载已取消：%1").arg(request->downloadFileName()));
             return;
         }
         m_chosen.insert(request->id(), path);
@@ -102,14 +102,14 @@ void Downloads::ended(QWebEngineDownloadRequest* request) {
     const QString path = QDir::toNativeSeparators(savedPath(request));
     switch (request->state()) {
     case QWebEngineDownloadRequest::DownloadCompleted:
-        m_status(QStringLiteral("%1完成: %2").arg(verb(request), path));
+        m_status(QStringLiteral("%1完成：%2").arg(verb(request), path));
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
-        m_status(QStringLiteral("%1已取消: %2").arg(verb(request), path));
+        m_status(QStringLiteral("%1已取消：%2").arg(verb(request), path));
         break;
     default:
-        m_status(QStringLiteral("%1失败: %2").arg(verb(request), path));
-        m_dialogs.information(QStringLiteral("%1失败: %2\n%3 (%4)")
+        m_status(QStringLiteral("%1失败：%2").arg(verb(request), path));
+        m_dialogs.information(QStringLiteral("%1失败：%2\n%3（%4）")
                                   .arg(verb(request), path, interruptionText(request))
                                   .arg(int(request->interruptReason())));
         break;

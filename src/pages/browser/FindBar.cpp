@@ -13,7 +13,7 @@ FindBar::FindBar(CurrentBrowser currentBrowser, QWidget* parent)
     setMovable(false);
     setFloatable(false);
     toggleViewAction()->setVisible(false);
-    addWidget(new QLabel(QStringLiteral("查找:")));
+    addWidget(new QLabel(QStringLiteral("查找：")));
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("FindField"));
     m_field->setFixedWidth(220);

@@ -110,7 +110,7 @@ void WebEngineBrowser::refresh() {
 
 void WebEngineBrowser::execWB(BrowserCommand command) {
     if (!m_view || !m_hasDocument)
-        throw Failure(QStringLiteral("页面中没有文档"));
+        throw Failure(QStringLiteral("页面中没有文档。"));
     if (command == BrowserCommand::SaveAs)
         saveAs();
     else
@@ -190,7 +190,7 @@ void WebEngineBrowser::saveAs() {
     QString filter;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("保存网页"), Downloads::suggestedPath(name + QStringLiteral(".mhtml")),
-        QStringLiteral("网页, 全部 (*.mhtml);;网页, 仅 HTML (*.html)"), &filter);
+        QStringLiteral("网页，全部 (*.mhtml);;网页，仅 HTML (*.html)"), &filter);
     if (path.isEmpty())
         return;
     const auto format = filter.contains(QLatin1String("*.html"))
@@ -227,7 +227,7 @@ void WebEngineBrowser::print() {
 }
 
 void WebEngineBrowser::reportPrinted(const QString& target, bool ok) {
-    const QString text = (ok ? QStringLiteral("打印完成: %1") : QStringLiteral("打印失败: %1"))
+    const QString text = (ok ? QStringLiteral("打印完成：%1") : QStringLiteral("打印失败：%1"))
                              .arg(QDir::toNativeSeparators(target));
     reportStatusText(text);
     if (!ok && m_printFailureHandler)
