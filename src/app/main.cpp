@@ -1,3 +1,4 @@
+#include "app/AccessibleWindows.h"
 #include "app/ProgramWindows.h"
 #include "app/QtDialogs.h"
 #include "app/QtShell.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     // On Wayland the window is matched to its menu entry by this name, the desktop file's.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quelmar.tobrin"));
     QApplication application(argc, argv);
+    installShownWindowsAccessibility();
     const QtChineseTexts qtTexts;
 
     QtDialogs mainDialogs;
