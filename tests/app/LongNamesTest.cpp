@@ -1,13 +1,13 @@
 #include "app/MainWindowFixture.h"
 #include "app/QtDialogs.h"
+#include "support/NextModalBox.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTimer>
 
 #include <functional>
 
@@ -21,20 +21,13 @@ struct BoxPlace {
 
 BoxPlace placeOfNextBox(const std::function<void()>& open) {
     BoxPlace place;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
+    lookAtNextModalBox(open, [&](QDialog* box) {
         place.frame = box->frameGeometry();
         for (const QAbstractButton* button : box->findChildren<QAbstractButton*>())
             if (button->isVisible())
                 place.buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
         box->reject();
     });
-    poll.start(10);
-    open();
     return place;
 }
 

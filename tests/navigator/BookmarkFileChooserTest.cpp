@@ -1,10 +1,9 @@
 #include "navigator/BookmarkFileChooser.h"
+#include "support/NextModalBox.h"
 #include "support/QtPrinting.h"
 #include "support/TempWorkDir.h"
 
-#include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,23 +20,19 @@ struct SeenFileDialog {
 
 SeenFileDialog answerFileDialog(const QString& answer, const std::function<QString()>& ask, QString* chosen) {
     SeenFileDialog seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        seen.folder = dialog->directory().absolutePath();
-        seen.proposed = dialog->selectedFiles().value(0);
-        if (answer.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(answer);
-        static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the answer as its OK does
-    });
-    poll.start(10);
-    *chosen = ask();
+    lookAtNextModalBox([&] { *chosen = ask(); },
+                       [&](QDialog* box) {
+                           auto* dialog = qobject_cast<QFileDialog*>(box);
+                           ASSERT_NE(dialog, nullptr);
+                           seen.folder = dialog->directory().absolutePath();
+                           seen.proposed = dialog->selectedFiles().value(0);
+                           if (answer.isEmpty()) {
+                               dialog->reject();
+                               return;
+                           }
+                           dialog->selectFile(answer);
+                           box->accept(); // the file dialog checks the answer as its OK does
+                       });
     return seen;
 }
 
