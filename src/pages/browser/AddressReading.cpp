@@ -1,7 +1,5 @@
 #include "pages/browser/AddressReading.h"
 
-#include "core/MessageText.h"
-
 #include <QRegularExpression>
 
 namespace {
@@ -36,7 +34,7 @@ AddressReading readAddress(const QString& text) {
 }
 
 QString notAnAddressStatus(const QString& text, const QString& reason) {
-    return QStringLiteral("“%1”不是网址：%2").arg(cutForMessage(text), reason);
+    return QStringLiteral("“%1”不是网址：%2").arg(text, reason);
 }
 
 QString notAnAddressPage(const QString& text, const QString& reason) {
