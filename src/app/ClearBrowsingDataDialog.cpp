@@ -20,7 +20,6 @@ ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidg
     : QDialog(parent), m_keywordHistoryEmpty(keywordHistoryEmpty) {
     setObjectName(QStringLiteral("ClearBrowsingData"));
     setWindowTitle(QStringLiteral("清除浏览数据"));
-    // Wide enough for the note, so the dialog keeps its size when the note comes and goes.
     setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("清除以下浏览数据：")));
@@ -34,9 +33,14 @@ ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidg
         layout->addWidget(box);
         m_boxes.append({item.data, box});
     }
-    m_note = new QLabel;
+    // The note has its room whether it shows or not, so nothing moves when it comes and goes: the next click
+    // lands where the user aims. Its one text is set once for the room it takes.
+    m_note = new QLabel(nextStartNote(BrowsingDataClearing{.siteDataAtNextStart = true}));
     m_note->setObjectName(QStringLiteral("nextStartNote"));
     m_note->setWordWrap(true);
+    QSizePolicy keepsItsRoom = m_note->sizePolicy();
+    keepsItsRoom.setRetainSizeWhenHidden(true);
+    m_note->setSizePolicy(keepsItsRoom);
     layout->addWidget(m_note);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -75,9 +79,9 @@ QCheckBox* ClearBrowsingDataDialog::checkBox(BrowsingData which) const {
 
 void ClearBrowsingDataDialog::showNote() {
     const QString note = nextStartNote(clearing());
-    m_note->setText(note);
+    if (!note.isEmpty())
+        m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
-    adjustSize();
 }
 
 void clearBrowsingData(const BrowsingDataClearing& clearing, KeywordHistory& history) {

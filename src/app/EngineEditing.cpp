@@ -2,9 +2,11 @@
 
 #include "app/MainWindow.h"
 #include "app/PageAreaModality.h"
+#include "app/QtDialogs.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/GbText.h"
+#include "core/MessageText.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
@@ -122,7 +124,7 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
     chooser->setObjectName(QStringLiteral("EngineCategoryChooser"));
     chooser->setWindowTitle(QStringLiteral("添加为搜索引擎"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
-    auto* question = new QLabel(QStringLiteral("把“%1”添加到哪个搜索分类？").arg(engine.name));
+    auto* question = new QLabel(QStringLiteral("把“%1”添加到哪个搜索分类？").arg(cutForMessage(engine.name)));
     question->setTextFormat(Qt::PlainText); // the site's own text
     auto* categories = new QComboBox;
     categories->setObjectName(QStringLiteral("categoryChoice"));
@@ -138,6 +140,7 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
     layout->addWidget(question);
     layout->addWidget(categories);
     layout->addWidget(buttons);
+    keepOnScreen(*chooser);
 
     const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1};
     connect(chooser, &QDialog::accepted, this, [this, categories, draft] {

@@ -3,10 +3,13 @@
 #include "core/Failure.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 
 namespace {
@@ -36,17 +39,41 @@ void fitCaption(QMessageBox& box) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+int screenWidthFor(const QWidget& box) {
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    // The frame a window manager puts round the box is known once it is shown.
+    return screen->availableGeometry().width() - (box.frameGeometry().width() - box.width());
+}
+
+// Qt sizes a message box to its text and wraps a long one, inside a word where it must; on a small screen
+// it lets the box grow to the screen's whole width, and the box's margins and frame then stand over the
+// edges. Shown, the box is held to the screen, the text wrapped to the width left.
+class ScreenMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const int room = screenWidthFor(*this);
+        if (width() <= room)
+            return;
+        const QLayout* grid = layout();
+        setFixedSize(room, grid && grid->hasHeightForWidth() ? grid->totalHeightForWidth(room) : height());
+    }
+};
+
 } // namespace
 
 void QtDialogs::information(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, text, QMessageBox::Ok, m_owner);
+    ScreenMessageBox box(QMessageBox::NoIcon, ApplicationTitle, text, QMessageBox::Ok, m_owner);
     showAsPlainText(box);
     fitCaption(box);
     box.exec();
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel, m_owner);
+    ScreenMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel, m_owner);
     showAsPlainText(box);
     fitCaption(box);
     return box.exec() == QMessageBox::Ok;
@@ -64,12 +91,21 @@ QString QtDialogs::input(const QString& caption, const QString& prompt, const QS
     if (auto* label = dialog.findChild<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     dialog.setMinimumWidth(captionWidth(dialog));
+    // Last: the caption's width gives way to the screen's.
+    keepOnScreen(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
 }
 
 void QtDialogs::error(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle, withFullStop(message), QMessageBox::Ok, m_owner);
+    ScreenMessageBox box(QMessageBox::Critical, ApplicationTitle, withFullStop(message), QMessageBox::Ok,
+                         m_owner);
     showAsPlainText(box);
     fitCaption(box);
     box.exec();
+}
+
+void keepOnScreen(QDialog& box) {
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setWordWrap(true);
+    box.setMaximumWidth(screenWidthFor(box));
 }

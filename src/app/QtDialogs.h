@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QDialog;
+
 // The boxes as Qt message and input dialogs, owned by one window (the confirmation box of the navigator
 // belongs to the navigator window).
 class QtDialogs final : public Dialogs {
@@ -22,3 +24,8 @@ public:
 private:
     QPointer<QWidget> m_owner;
 };
+
+// Keeps a dialog of our own no wider than the screen: its texts wrap, and its width stops at the screen's.
+// The names and lines a message quotes are cut short where it is composed (cutForMessage); this holds the
+// box to the screen whatever text remains.
+void keepOnScreen(QDialog& box);

@@ -1,3 +1,4 @@
+#include "app/AccessibleWindows.h"
 #include "app/DesktopRequests.h"
 #include "app/DesktopSearchService.h"
 #include "app/ProgramRequest.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
     if (!commandLine.request)
         return endWith(commandLine);
+    installShownWindowsAccessibility();
     const QtChineseTexts qtTexts;
 
     QtDialogs mainDialogs;

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/GbText.h"
 #include "core/LineBuffer.h"
+#include "core/MessageText.h"
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/SiteListFile.h"
@@ -147,7 +148,7 @@ private:
 };
 
 QString quoted(const QString& text) {
-    return QStringLiteral("“") + text + QStringLiteral("”");
+    return QStringLiteral("“") + cutForMessage(text) + QStringLiteral("”");
 }
 
 void collect(BookmarkExport& result, BookmarkFolder& into, const std::vector<CategoryNode>& nodes,

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/GbText.h"
 #include "core/LineBuffer.h"
+#include "core/MessageText.h"
 #include "core/TextFile.h"
 #include "navigator/CategoryTree.h"
 #include "navigator/NavigatorPaths.h"
@@ -17,8 +18,8 @@ qsizetype indentOf(const QByteArray& line) {
 }
 
 Failure invalidLevel(qsizetype level, const QByteArray& text) {
-    return Failure(
-        QStringLiteral("Invalid level (%1) for item \"%2\"").arg(QString::number(level), fromGb(text)));
+    return Failure(QStringLiteral("Invalid level (%1) for item \"%2\"")
+                       .arg(QString::number(level), cutForMessage(fromGb(text))));
 }
 
 void appendNodes(QByteArray& bytes, const std::vector<CategoryNode>& nodes, int depth) {

@@ -86,7 +86,16 @@ void Navigator::openOne(std::optional<int> selectedRow) {
     openIntoSlot(m_pages, m_pageSlots, *slot, site.name, site.address, true);
 }
 
+// The rows opened run from the selected one up to the tenth. From a row past it none would open, and closing
+// the pages the user browses would win nothing: they are told why, and every page stays.
 void Navigator::openAll(std::optional<int> selectedRow) {
+    if (selectedRow && *selectedRow >= PageSlotTable::SlotCount) {
+        m_dialogs.information(
+            QStringLiteral("群开从选中的网站起打开，到列表的第 %1 行为止。选中的是第 %2 "
+                           "行，没有可打开的网站，正在浏览的网页没有关闭。")
+                .arg(QString::number(PageSlotTable::SlotCount), QString::number(*selectedRow + 1)));
+        return;
+    }
     if (m_pageSlots.anyInUse() && !m_dialogs.confirm(OpenAllQuestion, PleaseConfirm))
         return;
     closeAllPages(m_pages, m_pageSlots);

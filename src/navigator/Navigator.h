@@ -45,6 +45,8 @@ public:
     void showAllCategory(const QByteArray& name);
 
     void openOne(std::optional<int> selectedRow);
+    // Closes every numbered page and opens the rows from the selected one (or the first) up to the tenth; a
+    // selected row past the tenth, which would open none, closes nothing and says why.
     void openAll(std::optional<int> selectedRow);
 
     // False, after telling the user, when both fields are empty.

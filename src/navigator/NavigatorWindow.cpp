@@ -7,11 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -63,6 +65,34 @@ protected:
             control->move(control->x(), (height() - control->height()) / 2);
     }
 };
+
+// A category tree: a node moved to with the keys shows its list, as a click on a node does.
+class CategoryTreeWidget final : public QTreeWidget {
+public:
+    std::function<void()> movedByKey;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QTreeWidgetItem* before = currentItem();
+        QTreeWidget::keyPressEvent(event);
+        if (currentItem() != before && movedByKey)
+            movedByKey();
+    }
+};
+
+// Shift+F10 asks for the context menu as the Menu key does: the focused widget is asked at its current item.
+bool isContextMenuKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+}
+
+void openContextMenuFromKeyboard(QWidget* widget) {
+    const QPoint at = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &request);
+}
 
 QToolButton* speedButton(QWidget* strip, const QString& name, int x, QAction* command) {
     auto* button = new QToolButton(strip);
@@ -167,25 +197,30 @@ QFrame* NavigatorWindow::createStrip() {
     return bevel;
 }
 
-QTreeWidget* NavigatorWindow::createTree(const QString& name) {
-    auto* tree = new QTreeWidget;
+QTreeWidget* NavigatorWindow::createTree(const QString& name, void (NavigatorWindow::*showSelected)()) {
+    auto* tree = new CategoryTreeWidget;
     tree->setObjectName(name);
     tree->setHeaderHidden(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setFont(songFont(13, true));
     paintBlue(tree, QPalette::Text);
     tree->viewport()->installEventFilter(this);
+    tree->installEventFilter(this);
+    tree->movedByKey = [this, showSelected] { (this->*showSelected)(); };
     return tree;
 }
 
 QSplitter* NavigatorWindow::createBody() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setHandleWidth(3);
+    // Dragged to an edge, a pane keeps its least width rather than vanishing out of reach.
+    splitter->setChildrenCollapsible(false);
 
     m_pageControl1 = new QTabWidget(splitter);
     m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_treeView1 = createTree(QStringLiteral("TreeView1"));
-    m_treeView2 = createTree(QStringLiteral("TreeView2"));
+    m_treeView1 = createTree(QStringLiteral("TreeView1"), &NavigatorWindow::showSelectedCommonCategory);
+    m_treeView2 = createTree(QStringLiteral("TreeView2"), &NavigatorWindow::showSelectedAllCategory);
     for (const QByteArray& name : builtInAllCategories())
         m_treeView2->addTopLevelItem(treeItem(name));
     m_pageControl1->addTab(tabSheet(QStringLiteral("TabSheet1"), m_treeView1), QStringLiteral("常用"));
@@ -202,6 +237,7 @@ QSplitter* NavigatorWindow::createBody() {
     m_listView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_listView1->setModel(&m_navigator.siteList());
+    m_listView1->installEventFilter(this);
     // The names keep their column; the addresses take the rest and elide, so the list never scrolls
     // sideways and a click on an address cannot push the names out of sight.
     m_listView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -211,7 +247,10 @@ QSplitter* NavigatorWindow::createBody() {
     m_listView1->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
     connect(m_listView1, &QTreeView::doubleClicked, m_openOne, &QAction::trigger);
 
-    splitter->setStretchFactor(1, 1);
+    // Width the window gains goes a third to the trees, whose imported names run long, and the rest to the
+    // list.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
     splitter->setSizes({TabsWidth, DesignWidth - TabsWidth - splitter->handleWidth()});
     return splitter;
 }
@@ -393,6 +432,12 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_heldFor && event->type() == QEvent::Hide) {
         ownBoxClosed();
         return false;
+    }
+    if (watched == m_treeView1 || watched == m_treeView2 || watched == m_listView1) {
+        if (!isContextMenuKey(event))
+            return false;
+        openContextMenuFromKeyboard(static_cast<QWidget*>(watched));
+        return true;
     }
     const bool common = watched == m_treeView1->viewport();
     if (!common && watched != m_treeView2->viewport())

@@ -23,8 +23,9 @@ class QTreeView;
 class QTreeWidget;
 
 // The navigator window (layout name Form3): a tool window on top of the others that shows the common and the
-// fixed categories in two trees and the sites of the clicked category in a list, opens sites into the main
-// window's pages and edits the directory. It rolls up to a strip when it loses activation.
+// fixed categories in two trees and the sites of the category clicked or moved to with the keys in a list,
+// opens sites into the main window's pages and edits the directory. It rolls up to a strip when it loses
+// activation. Shift+F10 opens a tree's or the list's context menu as the Menu key does.
 //
 // Each command is one QAction shared by its strip button and context menu item; its handler, named for
 // what it does, runs guarded, so a failure ends it with the
@@ -72,7 +73,7 @@ protected:
 private:
     QFrame* createStrip();
     QSplitter* createBody();
-    QTreeWidget* createTree(const QString& name);
+    QTreeWidget* createTree(const QString& name, void (NavigatorWindow::*showSelected)());
     void createCommands();
     void createMenus();
     QAction* addCommand(const QString& name, const QString& text, const QString& toolTip,

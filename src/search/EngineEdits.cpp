@@ -2,6 +2,7 @@
 
 #include "core/GbText.h"
 #include "core/LineBuffer.h"
+#include "core/MessageText.h"
 #include "core/TextFile.h"
 #include "search/EngineCatalogue.h"
 #include "search/KeywordEncoding.h"
@@ -123,7 +124,7 @@ QString draftProblem(const EngineDraft& draft) {
         return tooLong(QStringLiteral("搜索地址"), draft.address);
     if (!keywordEncodingNamed(toGb(draft.encoding)))
         return QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
-            .arg(draft.encoding.trimmed());
+            .arg(cutForMessage(draft.encoding.trimmed()));
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #include "search/OpenSearchDescription.h"
 
+#include "core/MessageText.h"
 #include "search/KeywordEncoding.h"
 
 #include <QList>
@@ -151,7 +152,7 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
     if (encoding.isEmpty() && !description->inputEncodings.isEmpty())
         return unusable(
             QStringLiteral("这个搜索引擎要求的编码 %1 无法使用（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
-                .arg(description->inputEncodings.front().trimmed()));
+                .arg(cutForMessage(description->inputEncodings.front().trimmed())));
 
     const UrlElement* chosen = nullptr;
     bool onlyPosts = false;

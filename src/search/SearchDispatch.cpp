@@ -1,6 +1,7 @@
 #include "search/SearchDispatch.h"
 
 #include "core/GbText.h"
+#include "core/MessageText.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSet.h"
 #include "search/SearchUrl.h"
@@ -12,7 +13,7 @@ namespace {
 QString unknownEncodingMessage(int category, int engine, const QByteArray& name) {
     return QStringLiteral("%1 第 %2 行：未知的编码“%3”。")
         .arg(searchCategories().at(category).keywordEncodingFile(), QString::number(engine + 1),
-             fromGb(name.trimmed()));
+             cutForMessage(fromGb(name.trimmed())));
 }
 
 QString misfitNotice(const QStringList& engines) {
@@ -61,8 +62,9 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
             EngineQuery{m_pageUrlPrefix[i], m_pageUrlSuffix[i], *encoding, PositionTakesKeyword[size_t(i)]},
             keyword);
         if (!request.keywordFits)
-            misfits.append(QStringLiteral("“%1”的编码 %2")
-                               .arg(fromGb(m_pages.caption(k)), keywordEncodingLabel(*encoding)));
+            misfits.append(
+                QStringLiteral("“%1”的编码 %2")
+                    .arg(cutForMessage(fromGb(m_pages.caption(k))), keywordEncodingLabel(*encoding)));
         ignoringBrowserErrors([&] { m_pages.browser(k)->navigate(request.url); });
         keywordSent = keywordSent || PositionTakesKeyword[size_t(i)];
     }

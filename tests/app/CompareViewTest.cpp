@@ -1,13 +1,19 @@
 #include "app/CompareCommands.h"
 #include "app/MainWindowFixture.h"
+#include "pages/model/PageActions.h"
 #include "pages/tabs/CompareArea.h"
 #include "pages/tabs/PageTabs.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -157,7 +163,8 @@ TEST_F(CompareView, ASearchRefillsThePanesAndTooFewPagesLeaveThem) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shownNumbered(), QList<int>({4}));
     expectTabView(4);
-    EXPECT_EQ(window->pages().statusText(), TooFewPagesToCompareText);
+    // The user asked for no compare view: the view leaves without a word.
+    EXPECT_NE(window->pages().statusText(), TooFewPagesToCompareText);
     EXPECT_FALSE(window->action(QStringLiteral("compareView"))->isChecked());
 }
 
@@ -203,6 +210,115 @@ TEST_F(CompareView, TheChosenPaneCountFillsTheGridAndIsKeptForTheNextStart) {
     EXPECT_EQ(button->accessibleName(), QStringLiteral("并排比较"));
     ASSERT_NE(button->menu(), nullptr);
     EXPECT_TRUE(button->menu()->actions().contains(four));
+}
+
+// Keyboard focus in the compare view follows the current page as the page stack makes it follow in the tab
+// view: keys typed after selecting a tab go to the page selected.
+struct FocusCase {
+    const char* name;
+    QByteArray paneCountFile;
+    int from;
+    int to;
+};
+
+void PrintTo(const FocusCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CompareViewFocus : public CompareView, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(CompareViewFocus, FollowsTheTabSelected) {
+    startAndSearch(4, GetParam().paneCountFile);
+    for (int page = 0; page < PageSet::PageCount; ++page)
+        pageWidget(page)->setFocusPolicy(Qt::StrongFocus);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    clickTab(GetParam().from);
+    pressCompare();
+    pageWidget(GetParam().from)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), pageWidget(GetParam().from));
+
+    clickTab(GetParam().to);
+    EXPECT_EQ(window->pages().current(), GetParam().to);
+    EXPECT_EQ(QApplication::focusWidget(), pageWidget(GetParam().to));
+    // Closing the current page hands the focus on to the page that becomes current.
+    window->closeCurrentPage();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tabs()->isComparing());
+    EXPECT_EQ(QApplication::focusWidget(), pageWidget(window->pages().current()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, CompareViewFocus,
+                         ::testing::Values(FocusCase{"OldPageLeavesThePanes", {}, 2, 4},
+                                           FocusCase{"OldPageStaysInAPane", "4\r\n", 2, 3}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Only the user's own compare command says why there is no compare view; a command that leaves it by
+// closing pages says nothing of it.
+struct LeavingCase {
+    const char* name;
+    std::function<void(MainWindow&)> command;
+};
+
+void PrintTo(const LeavingCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CompareViewLeftByACommand : public CompareView, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(CompareViewLeftByACommand, LeavesWithoutTheTooFewPagesText) {
+    startAndSearch();
+    pressCompare();
+    ASSERT_TRUE(tabs()->isComparing());
+    GetParam().command(*window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tabs()->isComparing());
+    EXPECT_FALSE(window->action(QStringLiteral("compareView"))->isChecked());
+    EXPECT_NE(window->pages().statusText(), TooFewPagesToCompareText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CompareViewLeftByACommand,
+    ::testing::Values(
+        LeavingCase{"CloseAll", [](MainWindow& w) { w.action(QStringLiteral("N6"))->trigger(); }},
+        LeavingCase{"NavigatorMode", [](MainWindow& w) { w.action(QStringLiteral("N3"))->trigger(); }},
+        // What open all does with a list of one site: close every page, then open one.
+        LeavingCase{"OpenAllOfOneSite",
+                    [](MainWindow& w) {
+                        closeAllPages(w.pages(), w.pageSlots());
+                        openIntoSlot(w.pages(), w.pageSlots(), 0, "site", "http://s.test/", false);
+                    }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A screen reader meets the panes on screen and nothing of the ones put away: no hidden pane, nor its
+// header naming a page, is in the window's accessible tree.
+TEST_F(CompareView, PanesPutAwayLeaveTheAccessibleTree) {
+    startAndSearch(6, "3\r\n");
+    clickTab(1);
+    pressCompare();
+    clickTab(4); // panes 4, 5, 6: those of 1, 2 and 3 are put away
+    expectPanes({4, 5, 6});
+    const auto hiddenInTheArea = [this] {
+        QStringList found;
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(window.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* node = pending.takeLast();
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface* child = node->child(i))
+                    pending.append(child);
+            auto* widget = qobject_cast<QWidget*>(node->object());
+            if (widget && widget != area() && area()->isAncestorOf(widget) && !widget->isVisible())
+                found.append(widget->objectName() + QLatin1Char(' ') + node->text(QAccessible::Name));
+        }
+        return found;
+    };
+    EXPECT_EQ(hiddenInTheArea(), QStringList());
+    pressCompare();
+    EXPECT_EQ(hiddenInTheArea(), QStringList());
+    EXPECT_TRUE(area()->findChildren<QLabel*>().isEmpty());
+    // Back in, the panes come back with their headers.
+    pressCompare();
+    expectPanes({4, 5, 6});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -125,6 +126,35 @@ TEST_F(PrivateBrowsingWindow, ClearDialogNamesEveryControlAndOffersTheKeywordHis
     dialog = openClearDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(dialog->checkBox(BrowsingData::KeywordHistory), nullptr);
+}
+
+// The note has its room from the start: when it comes and goes nothing moves, so the next click lands where
+// the user aims.
+TEST_F(PrivateBrowsingWindow, ClearDialogStaysStillWhenItsNoteComesAndGoes) {
+    ClearBrowsingDataDialog* dialog = openClearDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const auto layoutNow = [dialog] {
+        QList<QRect> places{dialog->geometry()};
+        for (QAbstractButton* control : dialog->findChildren<QAbstractButton*>())
+            places.append(QRect(control->mapTo(dialog, QPoint(0, 0)), control->size()));
+        return places;
+    };
+    const QList<QRect> before = layoutNow();
+    QCheckBox* siteData = dialog->checkBox(BrowsingData::CookiesAndSiteData);
+    siteData->setChecked(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog->note()->isVisible());
+    EXPECT_EQ(layoutNow(), before);
+    // The whole note shows, above the buttons.
+    EXPECT_GE(dialog->note()->height(), dialog->note()->heightForWidth(dialog->note()->width()));
+    EXPECT_LE(dialog->note()->mapTo(dialog, QPoint(0, dialog->note()->height())).y(),
+              dialog->okButton()->mapTo(dialog, QPoint(0, 0)).y());
+    siteData->setChecked(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->note()->isHidden());
+    EXPECT_EQ(layoutNow(), before);
+    dialog->cancelButton()->click();
 }
 
 TEST_F(PrivateBrowsingWindow, CancelClearsNothing) {

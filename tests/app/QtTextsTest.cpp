@@ -1,16 +1,15 @@
 #include "app/QtDialogs.h"
 #include "app/QtTranslations.h"
 #include "search/OpenSearchDescription.h"
+#include "support/NextModalBox.h"
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -29,17 +28,10 @@ struct SeenBox {
 
 // Looks at the next modal box while it is open, then closes it.
 void lookWhileOpen(const std::function<void()>& open, const std::function<void(QDialog*)>& look) {
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
+    lookAtNextModalBox(open, [&](QDialog* box) {
         look(box);
         box->reject();
     });
-    poll.start(10);
-    open();
 }
 
 SeenBox seeWhileOpen(const std::function<void()>& open) {

@@ -1,6 +1,7 @@
 #include "LoopbackServer.h"
 #include "WebTestSupport.h"
 
+#include "app/AccessibleWindows.h"
 #include "app/MainWindow.h"
 #include "pages/browser/FindBar.h"
 #include "pages/browser/WebEngineBrowser.h"
@@ -10,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempWorkDir.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -332,6 +334,32 @@ TEST_F(BrowserWindow, ZoomStaysWithItsPageAcrossLoads) {
     // The other page on the first site keeps its own size.
     ASSERT_TRUE(load(2, "/two"));
     EXPECT_DOUBLE_EQ(ratio(2), own);
+}
+
+// A screen reader starts from the program's windows: it meets the main window on screen, not the engine's own
+// offscreen window behind each page that has loaded, nor a window put away.
+TEST_F(BrowserWindow, AssistiveTechnologyMeetsOnlyTheWindowsOnScreen) {
+    installShownWindowsAccessibility();
+    server.serve("/a", {"<!DOCTYPE html><title>a</title><p>first</p>"});
+    ASSERT_TRUE(load(1, "/a"));
+    ASSERT_TRUE(load(2, "/a"));
+    QWidget putAway;
+    putAway.setWindowTitle(QStringLiteral("put away"));
+    putAway.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&putAway));
+    putAway.hide();
+
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    QStringList met;
+    for (int i = 0; i < application->childCount(); ++i) {
+        QAccessibleInterface* child = application->child(i);
+        ASSERT_NE(child, nullptr) << i;
+        met.append(child->text(QAccessible::Name));
+        EXPECT_EQ(application->indexOfChild(child), i);
+    }
+    ASSERT_EQ(met.size(), 1) << met.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(application->child(0)->object(), window.get());
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QWebEnginePage>
 
@@ -94,6 +96,50 @@ TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsE
     ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains("/find?q=%CC%EC%C6%F8&p=&from=os"); },
                                LoadTimeoutMs))
         << QString::fromLatin1(server.targets().join(' ')).toStdString();
+}
+
+// A description whose name runs to 3,000 characters: the category chooser quotes it cut short, keeps to the
+// screen and shows its buttons on it.
+TEST_F(EndToEnd, CategoryChooserForAVeryLongEngineNameStaysOnTheScreen) {
+    const QByteArray longName(3000, 'L');
+    QByteArray description = describedEngine(server.origin());
+    description.replace("\xE7\x8E\xAF\xE5\x9B\x9E\xE6\x90\x9C\xE7\xB4\xA2", longName);
+    server.serve("/site", {SitePage});
+    server.serve("/opensearch.xml", {description, "Content-Type: application/opensearchdescription+xml\r\n"});
+    writeCatalogue({server.origin() + "/e1?q="}, {});
+    start();
+    window->addressField()->setText(server.url("/site"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton15"))->click();
+    ASSERT_TRUE(runEventsUntil([&] { return pageShowing(QUrl(server.url("/site"))) == 1; }, LoadTimeoutMs));
+    ASSERT_TRUE(runEventsUntil([&] { return view(1)->isVisible() && view(1)->focusProxy(); }, LoadTimeoutMs));
+    QMenu* menu = rightClick(view(1), centreOf(view(1), QStringLiteral("text")).value_or(QPoint(50, 50)));
+    ASSERT_NE(menu, nullptr) << "the page's context menu never showed";
+    auto* offer = menu->findChild<QAction*>(QStringLiteral("addSearchEngineAction"));
+    ASSERT_NE(offer, nullptr) << "the menu does not offer the page's engine";
+    offer->trigger();
+    menu->close();
+
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            chooser = window->findChild<QDialog*>(QStringLiteral("EngineCategoryChooser"));
+            return chooser && chooser->isVisible();
+        },
+        LoadTimeoutMs))
+        << "the chooser never showed; boxes: " << boxesShown().join(u'\n').toStdString();
+    const QRect screen = chooser->screen()->availableGeometry();
+    EXPECT_LE(chooser->frameGeometry().width(), screen.width());
+    for (const char* name : {"okButton", "cancelButton"}) {
+        auto* button = chooser->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(screen.contains(place)) << name;
+    }
+    for (const QLabel* label : chooser->findChildren<QLabel*>()) {
+        EXPECT_LT(label->text().size(), 200);
+        EXPECT_TRUE(label->text().contains(QStringLiteral("LLLL…"))) << label->text().left(100).toStdString();
+    }
+    chooser->reject();
 }
 
 } // namespace

@@ -247,10 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("缺省"), QStringLiteral("综合"), QString(199, QLatin1Char('a'))}},
                     {QStringLiteral("dh/za/") + QString(199, QLatin1Char('a')) + QStringLiteral(".txt"),
                      {QString(4095, QLatin1Char('a')), QStringLiteral("http://long.example/")}}},
+                   // The summary quotes both names by their first 40 characters.
                    QStringLiteral(
                        "导入书签完成：新增分类 1 个，新增网站 1 个。\n1 个文件夹名不能用作分类名，已改名："
-                       "“%1” 改为 “%2”。")
-                       .arg(OverlongName(199), QString(199, QLatin1Char('a')))}));
+                       "“%1…” 改为 “%1…”。")
+                       .arg(QString(40, QLatin1Char('a')))}));
 
 // The failures that change nothing: each gives its message, every file keeps its bytes and no box shows.
 struct RefusedCase {

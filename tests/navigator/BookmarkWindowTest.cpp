@@ -269,4 +269,23 @@ TEST_F(BookmarkCommands, ALongTaskShowsItsProgressAndCancelStopsIt) {
     EXPECT_GT(ticks, 1);
 }
 
+// A folder named with a megabyte of text becomes a category of a shorter name, and the summary quotes both
+// names cut short: the box stays quick to lay out and readable.
+TEST_F(BookmarkCommands, ImportSummaryQuotesAMegabyteFolderNameCutShort) {
+    const QByteArray hugeName = "Bookmarks " + QByteArray(1024 * 1024, 'n');
+    TempWorkDir::write(QStringLiteral("huge.html"),
+                       "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>" + hugeName +
+                           "</H3>\n<DL><p>\n<DT><A HREF=\"http://a.example/\">A</A>\n</DL><p>\n</DL><p>\n");
+    chooser.answers.push_back(QStringLiteral("huge.html"));
+    treeMenuItem(QStringLiteral("导入书签…"))->trigger();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString& box = dialogs.shown.first();
+    EXPECT_TRUE(box.startsWith(QStringLiteral("information 导入书签完成：新增分类 1 个，新增网站 1 个。")))
+        << box.left(300).toStdString();
+    EXPECT_LT(box.size(), 400) << box.left(500).toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("“Bookmarks nnnn"))) << box.left(500).toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("…”"))) << box.left(500).toStdString();
+}
+
 } // namespace

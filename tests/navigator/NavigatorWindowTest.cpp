@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -269,9 +270,41 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, NavigatorOpenAll,
     ::testing::Values(OpenAllCase{"ThreeRows", 3, std::nullopt, {0, 1, 2}},
                       OpenAllCase{"FirstTenOfTwelve", 12, std::nullopt, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      OpenAllCase{"Row7Of25", 25, 7, {7, 8, 9}}, OpenAllCase{"Row12Of25", 25, 12, {}},
+                      OpenAllCase{"Row7Of25", 25, 7, {7, 8, 9}},
                       OpenAllCase{"EmptyList", 0, std::nullopt, {}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Open all opens rows from the selected one up to the tenth: from a row past it there is nothing to open, and
+// the pages are not closed for nothing. The user is told why, before any question.
+TEST_F(NavigatorWindow, OpenAllFromARowPastTheTenthSaysWhyAndClosesNothing) {
+    QStringList lines;
+    for (int row = 0; row < 25; ++row)
+        lines << QStringLiteral("站点%1").arg(row) << QStringLiteral("http://site%1.example/").arg(row);
+    TempWorkDir::write(QStringLiteral("dh/za/缺省.txt"), gbLines(lines));
+    for (int row : {12, 10}) {
+        SCOPED_TRACE(row);
+        dialogs.shown.clear();
+        form().pageSlots().setInUse(4, true);
+        pages.show(5);
+        selectRow(row);
+        form().openAllSites();
+        EXPECT_EQ(dialogs.shown,
+                  QStringList{QStringLiteral("information 群开从选中的网站起打开，到列表的第 10 "
+                                             "行为止。选中的是第 %1 行，没有可打开的网站，"
+                                             "正在浏览的网页没有关闭。")
+                                  .arg(row + 1)});
+        EXPECT_EQ(flags(), (std::array<int, 10>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+        EXPECT_TRUE(pages.isShown(5));
+        for (const RecordingBrowser& browser : browsers)
+            EXPECT_TRUE(browser.calls.isEmpty());
+    }
+    // The tenth row still opens.
+    dialogs.shown.clear();
+    selectRow(9);
+    form().openAllSites();
+    EXPECT_EQ(flags(), (std::array<int, 10>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(pages.caption(1), toGb(QStringLiteral("站点9")));
+}
 
 TEST_F(NavigatorWindow, OpenAllAsksWhenAPageIsInUseAndCancelChangesNothing) {
     form().pageSlots().setInUse(4, true);
@@ -592,6 +625,86 @@ TEST_F(NavigatorWindow, DeleteCategoryAsksThenRewritesTreeFileKeepingList) {
     EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
     EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/综合.txt"));
     EXPECT_TRUE(QFile::exists(QStringLiteral("dh/za/综合.txt")));
+}
+
+// A keyboard user moves through either tree: the list follows the node moved to, as a click on it shows it.
+TEST_F(NavigatorWindow, MovingThroughATreeByKeyboardShowsTheNodesList) {
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    auto* common = control<QTreeWidget>(QStringLiteral("TreeView1"));
+    common->setFocus();
+    selectNode(QStringLiteral("TreeView1"), QStringLiteral("缺省"));
+    QTest::keyClick(common, Qt::Key_Down);
+    EXPECT_EQ(common->currentItem()->text(0), QStringLiteral("综合"));
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/综合.txt"));
+    // A node without a list says so once, as its click does, and the shown list stays.
+    QTest::keyClick(common, Qt::Key_Down);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file dh/za/我的书签.txt")});
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("人民网")});
+
+    control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    auto* all = control<QTreeWidget>(QStringLiteral("TreeView2"));
+    all->setFocus();
+    selectNode(QStringLiteral("TreeView2"), QStringLiteral("综合"));
+    QTest::keyClick(all, Qt::Key_Down);
+    EXPECT_EQ(all->currentItem()->text(0), QStringLiteral("新闻"));
+    EXPECT_EQ(listColumn(0), QStringList{QStringLiteral("中新网")});
+    EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/sy/新闻.txt"));
+    EXPECT_EQ(form().navigator().counterpartListName(), QStringLiteral("新闻.txt"));
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// Shift+F10 opens a context menu where the focus is, as the Menu key does.
+TEST_F(NavigatorWindow, ShiftF10OpensTheContextMenuOfTheFocusedTreeOrList) {
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    const struct {
+        const char* widget;
+        const char* menu;
+    } cases[] = {{"TreeView1", "PopupMenu2"}, {"ListView1", "PopupMenu1"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.widget);
+        auto* widget = control<QWidget>(QString::fromLatin1(row.widget));
+        auto* menu = control<QMenu>(QString::fromLatin1(row.menu));
+        widget->setFocus();
+        ASSERT_FALSE(menu->isVisible());
+        QTest::keyClick(widget, Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
+}
+
+// Widened, the window gives the trees their share of the width, and the divider moves where the user drags it
+// and stays there as the window rolls up and down.
+TEST_F(NavigatorWindow, TreesAndListShareTheWidthAndTheDividerMoves) {
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    auto* splitter = form().findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    auto* tabs = control<QWidget>(QStringLiteral("PageControl1"));
+    EXPECT_EQ(tabs->width(), 137);
+    form().resize(1029, form().height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(tabs->width(), 137 + 600 / 4);
+    EXPECT_GT(list()->width(), tabs->width());
+
+    QSplitterHandle* handle = splitter->handle(1);
+    const int before = tabs->width();
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(120, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(120, 0));
+    QCoreApplication::processEvents();
+    // Within the pixel the handle was caught by.
+    EXPECT_NEAR(tabs->width(), before + 120, 1);
+    const QList<int> moved = splitter->sizes();
+    form().rollUp();
+    form().rollDown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splitter->sizes(), moved);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ void CompareArea::arrange(const QList<int>& pages) {
         if (QWidget* frame = m_panes[page].frame) {
             m_grid->removeWidget(frame);
             if (!pages.contains(page))
-                frame->hide();
+                putAway(page);
         }
     m_order = pages;
     const int columns = pages.size() == 4 ? 2 : int(pages.size());
@@ -77,6 +77,19 @@ void CompareArea::arrange(const QList<int>& pages) {
         m_grid->addWidget(frame, int(i) / columns, int(i) % columns);
         frame->show();
     }
+}
+
+// A pane out of the view goes, header and all: hidden, it would still stand in the accessible tree, where a
+// screen reader would read a page's name that is nowhere on screen. A pane whose page was not given back is
+// only hidden.
+void CompareArea::putAway(int page) {
+    Pane& pane = m_panes[page];
+    if (pane.page) {
+        pane.frame->hide();
+        return;
+    }
+    delete pane.frame;
+    pane = Pane();
 }
 
 void CompareArea::setCaption(int page, const QString& caption) {

@@ -11,7 +11,8 @@ class QVBoxLayout;
 
 // The panes of the compare view: each holds one page's widget under a small header with the page's caption.
 // Two or three panes stand in one row, four in a 2×2 grid. The page widgets are lent to it and given back:
-// each page has a pane of its own, so rearranging the panes never reparents a page.
+// each page has a pane of its own, so rearranging the panes never reparents a page. Only the panes shown
+// exist.
 class CompareArea final : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ private:
         QWidget* page = nullptr;
     };
     Pane& paneOf(int page);
+    void putAway(int page);
     void highlight(int page, bool current);
     int paneAt(QWidget* widget) const;
 

@@ -28,13 +28,16 @@ PageTabs::PageTabs(PageSet& pages, QWidget* parent)
         showInStack(index);
         if (m_syncing)
             return;
+        const bool pageHadFocus = focusIsInAPage();
         Q_EMIT pageSelectedByUser(index);
         if (!m_comparing)
             return;
-        if (index == PageSet::HomePage)
+        if (index == PageSet::HomePage) {
             setCompareView(false); // the home page has no pane
-        else if (m_pages.current() == index)
+        } else if (m_pages.current() == index) {
             fillPanes(compare::panesFor(index, shownNumbered(), m_paneCount));
+            focusCurrentPage(pageHadFocus);
+        }
     });
     connect(m_compare, &CompareArea::paneClicked, this, [this](int page) {
         if (page != m_pages.current() && m_pages.isShown(page))
@@ -80,9 +83,11 @@ void PageTabs::sync() {
     }
     m_bar->setCurrentIndex(m_pages.current());
     if (m_comparing) {
+        const bool pageHadFocus = focusIsInAPage();
         for (int page : m_compare->pages())
             m_compare->setCaption(page, captionOf(page));
         m_compare->setCurrent(m_pages.current());
+        focusCurrentPage(pageHadFocus);
         scheduleRefresh();
     }
     Q_EMIT synced();
@@ -119,22 +124,34 @@ int PageTabs::stackPosition(int page) const {
 
 namespace {
 
-// Moving a widget to another parent takes the focus from it; the page that had it gets it back.
-bool focusIsIn(const QList<QWidget*>& widgets) {
-    QWidget* focus = QApplication::focusWidget();
-    return focus && std::any_of(widgets.begin(), widgets.end(), [focus](QWidget* page) {
-               return page == focus || page->isAncestorOf(focus);
-           });
+bool holdsFocus(const QWidget* page, const QWidget* focus) {
+    return focus && (page == focus || page->isAncestorOf(focus));
 }
 
 } // namespace
+
+bool PageTabs::focusIsInAPage() const {
+    QWidget* focus = QApplication::focusWidget();
+    return std::any_of(m_widgets.begin(), m_widgets.end(),
+                       [focus](const QWidget* page) { return holdsFocus(page, focus); });
+}
+
+// In the tab view the page stack hands the focus from the page it hides to the one it shows; the panes show
+// several pages at once, so the focus is handed on here: keys typed go to the current page, and a page that
+// leaves the panes takes none with it.
+void PageTabs::focusCurrentPage(bool pageHadFocus) {
+    QWidget* current = currentWidget();
+    if (pageHadFocus && current && current->isVisible() && !holdsFocus(current, QApplication::focusWidget()))
+        current->setFocus(Qt::OtherFocusReason);
+}
 
 void PageTabs::setCompareView(bool on) {
     if (on == m_comparing || count() != PageSet::PageCount) {
         Q_EMIT compareViewChanged(m_comparing); // the command's check mark stays true to the view
         return;
     }
-    const bool pageHadFocus = focusIsIn(m_widgets);
+    // Moving a widget to another parent takes the focus from it; the page that had it gets it back.
+    const bool pageHadFocus = focusIsInAPage();
     if (on) {
         const QList<int> panes = compare::panesFor(m_pages.current(), shownNumbered(), m_paneCount);
         if (panes.size() < compare::MinPanes) {
@@ -199,15 +216,16 @@ void PageTabs::scheduleRefresh() {
 
 // The panes follow the page set: a page no longer shown leaves them, and a current page outside them (a
 // new search or open-all leaves the home page current) fills them anew from itself.
+// Too few pages left end the view without a word: the command that closed them did not ask to compare.
 void PageTabs::refreshPanes() {
     if (!m_comparing)
         return;
     const QList<int> shown = shownNumbered();
     if (shown.size() < compare::MinPanes) {
         setCompareView(false);
-        Q_EMIT tooFewPagesToCompare();
         return;
     }
+    const bool pageHadFocus = focusIsInAPage();
     const int current = m_pages.current();
     const QList<int>& panes = m_compare->pages();
     const bool keep =
@@ -217,6 +235,7 @@ void PageTabs::refreshPanes() {
     if (!keep)
         fillPanes(compare::panesFor(current, shown, m_paneCount));
     m_compare->setCurrent(current);
+    focusCurrentPage(pageHadFocus);
     selectFirstPaneInPlaceOfHome();
 }
 

@@ -16,7 +16,8 @@ class QStackedWidget;
 //
 // In the compare view the page area shows several numbered pages side by side in place of the stack. The
 // pages are moved there and back, never reloaded. A click in a pane selects its page as a click on its tab
-// does; selecting a tab brings its page into the first pane, and the home tab goes back to the stack.
+// does; selecting a tab brings its page into the first pane, and the home tab goes back to the stack. In
+// either view the keyboard focus held by a page goes with the current page.
 class PageTabs final : public QWidget {
     Q_OBJECT
 public:
@@ -45,7 +46,7 @@ public:
 
     bool isComparing() const { return m_comparing; }
     // Entering needs two shown numbered pages; with fewer, tooFewPagesToCompare is signalled and the tabs
-    // stay as they are.
+    // stay as they are. A view left with fewer pages by another command ends without the signal.
     void setCompareView(bool on);
     int comparePaneCount() const { return m_paneCount; }
     // 2, 3 or 4; in the compare view the panes are filled anew.
@@ -61,6 +62,8 @@ Q_SIGNALS:
 
 private:
     QList<int> shownNumbered() const;
+    bool focusIsInAPage() const;
+    void focusCurrentPage(bool pageHadFocus);
     void fillPanes(const QList<int>& pages);
     void refreshPanes();
     void scheduleRefresh();
