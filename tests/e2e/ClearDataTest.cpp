@@ -41,21 +41,6 @@ protected:
         window->action(QStringLiteral("clearBrowsingData"))->trigger();
         return window->findChild<ClearBrowsingDataDialog*>();
     }
-
-    // The program ends and starts again in the same home: the windows and the profile are made anew.
-    void restart() {
-        program.reset();
-        discardWebProfiles();
-        program = std::make_unique<ProgramUnderTest>();
-        window = &program->windows.mainWindow();
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(runEventsUntil(
-            [this] {
-                return view(PageSet::HomePage) && pageShowing(QUrl(MainWindow::StartPageAddress)) == 0;
-            },
-            LoadTimeoutMs));
-    }
 };
 
 TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatWasNotTickedStays) {
@@ -70,8 +55,9 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     ASSERT_NE(dialog, nullptr);
     for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
         box->setChecked(true);
+    const QPointer<ClearBrowsingDataDialog> cancelled = dialog;
     dialog->cancelButton()->click();
-    runEventsFor(500);
+    ASSERT_TRUE(runEventsUntil([&] { return cancelled.isNull(); }, LoadTimeoutMs)) << "the dialog stayed";
     EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
     // Nor does a restart lose anything by itself: what goes after the next one went because it was cleared.
     restart();
@@ -85,8 +71,9 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     dialog->checkBox(BrowsingData::CookiesAndSiteData)->setChecked(true);
     EXPECT_TRUE(dialog->note()->text().contains(QStringLiteral("下次启动")))
         << dialog->note()->text().toStdString();
+    const QPointer<ClearBrowsingDataDialog> accepted = dialog;
     dialog->okButton()->click();
-    runEventsFor(500);
+    ASSERT_TRUE(runEventsUntil([&] { return accepted.isNull(); }, LoadTimeoutMs)) << "the dialog stayed";
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     // The cookies go at once; the site data, as the dialog said, waits for the next start.
     EXPECT_EQ(seenByANewPage("/probe3"), QStringLiteral(" | yes"));
