@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkCookie>
 #include <QPushButton>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 namespace {
@@ -55,9 +57,8 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     ASSERT_NE(dialog, nullptr);
     for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
         box->setChecked(true);
-    const QPointer<ClearBrowsingDataDialog> cancelled = dialog;
     dialog->cancelButton()->click();
-    ASSERT_TRUE(runEventsUntil([&] { return cancelled.isNull(); }, LoadTimeoutMs)) << "the dialog stayed";
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
     // Nor does a restart lose anything by itself: what goes after the next one went because it was cleared.
     restart();
@@ -71,9 +72,20 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     dialog->checkBox(BrowsingData::CookiesAndSiteData)->setChecked(true);
     EXPECT_TRUE(dialog->note()->text().contains(QStringLiteral("下次启动")))
         << dialog->note()->text().toStdString();
-    const QPointer<ClearBrowsingDataDialog> accepted = dialog;
+    QStringList cookiesRemoved;
+    QObject::connect(
+        tobrinWebProfile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved, window,
+        [&](const QNetworkCookie& cookie) { cookiesRemoved.append(QString::fromLatin1(cookie.name())); });
     dialog->okButton()->click();
-    ASSERT_TRUE(runEventsUntil([&] { return accepted.isNull(); }, LoadTimeoutMs)) << "the dialog stayed";
+    EXPECT_FALSE(dialog->isVisible());
+    // The engine removes the cookies on its own thread; the next page asks for them after that.
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            return cookiesRemoved.contains(QStringLiteral("answer")) &&
+                   cookiesRemoved.contains(QStringLiteral("script"));
+        },
+        LoadTimeoutMs))
+        << cookiesRemoved.join(u' ').toStdString();
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     // The cookies go at once; the site data, as the dialog said, waits for the next start.
     EXPECT_EQ(seenByANewPage("/probe3"), QStringLiteral(" | yes"));

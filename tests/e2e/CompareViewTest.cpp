@@ -84,11 +84,10 @@ TEST_F(EndToEnd, CompareViewMovesThePagesWithoutLoadingThemAgain) {
     EXPECT_FALSE(isInside(view(1), area));
     // Each moved page is drawn in its pane before the view is left again.
     const auto shownInPanes = [&] {
-        for (int pane = 1; pane <= 4; ++pane) {
-            QWebEngineView* shown = view(pane + 1);
-            if (!isInside(shown, area->pane(pane)) || !shown->isVisible() || !shown->focusProxy())
+        for (int page : area->pages())
+            if (!isInside(view(page), area->pane(page)) || !view(page)->isVisible() ||
+                !view(page)->focusProxy())
                 return false;
-        }
         return true;
     };
     EXPECT_TRUE(runEventsUntil(shownInPanes, LoadTimeoutMs));
