@@ -321,21 +321,28 @@ using Bars = MainWindowFixture;
 // gives the pop-up menu it opened, if any (closed again).
 QString rightClickMenu(QWidget* widget, QPoint spot) {
     QString opened;
-    QTimer::singleShot(200, widget, [&opened] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            const auto* menu = qobject_cast<QMenu*>(popup);
-            opened = QStringLiteral("a pop-up");
-            if (menu)
-                for (const QAction* item : menu->actions())
-                    opened += QLatin1Char(' ') + item->text();
-            popup->close();
-        }
-    });
+    const auto closePopup = [&opened] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || !opened.isEmpty())
+            return;
+        opened = QStringLiteral("a pop-up");
+        if (const auto* menu = qobject_cast<QMenu*>(popup))
+            for (const QAction* item : menu->actions())
+                opened += QLatin1Char(' ') + item->text();
+        popup->close();
+    };
+    // A menu opened with exec() runs its own loop inside the click; the timer closes it from there.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, widget, closePopup);
+    poll.start(2);
     QWindow* window = widget->window()->windowHandle();
     const QPoint at = widget->mapTo(widget->window(), spot);
     QTest::mousePress(window, Qt::RightButton, {}, at);
     QTest::mouseRelease(window, Qt::RightButton, {}, at);
-    runEventsFor(300);
+    // The test functions deliver the click at once, and a context menu opens while its event is handled:
+    // a menu that is not there now was never asked for. Posted events run first, for a menu opened from one.
+    QCoreApplication::processEvents();
+    closePopup();
     return opened;
 }
 

@@ -131,10 +131,10 @@ class EngineDiagnostics : public Program, public ::testing::WithParamInterface<L
 // rules.
 TEST_P(EngineDiagnostics, ArePrintedOnlyUnderTheUsersOwnLoggingRules) {
     QProcess& program = startProgram(GetParam().environment);
-    // Printed as the engine starts, just before it describes its set-up.
-    QString printed = waitForError(program, QStringLiteral("Sandboxing disabled by user."));
+    // The engine describes its set-up, when it does, as it starts and before it says that it found no
+    // graphics backend, which it says offscreen in either case.
+    const QString printed = waitForError(program, QStringLiteral("No suitable graphics backend found"));
     ASSERT_TRUE(printed.contains(QStringLiteral("Sandboxing disabled by user."))) << printed.toStdString();
-    printed += waitForError(program, QStringLiteral("qt.webenginecontext"), 3000);
     EXPECT_EQ(printed.contains(QStringLiteral("qt.webenginecontext")), GetParam().diagnosticsShown)
         << printed.toStdString();
 }

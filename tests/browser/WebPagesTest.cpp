@@ -142,18 +142,23 @@ TEST_F(WebPages, LinkThatBecomesADownloadReportsOnlyTheDownload) {
     QStringList status;
     QStringList statusWhileAsking;
     browser.setStatusTextHandler([&](const QString& text) { status.append(text); });
+    // The loads of the page since the click: true while one runs.
+    QList<bool> loading;
+    browser.setLoadingHandler([&](bool now) { loading.append(now); });
     ScriptedDialogs dialogs;
     Downloads downloads(
         tobrinWebProfile(), dialogs,
         [&](const QString&) {
-            // The desktop's dialog is modal: the page's events go on while the user chooses.
-            runEventsFor(500);
+            // The desktop's dialog is modal: the page's events go on while the user chooses, and the load
+            // the click started ends meanwhile.
+            EXPECT_TRUE(runEventsUntil([&] { return !loading.isEmpty() && !loading.last(); }));
             statusWhileAsking = status;
             return chosen;
         },
         [&](const QString& text) { status.append(text); });
     ASSERT_TRUE(load("/links"));
     status.clear();
+    loading.clear();
 
     // The user points at the link, then clicks it.
     ASSERT_TRUE(hoverElement(view(), QStringLiteral("get")));
@@ -162,7 +167,6 @@ TEST_F(WebPages, LinkThatBecomesADownloadReportsOnlyTheDownload) {
         << status.join(u'\n').toStdString();
     ASSERT_TRUE(runEventsUntil([&] { return status.contains(QStringLiteral("下载完成：") + chosen); }))
         << status.join(u'\n').toStdString();
-    runEventsFor(300);
 
     EXPECT_EQ(status.filter(QStringLiteral("无法打开")), QStringList()) << status.join(u'\n').toStdString();
     EXPECT_EQ(status.last(), QStringLiteral("下载完成：") + chosen) << status.join(u'\n').toStdString();

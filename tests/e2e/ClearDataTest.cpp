@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkCookie>
 #include <QPushButton>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 namespace {
@@ -41,21 +43,6 @@ protected:
         window->action(QStringLiteral("clearBrowsingData"))->trigger();
         return window->findChild<ClearBrowsingDataDialog*>();
     }
-
-    // The program ends and starts again in the same home: the windows and the profile are made anew.
-    void restart() {
-        program.reset();
-        discardWebProfiles();
-        program = std::make_unique<ProgramUnderTest>();
-        window = &program->windows.mainWindow();
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(runEventsUntil(
-            [this] {
-                return view(PageSet::HomePage) && pageShowing(QUrl(MainWindow::StartPageAddress)) == 0;
-            },
-            LoadTimeoutMs));
-    }
 };
 
 TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatWasNotTickedStays) {
@@ -71,7 +58,7 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
         box->setChecked(true);
     dialog->cancelButton()->click();
-    runEventsFor(500);
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
     // Nor does a restart lose anything by itself: what goes after the next one went because it was cleared.
     restart();
@@ -85,8 +72,20 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     dialog->checkBox(BrowsingData::CookiesAndSiteData)->setChecked(true);
     EXPECT_TRUE(dialog->note()->text().contains(QStringLiteral("下次启动")))
         << dialog->note()->text().toStdString();
+    QStringList cookiesRemoved;
+    QObject::connect(
+        tobrinWebProfile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved, window,
+        [&](const QNetworkCookie& cookie) { cookiesRemoved.append(QString::fromLatin1(cookie.name())); });
     dialog->okButton()->click();
-    runEventsFor(500);
+    EXPECT_FALSE(dialog->isVisible());
+    // The engine removes the cookies on its own thread; the next page asks for them after that.
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            return cookiesRemoved.contains(QStringLiteral("answer")) &&
+                   cookiesRemoved.contains(QStringLiteral("script"));
+        },
+        LoadTimeoutMs))
+        << cookiesRemoved.join(u' ').toStdString();
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     // The cookies go at once; the site data, as the dialog said, waits for the next start.
     EXPECT_EQ(seenByANewPage("/probe3"), QStringLiteral(" | yes"));

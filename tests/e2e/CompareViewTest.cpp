@@ -82,12 +82,20 @@ TEST_F(EndToEnd, CompareViewMovesThePagesWithoutLoadingThemAgain) {
     window->findChild<QAction*>(QStringLiteral("comparePanes4"))->trigger();
     EXPECT_EQ(area->pages(), QList<int>({2, 3, 4, 5}));
     EXPECT_FALSE(isInside(view(1), area));
-    runEventsFor(300);
+    // Each moved page is drawn in its pane before the view is left again.
+    const auto shownInPanes = [&] {
+        for (int page : area->pages())
+            if (!isInside(view(page), area->pane(page)) || !view(page)->isVisible() ||
+                !view(page)->focusProxy())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(runEventsUntil(shownInPanes, LoadTimeoutMs));
     compare->trigger();
     EXPECT_FALSE(tabs->isComparing());
     EXPECT_FALSE(isInside(view(2), area));
-    EXPECT_TRUE(view(2)->isVisible());
-    runEventsFor(300);
+    EXPECT_TRUE(
+        runEventsUntil([this] { return view(2)->isVisible() && view(2)->focusProxy(); }, LoadTimeoutMs));
 
     // A marker load after it: any request the moves caused would have arrived first.
     window->pages().browser(PageSet::HomePage)->navigate(server.url("/marker"));

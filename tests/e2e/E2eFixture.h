@@ -9,6 +9,7 @@
 #include "navigator/NavigatorPaths.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/browser/WebEngineBrowser.h"
+#include "pages/browser/WebProfiles.h"
 #include "search/SearchCategories.h"
 #include "support/PageScript.h"
 #include "support/QtPrinting.h"
@@ -218,11 +219,32 @@ protected:
     }
     // Opens a loopback path in a new page, as the address bar does, and waits until it has loaded; the page,
     // or -1 when it never loaded.
-    int openInNewPage(const QByteArray& path) {
-        window->addressField()->setText(server.url(path));
+    int openInNewPage(const QByteArray& path) { return openAddressInNewPage(server.url(path)); }
+    int openAddressInNewPage(const QString& typed) {
+        window->addressField()->setText(typed);
         window->openAddressInNewPage();
-        const QUrl address(server.url(path));
+        const QUrl address(typed);
         runEventsUntil([&] { return pageShowing(address) > 0; }, LoadTimeoutMs);
         return pageShowing(address);
+    }
+
+    // The program ends: its windows go, and both profiles with them, the persistent one putting on disk
+    // what it keeps.
+    void endProgram() {
+        program.reset();
+        discardWebProfiles();
+    }
+    // The program ends and starts again in the same home: the windows and the profile are made anew.
+    void restart() {
+        endProgram();
+        program = std::make_unique<ProgramUnderTest>();
+        window = &program->windows.mainWindow();
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(runEventsUntil(
+            [this] {
+                return view(PageSet::HomePage) && pageShowing(QUrl(MainWindow::StartPageAddress)) == 0;
+            },
+            LoadTimeoutMs));
     }
 };

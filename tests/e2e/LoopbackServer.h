@@ -28,8 +28,10 @@ class LoopbackServer final : public QObject {
 public:
     struct Response {
         QByteArray body;
-        // Head fields, each ending in "\r\n"; Content-Length, no caching and no keep-alive are added.
+        // Head fields, each ending in "\r\n"; Content-Length, caching and no keep-alive are added.
         QByteArray fields = "Content-Type: text/html; charset=utf-8\r\n";
+        // Kept in the browser's cache for an hour; otherwise never.
+        bool cacheable = false;
         // Its requests wait until release(), so a test can look at a page while it loads.
         bool held = false;
         // A Content-Length longer than the body cuts the response short.
