@@ -46,8 +46,9 @@ QIcon glyph(const QString& name) {
 
 } // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_shell(shell), m_ownSlots(std::make_unique<PageSlotTable>()) {
+MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, PageSlotTable& pageSlots,
+                       const BrowserFactory& browsers, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_shell(shell), m_profiles(profiles), m_pageSlots(pageSlots) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(m_pages.windowCaption());
     setWindowIcon(tobrinIcon());
@@ -80,7 +81,8 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
 
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
-    installBrowserExtras(m_pages, m_dialogs, *this, [this](const QString& text) { showStatusText(text); });
+    installBrowserExtras(m_pages, m_profiles, m_dialogs, *this,
+                         [this](const QString& text) { showStatusText(text); });
     installBrowserCommands(*this);
     installEngineEditing(*this, m_dialogs);
     installCompareCommands(*this, m_dialogs);
@@ -107,10 +109,6 @@ MainWindow::~MainWindow() {
 
 void MainWindow::guarded(const std::function<void()>& command) {
     runGuarded(m_dialogs, command);
-}
-
-PageSlotTable& MainWindow::pageSlots() {
-    return m_windows.pageSlots ? *m_windows.pageSlots : *m_ownSlots;
 }
 
 QAction* MainWindow::addCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
@@ -646,12 +644,11 @@ void MainWindow::showStartSettings() {
 // other profile, and the home page opens the start page there. A close that fails leaves the state and its
 // check mark as they were. While private browsing is on, searches add nothing to the keyword history.
 void MainWindow::switchPrivateBrowsing() {
-    const bool on = !m_privateBrowsing;
+    const bool on = !m_profiles.isPrivate();
     QAction* item = action(QStringLiteral("privateBrowsing"));
-    item->setChecked(m_privateBrowsing);
+    item->setChecked(!on);
     closeAllPages();
-    usePrivateWebProfile(m_pages, on);
-    m_privateBrowsing = on;
+    m_profiles.setPrivate(m_pages, on);
     item->setChecked(on);
     m_privateMark->setVisible(on);
     m_keywordHistory.setPaused(on);
@@ -659,7 +656,7 @@ void MainWindow::switchPrivateBrowsing() {
 }
 
 void MainWindow::clearBrowsingData() {
-    openClearBrowsingDataDialog(*this, m_dialogs, m_keywordHistory);
+    openClearBrowsingDataDialog(*this, m_dialogs, m_profiles, m_keywordHistory);
 }
 
 void MainWindow::showAbout() {

@@ -14,7 +14,6 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <memory>
 
 class BrowserControl;
 class CategoryTabs;
@@ -28,6 +27,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class Shell;
+class WebProfiles;
 
 // What a page's browser is made of: the widget that fills the tab and the control the commands drive.
 struct BrowserPane {
@@ -39,7 +39,6 @@ using BrowserFactory = std::function<BrowserPane(QWidget* parent)>;
 // The other windows, as the main window uses them.
 struct SecondaryWindows {
     QWidget* navigator = nullptr;            // shown in navigator mode
-    PageSlotTable* pageSlots = nullptr;      // held by the navigator window, shared with it
     std::function<void()> openAllSites;      // the navigator's open all
     std::function<void()> showAbout;         // modal about box
     std::function<void()> showStartSettings; // modal start-up settings dialog
@@ -51,7 +50,9 @@ struct SecondaryWindows {
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent = nullptr);
+    // The page slot table and the profiles are the program's, shared with the navigator and the browsers.
+    MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, PageSlotTable& pageSlots,
+               const BrowserFactory& browsers, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows& windows) { m_windows = windows; }
@@ -73,10 +74,9 @@ public:
                         std::function<void()> run);
     // The menu of page commands (处理), where the browser keys add their items.
     QMenu* pageMenu() const { return m_pageMenu; }
-    // The navigator's in-use table once attached, which the new-page commands share.
-    PageSlotTable& pageSlots();
+    // The numbered pages in use, which the navigator shares.
+    PageSlotTable& pageSlots() { return m_pageSlots; }
     WorkingMode workingMode() const { return m_mode; }
-    bool isBrowsingPrivately() const { return m_privateBrowsing; }
 
     static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
 
@@ -154,8 +154,9 @@ private:
 
     Dialogs& m_dialogs;
     Shell& m_shell;
+    WebProfiles& m_profiles;
+    PageSlotTable& m_pageSlots;
     SecondaryWindows m_windows;
-    std::unique_ptr<PageSlotTable> m_ownSlots; // stands in until the navigator's table is attached
     PageSet m_pages;
     EngineCatalogue m_catalogue;
     SearchDispatch m_dispatch{m_catalogue, m_pages};
@@ -163,7 +164,6 @@ private:
     PageCommands m_pageCommands{m_pages, m_dialogs};
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;
-    bool m_privateBrowsing = false;
 
     QToolBar* m_toolBar1 = nullptr;
     QToolBar* m_toolBar2 = nullptr;

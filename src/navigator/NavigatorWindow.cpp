@@ -132,8 +132,9 @@ QTreeWidgetItem* itemAt(QTreeWidget* tree, const NodePath& path) {
 
 } // namespace
 
-NavigatorWindow::NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dialogs(dialogs), m_navigator(pages, dialogs) {
+NavigatorWindow::NavigatorWindow(PageSet& pages, PageSlotTable& pageSlots, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dialogs(dialogs),
+      m_navigator(pages, pageSlots, dialogs) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Quelmar导航"));
     auto* layout = new QVBoxLayout(this);

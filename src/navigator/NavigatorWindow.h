@@ -11,6 +11,7 @@
 
 class Dialogs;
 class PageSet;
+class PageSlotTable;
 class QAction;
 class QFrame;
 class QLineEdit;
@@ -26,15 +27,14 @@ class QTreeWidget;
 // window's pages and edits the directory. It rolls up to a strip when it loses activation.
 //
 // Each command is one QAction shared by its strip button and context menu item; its handler, named for
-// what it does, runs guarded, so a failure ends it with the
-// standard error box. The main window shares the page slot table through pageSlots().
+// what it does, runs guarded, so a failure ends it with the standard error box. The page slot table is the
+// program's, shared with the main window.
 class NavigatorWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* parent = nullptr);
+    NavigatorWindow(PageSet& pages, PageSlotTable& pageSlots, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    PageSlotTable& pageSlots() { return m_navigator.pageSlots(); }
     const Navigator& navigator() const { return m_navigator; }
 
     // Loads the default list and the common tree; run once, as the window is created.

@@ -32,7 +32,7 @@ public:
         start();
         window->action(QStringLiteral("findInPage"))->trigger();
         window->action(QStringLiteral("EngineSettings"))->trigger();
-        navigator = std::make_unique<NavigatorWindow>(window->pages(), navigatorDialogs);
+        navigator = std::make_unique<NavigatorWindow>(window->pages(), slots, navigatorDialogs);
         navigator->show();
         about.show();
         settings = std::make_unique<StartSettingsDialog>(dialogs);

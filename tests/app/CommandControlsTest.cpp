@@ -43,7 +43,6 @@ protected:
         createWindow();
         SecondaryWindows windows;
         windows.navigator = &navigatorStandIn;
-        windows.pageSlots = &slots;
         windows.openAllSites = [this] { ++openAllRuns; };
         windows.showAbout = [this] { ++aboutRuns; };
         windows.showStartSettings = [this] { ++settingsRuns; };

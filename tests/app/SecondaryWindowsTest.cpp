@@ -120,10 +120,9 @@ protected:
         writeCatalogue();
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
-        navigator = std::make_unique<NavigatorWindow>(window->pages(), navigatorDialogs);
+        navigator = std::make_unique<NavigatorWindow>(window->pages(), slots, navigatorDialogs);
         SecondaryWindows windows;
         windows.navigator = navigator.get();
-        windows.pageSlots = &navigator->pageSlots();
         windows.openAllSites = [this] { navigator->openAllSites(); };
         window->attachWindows(windows);
         showWindow();
@@ -140,7 +139,7 @@ TEST_F(WithNavigator, StartModeTwoOpensTheFirstTenDefaultSitesWithoutAQuestion) 
     EXPECT_EQ(browsers[10].navigations(), QStringList{QStringLiteral("http://s10.test/")});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 http://s10.test/"));
     EXPECT_TRUE(navigator->isVisible());
-    EXPECT_EQ(navigator->pageSlots().firstFree(), std::nullopt);
+    EXPECT_EQ(slots.firstFree(), std::nullopt);
     // The address bar now finds no free page.
     window->openAddressInNewPage();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
@@ -150,8 +149,8 @@ TEST_F(WithNavigator, CloseCurrentFreesTheNavigatorsSlot) {
     startWithNavigator("2\r\n", 3);
     window->pageTabs()->setCurrentIndex(2);
     window->closeCurrentPage();
-    EXPECT_FALSE(navigator->pageSlots().inUse(1));
-    EXPECT_EQ(navigator->pageSlots().firstFree(), 1);
+    EXPECT_FALSE(slots.inUse(1));
+    EXPECT_EQ(slots.firstFree(), 1);
 }
 
 } // namespace

@@ -45,7 +45,6 @@ protected:
     // The program ends and starts again in the same home: the windows and the profile are made anew.
     void restart() {
         program.reset();
-        discardWebProfiles();
         program = std::make_unique<ProgramUnderTest>();
         window = &program->windows.mainWindow();
         window->resize(1000, 700);
@@ -63,7 +62,8 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     ASSERT_GT(openInNewPage("/store"), 0);
     const QUrl stored(server.url("/store"));
     ASSERT_EQ(seenByANewPage("/probe1"), QStringLiteral("answer=1; script=2 | yes"));
-    ASSERT_TRUE(runEventsUntil([&] { return tobrinWebProfile()->visitedLinksContainsUrl(stored); }, 10000));
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return program->windows.profiles().persistent()->visitedLinksContainsUrl(stored); }, 10000));
 
     // Cancel, with every item ticked, clears nothing.
     ClearBrowsingDataDialog* dialog = openClearDialog();
@@ -72,7 +72,7 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
         box->setChecked(true);
     dialog->cancelButton()->click();
     runEventsFor(500);
-    EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_FALSE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
     // Nor does a restart lose anything by itself: what goes after the next one went because it was cleared.
     restart();
     EXPECT_EQ(seenByANewPage("/probe2"), QStringLiteral("answer=1; script=2 | yes"));
@@ -90,12 +90,13 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     // The cookies go at once; the site data, as the dialog said, waits for the next start.
     EXPECT_EQ(seenByANewPage("/probe3"), QStringLiteral(" | yes"));
-    EXPECT_TRUE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_TRUE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
 
     restart();
-    EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_FALSE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
     EXPECT_EQ(seenByANewPage("/probe4"), QStringLiteral(" | null"));
-    EXPECT_TRUE(runEventsUntil([&] { return tobrinWebProfile()->visitedLinksContainsUrl(stored); }, 10000))
+    EXPECT_TRUE(runEventsUntil(
+        [&] { return program->windows.profiles().persistent()->visitedLinksContainsUrl(stored); }, 10000))
         << "the visited links were not ticked, yet they are gone";
 }
 

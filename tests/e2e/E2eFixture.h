@@ -131,7 +131,7 @@ struct ProgramUnderTest {
     ScriptedDialogs mainDialogs;
     ScriptedDialogs navigatorDialogs;
     RecordingShell shell;
-    ProgramWindows windows{mainDialogs, navigatorDialogs, shell, webEngineBrowsers()};
+    ProgramWindows windows{mainDialogs, navigatorDialogs, shell};
 
     QStringList boxesShown() const { return mainDialogs.shown + navigatorDialogs.shown; }
 };

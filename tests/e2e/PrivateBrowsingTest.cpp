@@ -81,7 +81,7 @@ protected:
 
 TEST_F(PrivateBrowsing, ACookieSetWhilePrivateIsGoneAfterwardsAndTheProfileFolderIsUntouched) {
     start();
-    QWebEngineProfile* persistent = tobrinWebProfile();
+    QWebEngineProfile* persistent = program->windows.profiles().persistent();
     ASSERT_EQ(view(PageSet::HomePage)->page()->profile(), persistent);
 
     switchPrivateBrowsing();
@@ -107,7 +107,7 @@ TEST_F(PrivateBrowsing, ACookieSetWhilePrivateIsGoneAfterwardsAndTheProfileFolde
     runEventsFor(SettleMs);
 
     switchPrivateBrowsing();
-    EXPECT_FALSE(isBrowsingPrivately());
+    EXPECT_FALSE(program->windows.profiles().isPrivate());
     // Taken before the persistent profile loads anything of its own again: what differs now was written by
     // the private spell.
     const QMap<QString, QString> storageAtSwitchBack = snapshot(persistent->persistentStoragePath());

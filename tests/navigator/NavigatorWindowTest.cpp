@@ -1,6 +1,7 @@
 #include "navigator/NavigatorWindow.h"
 #include "core/GbText.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDialogs.h"
@@ -50,7 +51,7 @@ protected:
 
     ::NavigatorWindow& form() {
         if (!m_form)
-            m_form = std::make_unique<::NavigatorWindow>(pages, dialogs);
+            m_form = std::make_unique<::NavigatorWindow>(pages, slots, dialogs);
         return *m_form;
     }
     template <typename Widget> Widget* control(const QString& name) {
@@ -98,12 +99,13 @@ protected:
     std::array<int, 10> flags() {
         std::array<int, 10> values{};
         for (int slot = 0; slot < 10; ++slot)
-            values[size_t(slot)] = form().pageSlots().inUse(slot);
+            values[size_t(slot)] = slots.inUse(slot);
         return values;
     }
 
     TempWorkDir dir;
     PageSet pages;
+    PageSlotTable slots;
     std::array<RecordingBrowser, PageSet::PageCount> browsers;
     ScriptedDialogs dialogs;
 
@@ -194,7 +196,7 @@ TEST_F(NavigatorWindow, TreeNameLeavingItsFolderIsNeverOpened) {
 
 TEST_F(NavigatorWindow, OpenOneUsesFirstFreePageAndMakesItCurrent) {
     for (int slot : {0, 1, 3})
-        form().pageSlots().setInUse(slot, true);
+        slots.setInUse(slot, true);
     selectRow(1);
     form().openSelectedSite();
     EXPECT_EQ(pages.current(), 3);
@@ -209,7 +211,7 @@ TEST_F(NavigatorWindow, OpenOneWithoutRowOrFreePageChangesNothing) {
     form().openSelectedSite();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     for (int slot = 0; slot < 10; ++slot)
-        form().pageSlots().setInUse(slot, true);
+        slots.setInUse(slot, true);
     selectRow(0);
     const QString caption = pages.windowCaption();
     form().openSelectedSite();
@@ -248,7 +250,7 @@ TEST_P(NavigatorOpenAll, ClosesEveryPageThenOpensRowsFromTheSelectedOne) {
         SCOPED_TRACE(k);
         const bool used = k <= opened.size();
         EXPECT_EQ(pages.isShown(k), used);
-        EXPECT_EQ(form().pageSlots().inUse(k - 1), used);
+        EXPECT_EQ(slots.inUse(k - 1), used);
         QStringList calls{QStringLiteral("stop")};
         if (used) {
             const int row = opened.at(k - 1);
@@ -274,12 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NavigatorWindow, OpenAllAsksWhenAPageIsInUseAndCancelChangesNothing) {
-    form().pageSlots().setInUse(4, true);
+    slots.setInUse(4, true);
     dialogs.confirmAnswers = {false, true};
     form().openAllSites();
     EXPECT_EQ(dialogs.shown,
               QStringList{QStringLiteral("confirm 请确认|确认群开,并关闭现在正在浏览的所有网页")});
-    EXPECT_TRUE(form().pageSlots().inUse(4));
+    EXPECT_TRUE(slots.inUse(4));
     EXPECT_TRUE(browsers[1].calls.isEmpty());
     form().openAllSites();
     EXPECT_EQ(flags(), (std::array<int, 10>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));

@@ -16,6 +16,7 @@
 #include "navigator/Navigator.h"
 #include "navigator/NavigatorPaths.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchCategories.h"
 #include "search/SearchUrl.h"
@@ -47,7 +48,8 @@ QString error(const QString& message) {
 struct NavigatorRun {
     PageSet pages;
     ScriptedDialogs dialogs;
-    Navigator navigator{pages, dialogs};
+    PageSlotTable slots;
+    Navigator navigator{pages, slots, dialogs};
 
     void command(const std::function<void(Navigator&)>& run) {
         runGuarded(dialogs, [&] { run(navigator); });

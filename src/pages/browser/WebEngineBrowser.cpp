@@ -24,7 +24,7 @@
 #include <utility>
 
 WebEngineBrowser::WebEngineBrowser(WebProfileSource profileSource, QWidget* parent)
-    : QWidget(parent), m_profile(profileSource) {
+    : QWidget(parent), m_profile(std::move(profileSource)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
