@@ -35,7 +35,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -84,8 +86,8 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     installBrowserExtras(m_pages, m_profiles, m_dialogs, *this,
                          [this](const QString& text) { showStatusText(text); });
     installBrowserCommands(*this);
-    installEngineEditing(*this, m_dialogs);
-    installCompareCommands(*this, m_dialogs);
+    m_engineEditing = installEngineEditing(*this, m_dialogs);
+    installCompareCommands(*this);
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
@@ -122,16 +124,22 @@ QAction* MainWindow::addCommand(const QString& name, const QString& text, const 
     return item;
 }
 
-QAction* MainWindow::addCommand(const Command& command) {
-    const auto handler = command.handler;
-    QAction* item = addCommand(QString::fromUtf16(command.name), QString::fromUtf16(command.text),
-                               command.keys, [this, handler] { (this->*handler)(); });
-    if (command.toolTip && *command.toolTip)
-        item->setToolTip(QString::fromUtf16(command.toolTip));
-    if (command.glyph && *command.glyph)
-        item->setIcon(glyph(QString::fromUtf16(command.glyph)));
-    if (command.buttonText)
-        item->setIconText(QString::fromUtf16(command.buttonText));
+QAction* MainWindow::addCommand(const CommandSpec& spec) {
+    const auto handler = spec.handler;
+    QAction* item = addCommand(QString::fromUtf16(spec.name), QString::fromUtf16(spec.text), spec.keys,
+                               [this, handler] { (this->*handler)(); });
+    if (spec.toolTip && *spec.toolTip)
+        item->setToolTip(QString::fromUtf16(spec.toolTip));
+    if (spec.glyph && *spec.glyph)
+        item->setIcon(glyph(QString::fromUtf16(spec.glyph)));
+    if (spec.buttonText)
+        item->setIconText(QString::fromUtf16(spec.buttonText));
+    return item;
+}
+
+QAction* MainWindow::command(Command which) const {
+    QAction* item = m_commands.at(size_t(which));
+    Q_ASSERT(item);
     return item;
 }
 
@@ -192,54 +200,95 @@ QAction* MainWindow::action(const QString& name) const {
 // named for what it does.
 void MainWindow::buildCommands() {
     using K = QKeySequence;
-    const Command commands[] = {
-        {u"D1", u"开始搜索(&S)", u"开始搜索", u"search", &MainWindow::search, {}, u"搜索(&S)"},
-        {u"stopAll", u"停止所有搜索", nullptr, u"stop", &MainWindow::stopAll, {}, u"停止(&T)"},
-        {u"goBack", u"向前", nullptr, u"back", &MainWindow::goBack, {K(Qt::ALT | Qt::Key_Left)}},
-        {u"goForward", u"向后", nullptr, u"forward", &MainWindow::goForward, {K(Qt::ALT | Qt::Key_Right)}},
-        {u"stopPage", u"停止", nullptr, u"stop", &MainWindow::stopPage, {K(Qt::Key_Escape)}},
-        {u"reloadPage", u"刷新", nullptr, u"refresh", &MainWindow::reloadPage, {K(Qt::Key_F5)}},
-        {u"S1", u"保存为(&S)", u"保存当前页", u"save", &MainWindow::savePage, {K(Qt::CTRL | Qt::Key_S)}},
-        {u"P1", u"打印(&P)", u"打印当前页", u"print", &MainWindow::printPage, {K(Qt::CTRL | Qt::Key_P)}},
-        {u"A3", u"保存所有(&A)", u"保存所有", u"saveall", &MainWindow::saveAllPages},
-        {u"R1", u"打印所有(&R)", nullptr, nullptr, &MainWindow::printAllPages},
-        {u"C1",
+    using C = Command;
+    const CommandSpec commands[] = {
+        {C::Search, u"D1", u"开始搜索(&S)", u"开始搜索", u"search", &MainWindow::search, {}, u"搜索(&S)"},
+        {C::StopAll, u"stopAll", u"停止所有搜索", nullptr, u"stop", &MainWindow::stopAll, {}, u"停止(&T)"},
+        {C::GoBack, u"goBack", u"向前", nullptr, u"back", &MainWindow::goBack, {K(Qt::ALT | Qt::Key_Left)}},
+        {C::GoForward,
+         u"goForward",
+         u"向后",
+         nullptr,
+         u"forward",
+         &MainWindow::goForward,
+         {K(Qt::ALT | Qt::Key_Right)}},
+        {C::StopPage, u"stopPage", u"停止", nullptr, u"stop", &MainWindow::stopPage, {K(Qt::Key_Escape)}},
+        {C::ReloadPage,
+         u"reloadPage",
+         u"刷新",
+         nullptr,
+         u"refresh",
+         &MainWindow::reloadPage,
+         {K(Qt::Key_F5)}},
+        {C::SavePage,
+         u"S1",
+         u"保存为(&S)",
+         u"保存当前页",
+         u"save",
+         &MainWindow::savePage,
+         {K(Qt::CTRL | Qt::Key_S)}},
+        {C::PrintPage,
+         u"P1",
+         u"打印(&P)",
+         u"打印当前页",
+         u"print",
+         &MainWindow::printPage,
+         {K(Qt::CTRL | Qt::Key_P)}},
+        {C::SaveAllPages, u"A3", u"保存所有(&A)", u"保存所有", u"saveall", &MainWindow::saveAllPages},
+        {C::PrintAllPages, u"R1", u"打印所有(&R)", nullptr, nullptr, &MainWindow::printAllPages},
+        {C::CloseCurrentPage,
+         u"C1",
          u"关闭(&C)",
          u"关闭正在浏览的当前页面",
          nullptr,
          &MainWindow::closeCurrentPage,
          {K(Qt::CTRL | Qt::Key_W)},
          u"关闭当前"},
-        {u"N6", u"关闭所有", u"关闭所有正在浏览的页面", nullptr, &MainWindow::closeAllPages, {}, u"关闭所有"},
-        {u"compareView",
+        {C::CloseAllPages,
+         u"N6",
+         u"关闭所有",
+         u"关闭所有正在浏览的页面",
+         nullptr,
+         &MainWindow::closeAllPages,
+         {},
+         u"关闭所有"},
+        {C::CompareView,
+         u"compareView",
          u"并排比较",
          nullptr,
          u"compare",
          &MainWindow::toggleCompareView,
          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}},
-        {u"openAddressInCurrentPage", u"当前页", u"把此地址在当前页面中打开", u"currentpage",
-         &MainWindow::openAddressInCurrentPage},
-        {u"openAddressInNewPage", u"新页", u"把此地址在新页面中打开", u"newpage",
+        {C::OpenAddressInCurrentPage, u"openAddressInCurrentPage", u"当前页", u"把此地址在当前页面中打开",
+         u"currentpage", &MainWindow::openAddressInCurrentPage},
+        {C::OpenAddressInNewPage, u"openAddressInNewPage", u"新页", u"把此地址在新页面中打开", u"newpage",
          &MainWindow::openAddressInNewPage},
-        {u"L1", u"写信给作者(&L)", u"写信给作者", u"mail", &MainWindow::writeToAuthor},
-        {u"M1", u"访问作者主页(&M)", u"访问作者主页", u"home", &MainWindow::visitHomePage},
-        {u"H1", u"帮助(&H)", u"帮助", u"help", &MainWindow::showHelp},
-        {u"E1", u"退出(&E)", nullptr, nullptr, &MainWindow::exitProgram},
-        {u"N1", u"Zentavo(&S)", nullptr, nullptr, &MainWindow::enterSearchMode},
-        {u"N3", u"Quelmar导航", nullptr, nullptr, &MainWindow::enterNavigatorMode},
-        {u"Q1", u"启动设置(&Q)", nullptr, nullptr, &MainWindow::showStartSettings},
-        {u"clearKeywordHistory", u"清除搜索历史", nullptr, nullptr, &MainWindow::clearKeywordHistory},
-        {u"privateBrowsing", u"无痕浏览", nullptr, nullptr, &MainWindow::switchPrivateBrowsing},
-        {u"clearBrowsingData", u"清除浏览数据…", nullptr, nullptr, &MainWindow::clearBrowsingData},
-        {u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
+        {C::WriteToAuthor, u"L1", u"写信给作者(&L)", u"写信给作者", u"mail", &MainWindow::writeToAuthor},
+        {C::VisitHomePage, u"M1", u"访问作者主页(&M)", u"访问作者主页", u"home", &MainWindow::visitHomePage},
+        {C::ShowHelp, u"H1", u"帮助(&H)", u"帮助", u"help", &MainWindow::showHelp},
+        {C::ExitProgram, u"E1", u"退出(&E)", nullptr, nullptr, &MainWindow::exitProgram},
+        {C::SearchMode, u"N1", u"Zentavo(&S)", nullptr, nullptr, &MainWindow::enterSearchMode},
+        {C::NavigatorMode, u"N3", u"Quelmar导航", nullptr, nullptr, &MainWindow::enterNavigatorMode},
+        {C::StartSettings, u"Q1", u"启动设置(&Q)", nullptr, nullptr, &MainWindow::showStartSettings},
+        {C::ClearKeywordHistory, u"clearKeywordHistory", u"清除搜索历史", nullptr, nullptr,
+         &MainWindow::clearKeywordHistory},
+        {C::PrivateBrowsing, u"privateBrowsing", u"无痕浏览", nullptr, nullptr,
+         &MainWindow::switchPrivateBrowsing},
+        {C::ClearBrowsingData, u"clearBrowsingData", u"清除浏览数据…", nullptr, nullptr,
+         &MainWindow::clearBrowsingData},
+        {C::ShowAbout, u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
+        {C::EngineSettings, u"EngineSettings", u"搜索引擎设置(&E)…", nullptr, nullptr,
+         &MainWindow::openEngineEditor},
     };
-    for (const Command& command : commands)
-        addCommand(command);
+    for (const CommandSpec& spec : commands)
+        m_commands.at(size_t(spec.id)) = addCommand(spec);
+    // Every command is in the table, once.
+    Q_ASSERT(std::all_of(m_commands.begin(), m_commands.end(), [](QAction* item) { return item; }));
     // Two independent check items: switching the mode sets one mark and clears the other.
-    for (const char16_t* name : {u"N1", u"N3"})
-        action(QString::fromUtf16(name))->setCheckable(true);
-    action(QStringLiteral("N1"))->setChecked(true);
-    action(QStringLiteral("privateBrowsing"))->setCheckable(true);
+    for (Command mode : {Command::SearchMode, Command::NavigatorMode})
+        command(mode)->setCheckable(true);
+    command(Command::SearchMode)->setChecked(true);
+    command(Command::PrivateBrowsing)->setCheckable(true);
     leaveEscapeToThePageUnlessItLoads();
 }
 
@@ -279,34 +328,34 @@ void MainWindow::buildPageCommandBar() {
     m_toolBar3->setObjectName(QStringLiteral("ToolBar3"));
     m_toolBar3->setMovable(false);
     m_toolBar3->setIconSize(QSize(16, 16));
-    const auto add = [this](const char16_t* button, const char16_t* command, bool iconOnly = true) {
-        return addButton(m_toolBar3, QString::fromUtf16(button), action(QString::fromUtf16(command)),
-                         iconOnly);
+    const auto add = [this](const char16_t* button, Command which, bool iconOnly = true) {
+        return addButton(m_toolBar3, QString::fromUtf16(button), command(which), iconOnly);
     };
-    add(u"SpeedButton5", u"D1");
+    add(u"SpeedButton5", Command::Search);
     m_toolBar3->addSeparator();
-    add(u"SpeedButton3", u"goBack");
-    add(u"SpeedButton4", u"goForward");
+    add(u"SpeedButton3", Command::GoBack);
+    add(u"SpeedButton4", Command::GoForward);
     m_toolBar3->addSeparator();
-    add(u"SpeedButton6", u"stopPage");
-    add(u"SpeedButton8", u"reloadPage");
+    add(u"SpeedButton6", Command::StopPage);
+    add(u"SpeedButton8", Command::ReloadPage);
     m_toolBar3->addSeparator();
-    add(u"SpeedButton7", u"S1");
-    add(u"SpeedButton9", u"P1");
-    add(u"SpeedButton10", u"A3");
+    add(u"SpeedButton7", Command::SavePage);
+    add(u"SpeedButton9", Command::PrintPage);
+    add(u"SpeedButton10", Command::SaveAllPages);
     m_toolBar3->addSeparator();
-    add(u"compareButton", u"compareView");
+    m_compareButton = add(u"compareButton", Command::CompareView);
     m_toolBar3->addSeparator();
-    add(u"SpeedButton11", u"L1");
-    add(u"SpeedButton13", u"M1");
-    add(u"SpeedButton12", u"H1");
+    add(u"SpeedButton11", Command::WriteToAuthor);
+    add(u"SpeedButton13", Command::VisitHomePage);
+    add(u"SpeedButton12", Command::ShowHelp);
     for (int i = 0; i < 7; ++i)
         m_toolBar3->addSeparator();
     const struct {
         const char16_t* button;
-        const char16_t* command;
+        Command command;
         int width;
-    } closeButtons[] = {{u"SpeedButton17", u"N6", 82}, {u"SpeedButton16", u"C1", 92}};
+    } closeButtons[] = {{u"SpeedButton17", Command::CloseAllPages, 82},
+                        {u"SpeedButton16", Command::CloseCurrentPage, 92}};
     for (const auto& b : closeButtons) {
         QToolButton* button = add(b.button, b.command, false);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -345,14 +394,14 @@ void MainWindow::buildAddressBar() {
     m_addressField->setFixedWidth(326);
     m_addressField->setFont(songFont(15));
     m_toolBar4->addWidget(m_addressField);
-    connect(m_addressField, &QLineEdit::returnPressed, action(QStringLiteral("openAddressInNewPage")),
+    connect(m_addressField, &QLineEdit::returnPressed, command(Command::OpenAddressInNewPage),
             &QAction::trigger);
     m_toolBar4->addSeparator();
-    QToolButton* current = addButton(m_toolBar4, QStringLiteral("SpeedButton14"),
-                                     action(QStringLiteral("openAddressInCurrentPage")));
+    QToolButton* current =
+        addButton(m_toolBar4, QStringLiteral("SpeedButton14"), command(Command::OpenAddressInCurrentPage));
     m_toolBar4->addSeparator();
-    QToolButton* fresh = addButton(m_toolBar4, QStringLiteral("SpeedButton15"),
-                                   action(QStringLiteral("openAddressInNewPage")));
+    QToolButton* fresh =
+        addButton(m_toolBar4, QStringLiteral("SpeedButton15"), command(Command::OpenAddressInNewPage));
     for (QToolButton* button : {current, fresh}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
@@ -374,12 +423,11 @@ void MainWindow::buildKeywordBar() {
     m_keywordField->setFixedWidth(292);
     m_keywordField->setFont(songFont(15));
     m_toolBar1->addWidget(m_keywordField);
-    connect(m_keywordField, &QLineEdit::returnPressed, action(QStringLiteral("D1")), &QAction::trigger);
+    connect(m_keywordField, &QLineEdit::returnPressed, command(Command::Search), &QAction::trigger);
     m_toolBar1->addSeparator();
-    QToolButton* search = addButton(m_toolBar1, QStringLiteral("SpeedButton1"), action(QStringLiteral("D1")));
+    QToolButton* search = addButton(m_toolBar1, QStringLiteral("SpeedButton1"), command(Command::Search));
     m_toolBar1->addSeparator();
-    QToolButton* stop =
-        addButton(m_toolBar1, QStringLiteral("SpeedButton2"), action(QStringLiteral("stopAll")));
+    QToolButton* stop = addButton(m_toolBar1, QStringLiteral("SpeedButton2"), command(Command::StopAll));
     for (QToolButton* button : {search, stop}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
@@ -411,8 +459,8 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
 
     auto* popup = new QMenu(m_pageTabs);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    popup->addAction(action(QStringLiteral("C1")));
-    popup->addAction(action(QStringLiteral("N6")));
+    popup->addAction(command(Command::CloseCurrentPage));
+    popup->addAction(command(Command::CloseAllPages));
     m_pageTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageTabs->tabBar(), &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->popup(m_pageTabs->tabBar()->mapToGlobal(at)); });
@@ -423,35 +471,38 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
 }
 
 void MainWindow::buildMenus() {
-    const auto add = [this](QMenu* menu, std::initializer_list<const char16_t*> names) {
-        for (const char16_t* name : names)
-            if (name)
-                menu->addAction(action(QString::fromUtf16(name)));
+    using C = Command;
+    constexpr auto Separator = std::nullopt;
+    const auto add = [this](QMenu* menu, std::initializer_list<std::optional<Command>> items) {
+        for (const std::optional<Command>& item : items)
+            if (item)
+                menu->addAction(command(*item));
             else
                 menu->addSeparator();
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("F1"));
-    add(file, {u"P1", u"R1", nullptr, u"S1", u"A3", nullptr, u"E1"});
+    add(file,
+        {C::PrintPage, C::PrintAllPages, Separator, C::SavePage, C::SaveAllPages, Separator, C::ExitProgram});
 
     // The page commands that have a key of their own join the search here, with the browser keys.
     m_pageMenu = menuBar()->addMenu(QStringLiteral("处理(&D)"));
     m_pageMenu->setObjectName(QStringLiteral("Process"));
-    add(m_pageMenu, {u"D1", nullptr, u"goBack", u"goForward", u"stopPage", u"reloadPage", nullptr, u"C1",
-                     nullptr, u"compareView"});
+    add(m_pageMenu, {C::Search, Separator, C::GoBack, C::GoForward, C::StopPage, C::ReloadPage, Separator,
+                     C::CloseCurrentPage, Separator, C::CompareView});
 
     QMenu* mode = menuBar()->addMenu(QStringLiteral("状态(&Z)"));
     mode->setObjectName(QStringLiteral("Z1"));
-    add(mode, {u"N1", u"N3"});
+    add(mode, {C::SearchMode, C::NavigatorMode});
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("N7"));
-    add(settings,
-        {u"Q1", nullptr, u"privateBrowsing", u"clearBrowsingData", u"clearKeywordHistory", nullptr});
+    add(settings, {C::StartSettings, Separator, C::PrivateBrowsing, C::ClearBrowsingData,
+                   C::ClearKeywordHistory, Separator, C::EngineSettings});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
     help->setObjectName(QStringLiteral("A1"));
-    add(help, {u"A2", u"L1", u"M1", nullptr, u"H1"});
+    add(help, {C::ShowAbout, C::WriteToAuthor, C::VisitHomePage, Separator, C::ShowHelp});
 }
 
 void MainWindow::mirrorPages() {
@@ -611,8 +662,8 @@ void MainWindow::openLinkInNewPage(int requestingPage, const QString& address) {
 void MainWindow::switchMode(WorkingMode mode) {
     m_mode = mode;
     const bool navigator = mode == WorkingMode::Navigator;
-    QAction* searchCheck = action(QStringLiteral("N1"));
-    QAction* navigatorCheck = action(QStringLiteral("N3"));
+    QAction* searchCheck = command(Command::SearchMode);
+    QAction* navigatorCheck = command(Command::NavigatorMode);
     (navigator ? searchCheck : navigatorCheck)->setChecked(false);
     m_toolBar2->setVisible(!navigator);
     if (navigator) {
@@ -645,7 +696,7 @@ void MainWindow::showStartSettings() {
 // check mark as they were. While private browsing is on, searches add nothing to the keyword history.
 void MainWindow::switchPrivateBrowsing() {
     const bool on = !m_profiles.isPrivate();
-    QAction* item = action(QStringLiteral("privateBrowsing"));
+    QAction* item = command(Command::PrivateBrowsing);
     item->setChecked(!on);
     closeAllPages();
     m_profiles.setPrivate(m_pages, on);
@@ -653,6 +704,10 @@ void MainWindow::switchPrivateBrowsing() {
     m_privateMark->setVisible(on);
     m_keywordHistory.setPaused(on);
     m_pages.browser(PageSet::HomePage)->navigate(StartPageAddress);
+}
+
+void MainWindow::openEngineEditor() {
+    m_engineEditing->openEditor();
 }
 
 void MainWindow::clearBrowsingData() {

@@ -13,10 +13,12 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 
 class BrowserControl;
 class CategoryTabs;
+class EngineEditing;
 class Dialogs;
 class PageSlotTable;
 class PageTabs;
@@ -50,6 +52,38 @@ struct SecondaryWindows {
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
+    // The commands of the table in buildCommands, which the window and its parts hold them by.
+    enum class Command {
+        Search,
+        StopAll,
+        GoBack,
+        GoForward,
+        StopPage,
+        ReloadPage,
+        SavePage,
+        PrintPage,
+        SaveAllPages,
+        PrintAllPages,
+        CloseCurrentPage,
+        CloseAllPages,
+        CompareView,
+        OpenAddressInCurrentPage,
+        OpenAddressInNewPage,
+        WriteToAuthor,
+        VisitHomePage,
+        ShowHelp,
+        ExitProgram,
+        SearchMode,
+        NavigatorMode,
+        StartSettings,
+        ClearKeywordHistory,
+        PrivateBrowsing,
+        ClearBrowsingData,
+        ShowAbout,
+        EngineSettings,
+        Count
+    };
+
     // The page slot table and the profiles are the program's, shared with the navigator and the browsers.
     MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, PageSlotTable& pageSlots,
                const BrowserFactory& browsers, QWidget* parent = nullptr);
@@ -67,6 +101,8 @@ public:
     QLineEdit* keywordField() const { return m_keywordField; }
     QLineEdit* addressField() const { return m_addressField; }
     QToolBar* toolBar(int number) const; // ToolBar1..ToolBar4
+    QAction* command(Command which) const;
+    // The action of that layout name, for tests and tools; the program holds its commands by command().
     QAction* action(const QString& name) const;
     // A command of the window: an action whose keys work wherever the focus is in the window, running inside
     // the command guard.
@@ -74,6 +110,8 @@ public:
                         std::function<void()> run);
     // The menu of page commands (处理), where the browser keys add their items.
     QMenu* pageMenu() const { return m_pageMenu; }
+    // The compare command's tool button, which opens the pane count choice from its arrow.
+    QToolButton* compareButton() const { return m_compareButton; }
     // The numbered pages in use, which the navigator shares.
     PageSlotTable& pageSlots() { return m_pageSlots; }
     WorkingMode workingMode() const { return m_mode; }
@@ -117,6 +155,7 @@ public:
     void showStartSettings();
     void switchPrivateBrowsing();
     void clearBrowsingData();
+    void openEngineEditor();
     void showAbout();
     void writeToAuthor();
     void visitHomePage();
@@ -127,7 +166,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Command {
+    struct CommandSpec {
+        Command id;
         const char16_t* name; // objectName: the layout's menu item, else the command
         const char16_t* text;
         const char16_t* toolTip; // empty: the text
@@ -136,7 +176,7 @@ private:
         QList<QKeySequence> keys = {};
         const char16_t* buttonText = nullptr; // the caption of a tool button that shows one
     };
-    QAction* addCommand(const Command& command);
+    QAction* addCommand(const CommandSpec& spec);
     QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false);
     void buildCommands();
     void buildPageCommandBar();
@@ -174,6 +214,9 @@ private:
     QLineEdit* m_keywordField = nullptr;
     QLineEdit* m_addressField = nullptr;
     QMenu* m_pageMenu = nullptr;
+    QToolButton* m_compareButton = nullptr;
+    std::array<QAction*, size_t(Command::Count)> m_commands{};
+    EngineEditing* m_engineEditing = nullptr;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_privateMark = nullptr; // 无痕, at the status line's right end while private browsing is on
 };

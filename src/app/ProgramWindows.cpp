@@ -5,6 +5,7 @@
 #include "navigator/NavigatorWindow.h"
 #include "pages/browser/WebEngineBrowser.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
 
@@ -34,7 +35,10 @@ ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, 
 
     SecondaryWindows windows;
     windows.navigator = m_navigatorWindow.get();
-    windows.openAllSites = [this] { m_navigatorWindow->openAllSites(); };
+    // Run as its button runs it, so a failure shows in the navigator's own box.
+    windows.openAllSites = [this] {
+        m_navigatorWindow->command(NavigatorWindow::Command::OpenAll)->trigger();
+    };
     windows.showAbout = [this] { m_aboutBox->exec(); };
     windows.showStartSettings = [this] { m_settingsDialog->execute(); };
     m_mainWindow->attachWindows(windows);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -157,13 +158,13 @@ QFrame* NavigatorWindow::createStrip() {
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     bevel->setMaximumHeight(StripHeight);
-    m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82, m_openAll);
-    m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110, m_openOne);
+    m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82, command(Command::OpenAll));
+    m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110, command(Command::OpenOne));
     stripLabel(bevel, QStringLiteral("名称:"), 144);
     m_edit1 = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
     stripLabel(bevel, QStringLiteral("地址:"), 248);
     m_edit2 = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
-    m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394, m_addSite);
+    m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394, command(Command::AddSite));
     return bevel;
 }
 
@@ -209,49 +210,64 @@ QSplitter* NavigatorWindow::createBody() {
     m_listView1->header()->setStretchLastSection(true);
     m_listView1->header()->setMinimumSectionSize(0);
     m_listView1->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
-    connect(m_listView1, &QTreeView::doubleClicked, m_openOne, &QAction::trigger);
+    connect(m_listView1, &QTreeView::doubleClicked, command(Command::OpenOne), &QAction::trigger);
 
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TabsWidth, DesignWidth - TabsWidth - splitter->handleWidth()});
     return splitter;
 }
 
-// One action per command, shared by the strip's buttons and the context menus. An action that stands for a
-// menu item carries the item's layout name (Q1, N1, N3..N7); the buttons keep theirs (SpeedButton1..3).
-QAction* NavigatorWindow::addCommand(const QString& name, const QString& text, const QString& toolTip,
-                                     const QString& glyph, void (NavigatorWindow::*handler)()) {
-    auto* command = new QAction(text, this);
-    command->setObjectName(name);
-    if (!toolTip.isEmpty())
-        command->setToolTip(toolTip);
-    if (!glyph.isEmpty())
-        command->setIcon(QIcon(glyph));
-    connect(command, &QAction::triggered, this, handler);
-    return command;
+// One action per command, shared by the strip's buttons and the context menus; it runs its handler inside the
+// command guard. An action that stands for a menu item carries the item's layout name (Q1, N1, N3..N7); the
+// buttons keep theirs (SpeedButton1..3).
+void NavigatorWindow::createCommands() {
+    using C = Command;
+    const CommandSpec commands[] = {
+        {C::OpenAll, u"Q1", u"群开(&A)", u"群开", u"openall", &NavigatorWindow::openAllSites},
+        {C::OpenOne, u"N1", u"单个打开(&D)", u"单个打开", u"openone", &NavigatorWindow::openSelectedSite},
+        {C::AddSite, u"addSite", u"增加此网站", nullptr, u"addsite", &NavigatorWindow::addSite},
+        {C::AddToCommonDefault, u"N4", u"添加到常用缺省", nullptr, nullptr,
+         &NavigatorWindow::addSiteToCommonDefault},
+        {C::AddToMatchingCommon, u"N5", u"添加到常用相应", nullptr, nullptr,
+         &NavigatorWindow::addSiteToMatchingCommonCategory},
+        {C::DeleteSite, u"N3", u"删除", nullptr, nullptr, &NavigatorWindow::deleteSite},
+        {C::AddCategory, u"N6", u"增加分类", nullptr, nullptr, &NavigatorWindow::addCategory},
+        {C::DeleteCategory, u"N7", u"删除分类", nullptr, nullptr, &NavigatorWindow::deleteCategory},
+        {C::ImportBookmarks, u"importBookmarks", u"导入书签…", nullptr, nullptr,
+         &NavigatorWindow::importBookmarks},
+        {C::ExportBookmarks, u"exportBookmarks", u"导出书签…", nullptr, nullptr,
+         &NavigatorWindow::exportBookmarks},
+    };
+    for (const CommandSpec& spec : commands) {
+        auto* item = new QAction(QString::fromUtf16(spec.text), this);
+        item->setObjectName(QString::fromUtf16(spec.name));
+        if (spec.toolTip)
+            item->setToolTip(QString::fromUtf16(spec.toolTip));
+        if (spec.glyph)
+            item->setIcon(QIcon(QStringLiteral(":/icons/glyphs/%1.png").arg(QString::fromUtf16(spec.glyph))));
+        const auto handler = spec.handler;
+        connect(item, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        m_commands.at(size_t(spec.id)) = item;
+    }
+    // Every command is in the table, once.
+    Q_ASSERT(std::all_of(m_commands.begin(), m_commands.end(), [](QAction* item) { return item; }));
 }
 
-void NavigatorWindow::createCommands() {
-    m_openAll = addCommand(QStringLiteral("Q1"), QStringLiteral("群开(&A)"), QStringLiteral("群开"),
-                           QStringLiteral(":/icons/glyphs/openall.png"), &NavigatorWindow::openAllSites);
-    m_openOne = addCommand(QStringLiteral("N1"), QStringLiteral("单个打开(&D)"), QStringLiteral("单个打开"),
-                           QStringLiteral(":/icons/glyphs/openone.png"), &NavigatorWindow::openSelectedSite);
-    m_addSite = addCommand(QStringLiteral("addSite"), QStringLiteral("增加此网站"), QString(),
-                           QStringLiteral(":/icons/glyphs/addsite.png"), &NavigatorWindow::addSite);
+QAction* NavigatorWindow::command(Command which) const {
+    QAction* item = m_commands.at(size_t(which));
+    Q_ASSERT(item);
+    return item;
 }
 
 void NavigatorWindow::createMenus() {
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addAction(m_openAll);
-    m_popupMenu1->addAction(m_openOne);
-    m_popupMenu1->addAction(addCommand(QStringLiteral("N4"), QStringLiteral("添加到常用缺省"), QString(),
-                                       QString(), &NavigatorWindow::addSiteToCommonDefault));
-    m_n5 = addCommand(QStringLiteral("N5"), QStringLiteral("添加到常用相应"), QString(), QString(),
-                      &NavigatorWindow::addSiteToMatchingCommonCategory);
-    m_popupMenu1->addAction(m_n5);
+    for (Command item :
+         {Command::OpenAll, Command::OpenOne, Command::AddToCommonDefault, Command::AddToMatchingCommon})
+        m_popupMenu1->addAction(command(item));
     m_popupMenu1->addSeparator();
-    m_popupMenu1->addAction(addCommand(QStringLiteral("N3"), QStringLiteral("删除"), QString(), QString(),
-                                       &NavigatorWindow::deleteSite));
+    m_popupMenu1->addAction(command(Command::DeleteSite));
     connect(m_popupMenu1, &QMenu::aboutToShow, this, &NavigatorWindow::prepareSiteMenu);
     m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_listView1, &QWidget::customContextMenuRequested, this,
@@ -259,15 +275,11 @@ void NavigatorWindow::createMenus() {
 
     m_popupMenu2 = new QMenu(this);
     m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addAction(addCommand(QStringLiteral("N6"), QStringLiteral("增加分类"), QString(), QString(),
-                                       &NavigatorWindow::addCategory));
-    m_popupMenu2->addAction(addCommand(QStringLiteral("N7"), QStringLiteral("删除分类"), QString(), QString(),
-                                       &NavigatorWindow::deleteCategory));
+    m_popupMenu2->addAction(command(Command::AddCategory));
+    m_popupMenu2->addAction(command(Command::DeleteCategory));
     m_popupMenu2->addSeparator();
-    m_popupMenu2->addAction(addCommand(QStringLiteral("importBookmarks"), QStringLiteral("导入书签…"),
-                                       QString(), QString(), &NavigatorWindow::importBookmarks));
-    m_popupMenu2->addAction(addCommand(QStringLiteral("exportBookmarks"), QStringLiteral("导出书签…"),
-                                       QString(), QString(), &NavigatorWindow::exportBookmarks));
+    m_popupMenu2->addAction(command(Command::ImportBookmarks));
+    m_popupMenu2->addAction(command(Command::ExportBookmarks));
     m_treeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenu2->popup(m_treeView1->viewport()->mapToGlobal(at)); });
@@ -450,65 +462,62 @@ void NavigatorWindow::showSelectedAllCategory() {
 }
 
 void NavigatorWindow::prepareSiteMenu() {
-    guarded([this] { m_n5->setEnabled(m_pageControl1->currentIndex() != CommonTab); });
+    guarded([this] {
+        command(Command::AddToMatchingCommon)->setEnabled(m_pageControl1->currentIndex() != CommonTab);
+    });
 }
 
 void NavigatorWindow::openAllSites() {
-    guarded([this] { m_navigator.openAll(selectedRow()); });
+    m_navigator.openAll(selectedRow());
 }
 
 void NavigatorWindow::openSelectedSite() {
-    guarded([this] { m_navigator.openOne(selectedRow()); });
+    m_navigator.openOne(selectedRow());
 }
 
 void NavigatorWindow::addSite() {
-    guarded([this] {
-        if (!m_navigator.addSite(m_edit1->text(), m_edit2->text(), m_pageControl1->currentIndex() == AllTab))
-            m_edit1->setFocus();
-    });
+    if (!m_navigator.addSite(m_edit1->text(), m_edit2->text(), m_pageControl1->currentIndex() == AllTab))
+        m_edit1->setFocus();
 }
 
 void NavigatorWindow::deleteSite() {
-    guarded([this] { m_navigator.deleteSite(selectedRow()); });
     // The view would select the row that moved up into the deleted one's place; the user did not choose it.
-    m_listView1->selectionModel()->clear();
+    const auto clearSelection = qScopeGuard([this] { m_listView1->selectionModel()->clear(); });
+    m_navigator.deleteSite(selectedRow());
 }
 
 void NavigatorWindow::addSiteToCommonDefault() {
-    guarded([this] { m_navigator.addToCommonDefault(selectedRow()); });
+    m_navigator.addToCommonDefault(selectedRow());
 }
 
 void NavigatorWindow::addSiteToMatchingCommonCategory() {
-    guarded([this] { m_navigator.addToCounterpart(selectedRow()); });
+    m_navigator.addToCounterpart(selectedRow());
 }
 
+// The tree shows what the command left, whether or not it ended in a failure.
 void NavigatorWindow::addCategory() {
-    const std::optional<NodePath> selection = selectedCommonNode();
-    guarded([this] { m_navigator.addCategory(); });
     // The new node goes last, so the selected one keeps its place.
-    mirrorCommonTree(selection);
+    const auto mirror =
+        qScopeGuard([this, selection = selectedCommonNode()] { mirrorCommonTree(selection); });
+    m_navigator.addCategory();
 }
 
 void NavigatorWindow::deleteCategory() {
-    guarded([this] { m_navigator.deleteCategory(selectedCommonNode()); });
-    mirrorCommonTree(std::nullopt);
+    const auto mirror = qScopeGuard([this] { mirrorCommonTree(std::nullopt); });
+    m_navigator.deleteCategory(selectedCommonNode());
 }
 
 void NavigatorWindow::importBookmarks() {
-    const std::optional<NodePath> selection = selectedCommonNode();
-    guarded([this] {
-        const QString path = m_bookmarkFiles->fileToImport();
-        if (!path.isEmpty())
-            m_navigator.importBookmarks(path);
-    });
     // New categories go last among their siblings, so the selected one keeps its place.
-    mirrorCommonTree(selection);
+    const auto mirror =
+        qScopeGuard([this, selection = selectedCommonNode()] { mirrorCommonTree(selection); });
+    const QString path = m_bookmarkFiles->fileToImport();
+    if (!path.isEmpty())
+        m_navigator.importBookmarks(path);
 }
 
 void NavigatorWindow::exportBookmarks() {
-    guarded([this] {
-        const QString path = m_bookmarkFiles->fileToExport(suggestedBookmarkExportPath());
-        if (!path.isEmpty())
-            m_navigator.exportBookmarks(path);
-    });
+    const QString path = m_bookmarkFiles->fileToExport(suggestedBookmarkExportPath());
+    if (!path.isEmpty())
+        m_navigator.exportBookmarks(path);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -33,9 +34,25 @@ class NavigatorWindow final : public QWidget {
     Q_OBJECT
 
 public:
+    // The commands, which the window holds them by.
+    enum class Command {
+        OpenAll,
+        OpenOne,
+        AddSite,
+        AddToCommonDefault,
+        AddToMatchingCommon,
+        DeleteSite,
+        AddCategory,
+        DeleteCategory,
+        ImportBookmarks,
+        ExportBookmarks,
+        Count
+    };
+
     NavigatorWindow(PageSet& pages, PageSlotTable& pageSlots, Dialogs& dialogs, QWidget* parent = nullptr);
 
     const Navigator& navigator() const { return m_navigator; }
+    QAction* command(Command which) const;
 
     // Loads the default list and the common tree; run once, as the window is created.
     void loadDirectory();
@@ -47,6 +64,8 @@ public:
     // The list's context menu is about to open.
     void prepareSiteMenu();
 
+    // The commands' handlers; a failure ends them with an exception, which the command's guard shows in the
+    // standard error box.
     void openAllSites();
     void openSelectedSite();
 
@@ -72,8 +91,14 @@ private:
     QTreeWidget* createTree(const QString& name);
     void createCommands();
     void createMenus();
-    QAction* addCommand(const QString& name, const QString& text, const QString& toolTip,
-                        const QString& glyph, void (NavigatorWindow::*handler)());
+    struct CommandSpec {
+        Command id;
+        const char16_t* name; // objectName: the layout's menu item, else the command
+        const char16_t* text;
+        const char16_t* toolTip; // none: the text
+        const char16_t* glyph;   // none: no icon
+        void (NavigatorWindow::*handler)();
+    };
 
     void guarded(const std::function<void()>& command);
     std::optional<int> selectedRow() const;
@@ -100,10 +125,7 @@ private:
     QTreeView* m_listView1 = nullptr;
     QMenu* m_popupMenu1 = nullptr;
     QMenu* m_popupMenu2 = nullptr;
-    QAction* m_openAll = nullptr;
-    QAction* m_openOne = nullptr;
-    QAction* m_addSite = nullptr;
-    QAction* m_n5 = nullptr;
+    std::array<QAction*, size_t(Command::Count)> m_commands{};
     std::optional<quint64> m_mirroredRevision;
     // Whether the window stays rolled down for a box of its own, and that box.
     enum class BoxHold { None, BoxUp, BoxClosed, AskedAgain };

@@ -540,7 +540,8 @@ TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
     TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://b.example/?q=\r\n");
     const QMap<QString, QByteArray> before = filesNow();
     dialogs.inputAnswers = {GetParam().category};
-    form().addCategory();
+    // As the menu runs it: the refusal ends in the command guard's box.
+    form().command(::NavigatorWindow::Command::AddCategory)->trigger();
     const QString path = QStringLiteral("dh/za/") + GetParam().category + QStringLiteral(".txt");
     EXPECT_EQ(dialogs.shown.last(), QStringLiteral("error Cannot create file ") + path);
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),
