@@ -13,7 +13,7 @@
 #include "search/EngineEditorDialog.h"
 #include "search/OpenSearchDescription.h"
 #include "search/PageSearchEngine.h"
-#include "search/SearchAddress.h"
+#include "search/SearchAddressText.h"
 
 #include <QAction>
 #include <QComboBox>

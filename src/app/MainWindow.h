@@ -93,7 +93,6 @@ public:
 
     PageSet& pages() { return m_pages; }
     EngineCatalogue& catalogue() { return m_catalogue; }
-    SearchDispatch& dispatch() { return m_dispatch; }
     // The keywords searched for, which the keyword field completes from.
     KeywordHistory& keywordHistory() { return m_keywordHistory; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }

@@ -23,9 +23,7 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     MainWindow& mainWindow() const { return *m_mainWindow; }
-    AboutBox& aboutBox() const { return *m_aboutBox; }
     NavigatorWindow& navigatorWindow() const { return *m_navigatorWindow; }
-    StartSettingsDialog& settingsDialog() const { return *m_settingsDialog; }
     PageSlotTable& pageSlots() { return m_pageSlots; }
     WebProfiles& profiles() { return m_profiles; }
 

@@ -158,13 +158,13 @@ QFrame* NavigatorWindow::createStrip() {
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     bevel->setMaximumHeight(StripHeight);
-    m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82, command(Command::OpenAll));
-    m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110, command(Command::OpenOne));
+    speedButton(bevel, QStringLiteral("SpeedButton1"), 82, command(Command::OpenAll));
+    speedButton(bevel, QStringLiteral("SpeedButton2"), 110, command(Command::OpenOne));
     stripLabel(bevel, QStringLiteral("名称:"), 144);
     m_edit1 = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
     stripLabel(bevel, QStringLiteral("地址:"), 248);
     m_edit2 = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
-    m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394, command(Command::AddSite));
+    speedButton(bevel, QStringLiteral("SpeedButton3"), 394, command(Command::AddSite));
     return bevel;
 }
 

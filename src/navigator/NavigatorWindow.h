@@ -113,9 +113,6 @@ private:
 
     Dialogs& m_dialogs;
     Navigator m_navigator;
-    QToolButton* m_speedButton1 = nullptr;
-    QToolButton* m_speedButton2 = nullptr;
-    QToolButton* m_speedButton3 = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QLineEdit* m_edit2 = nullptr;
     QWidget* m_body = nullptr;

@@ -335,7 +335,9 @@ const HostileFile hostileFiles[] = {
          EXPECT_EQ(catalogue.urlHead(0), raw("http://\xff\x80/\0?q="));
          // Invalid bytes show as replacement characters; the keyword goes in encoded between head and tail.
          const QString url =
-             buildSearchUrl(catalogue.urlHead(0), QStringLiteral("C++"), catalogue.urlTail(0), true);
+             buildSearchRequest({catalogue.urlHead(0), catalogue.urlTail(0), KeywordEncoding::Utf8, true},
+                                QStringLiteral("C++"))
+                 .url;
          EXPECT_EQ(url,
                    fromGb(catalogue.urlHead(0)) + QStringLiteral("C%2B%2B") + fromGb(catalogue.urlTail(0)));
          EXPECT_TRUE(url.startsWith(QStringLiteral("http://\uFFFD\uFFFD/")));
