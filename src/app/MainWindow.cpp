@@ -176,19 +176,14 @@ QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* 
     return button;
 }
 
-QToolBar* MainWindow::toolBar(int number) const {
-    switch (number) {
-    case 1:
-        return m_toolBar1;
-    case 2:
-        return m_toolBar2;
-    case 3:
-        return m_toolBar3;
-    case 4:
-        return m_toolBar4;
-    default:
-        return nullptr;
-    }
+// A bar of the top area that stays where it is. It keeps its layout name as objectName(); screen readers and
+// its title name it for what it holds.
+QToolBar* MainWindow::addFixedBar(const QString& name, const QString& readName) {
+    QToolBar* bar = addToolBar(readName);
+    bar->setObjectName(name);
+    bar->setAccessibleName(readName);
+    bar->setMovable(false);
+    return bar;
 }
 
 QAction* MainWindow::action(const QString& name) const {
@@ -324,32 +319,30 @@ void MainWindow::leaveEscapeToThePageUnlessItLoads() {
 }
 
 void MainWindow::buildPageCommandBar() {
-    m_toolBar3 = addToolBar(QStringLiteral("ToolBar3"));
-    m_toolBar3->setObjectName(QStringLiteral("ToolBar3"));
-    m_toolBar3->setMovable(false);
-    m_toolBar3->setIconSize(QSize(16, 16));
+    m_pageCommandBar = addFixedBar(QStringLiteral("ToolBar3"), QStringLiteral("页面工具栏"));
+    m_pageCommandBar->setIconSize(QSize(16, 16));
     const auto add = [this](const char16_t* button, Command which, bool iconOnly = true) {
-        return addButton(m_toolBar3, QString::fromUtf16(button), command(which), iconOnly);
+        return addButton(m_pageCommandBar, QString::fromUtf16(button), command(which), iconOnly);
     };
     add(u"SpeedButton5", Command::Search);
-    m_toolBar3->addSeparator();
+    m_pageCommandBar->addSeparator();
     add(u"SpeedButton3", Command::GoBack);
     add(u"SpeedButton4", Command::GoForward);
-    m_toolBar3->addSeparator();
+    m_pageCommandBar->addSeparator();
     add(u"SpeedButton6", Command::StopPage);
     add(u"SpeedButton8", Command::ReloadPage);
-    m_toolBar3->addSeparator();
+    m_pageCommandBar->addSeparator();
     add(u"SpeedButton7", Command::SavePage);
     add(u"SpeedButton9", Command::PrintPage);
     add(u"SpeedButton10", Command::SaveAllPages);
-    m_toolBar3->addSeparator();
+    m_pageCommandBar->addSeparator();
     m_compareButton = add(u"compareButton", Command::CompareView);
-    m_toolBar3->addSeparator();
+    m_pageCommandBar->addSeparator();
     add(u"SpeedButton11", Command::WriteToAuthor);
     add(u"SpeedButton13", Command::VisitHomePage);
     add(u"SpeedButton12", Command::ShowHelp);
     for (int i = 0; i < 7; ++i)
-        m_toolBar3->addSeparator();
+        m_pageCommandBar->addSeparator();
     const struct {
         const char16_t* button;
         Command command;
@@ -365,69 +358,63 @@ void MainWindow::buildPageCommandBar() {
 }
 
 void MainWindow::buildCategoryBar() {
-    m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
-    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_toolBar2->setMovable(false);
+    m_categoryBar = addFixedBar(QStringLiteral("ToolBar2"), QStringLiteral("搜索分类栏"));
     m_categoryTabs = new CategoryTabs(m_catalogue);
     m_categoryTabs->setObjectName(QStringLiteral("PageControl1"));
     m_categoryTabs->setMinimumHeight(86);
     m_categoryTabs->setMaximumHeight(110);
     useBlueSongFont(m_categoryTabs);
-    m_toolBar2->addWidget(m_categoryTabs);
+    m_categoryBar->addWidget(m_categoryTabs);
     connect(m_categoryTabs, &CategoryTabs::categorySelectedByUser, this,
             [this] { guarded([this] { categoryChanged(); }); });
 }
 
 void MainWindow::buildAddressBar() {
-    m_toolBar4 = addToolBar(QStringLiteral("ToolBar4"));
-    m_toolBar4->setObjectName(QStringLiteral("ToolBar4"));
-    m_toolBar4->setMovable(false);
-    m_toolBar4->setIconSize(QSize(16, 16));
-    m_toolBar4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_addressBar = addFixedBar(QStringLiteral("ToolBar4"), QStringLiteral("地址栏"));
+    m_addressBar->setIconSize(QSize(16, 16));
+    m_addressBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* label = new QLabel(QStringLiteral("地址:"));
     label->setObjectName(QStringLiteral("Label1"));
     useBlueSongFont(label);
-    m_toolBar4->addWidget(label);
-    m_toolBar4->addSeparator();
+    m_addressBar->addWidget(label);
+    m_addressBar->addSeparator();
     m_addressField = new QLineEdit;
     m_addressField->setObjectName(QStringLiteral("Edit2"));
     m_addressField->setFixedWidth(326);
     m_addressField->setFont(songFont(15));
-    m_toolBar4->addWidget(m_addressField);
+    m_addressBar->addWidget(m_addressField);
     connect(m_addressField, &QLineEdit::returnPressed, command(Command::OpenAddressInNewPage),
             &QAction::trigger);
-    m_toolBar4->addSeparator();
+    m_addressBar->addSeparator();
     QToolButton* current =
-        addButton(m_toolBar4, QStringLiteral("SpeedButton14"), command(Command::OpenAddressInCurrentPage));
-    m_toolBar4->addSeparator();
+        addButton(m_addressBar, QStringLiteral("SpeedButton14"), command(Command::OpenAddressInCurrentPage));
+    m_addressBar->addSeparator();
     QToolButton* fresh =
-        addButton(m_toolBar4, QStringLiteral("SpeedButton15"), command(Command::OpenAddressInNewPage));
+        addButton(m_addressBar, QStringLiteral("SpeedButton15"), command(Command::OpenAddressInNewPage));
     for (QToolButton* button : {current, fresh}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
         useBlueSongFont(button, 13, true);
     }
-    m_toolBar4->hide();
+    m_addressBar->hide();
 }
 
 void MainWindow::buildKeywordBar() {
-    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setIconSize(QSize(16, 16));
+    m_keywordBar = addFixedBar(QStringLiteral("ToolBar1"), QStringLiteral("搜索栏"));
+    m_keywordBar->setIconSize(QSize(16, 16));
     auto* label = new QLabel(QStringLiteral("查询关键词:"));
     useBlueSongFont(label, 14);
-    m_toolBar1->addWidget(label);
+    m_keywordBar->addWidget(label);
     m_keywordField = new QLineEdit;
     m_keywordField->setObjectName(QStringLiteral("Edit1"));
     m_keywordField->setFixedWidth(292);
     m_keywordField->setFont(songFont(15));
-    m_toolBar1->addWidget(m_keywordField);
+    m_keywordBar->addWidget(m_keywordField);
     connect(m_keywordField, &QLineEdit::returnPressed, command(Command::Search), &QAction::trigger);
-    m_toolBar1->addSeparator();
-    QToolButton* search = addButton(m_toolBar1, QStringLiteral("SpeedButton1"), command(Command::Search));
-    m_toolBar1->addSeparator();
-    QToolButton* stop = addButton(m_toolBar1, QStringLiteral("SpeedButton2"), command(Command::StopAll));
+    m_keywordBar->addSeparator();
+    QToolButton* search = addButton(m_keywordBar, QStringLiteral("SpeedButton1"), command(Command::Search));
+    m_keywordBar->addSeparator();
+    QToolButton* stop = addButton(m_keywordBar, QStringLiteral("SpeedButton2"), command(Command::StopAll));
     for (QToolButton* button : {search, stop}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
@@ -665,13 +652,13 @@ void MainWindow::switchMode(WorkingMode mode) {
     QAction* searchCheck = command(Command::SearchMode);
     QAction* navigatorCheck = command(Command::NavigatorMode);
     (navigator ? searchCheck : navigatorCheck)->setChecked(false);
-    m_toolBar2->setVisible(!navigator);
+    m_categoryBar->setVisible(!navigator);
     if (navigator) {
-        m_toolBar1->hide();
-        m_toolBar4->show();
+        m_keywordBar->hide();
+        m_addressBar->show();
     } else {
-        m_toolBar4->hide();
-        m_toolBar1->show();
+        m_addressBar->hide();
+        m_keywordBar->show();
     }
     if (QWidget* window = m_windows.navigator) {
         window->setVisible(navigator);

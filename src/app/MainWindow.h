@@ -99,7 +99,12 @@ public:
     PageTabs* pageTabs() const { return m_pageTabs; }
     QLineEdit* keywordField() const { return m_keywordField; }
     QLineEdit* addressField() const { return m_addressField; }
-    QToolBar* toolBar(int number) const; // ToolBar1..ToolBar4
+    // The bars of the top area, by their layout names: ToolBar1, the keyword field with search and stop;
+    // ToolBar2, the category tabs; ToolBar3, the page commands; ToolBar4, the address field.
+    QToolBar* keywordBar() const { return m_keywordBar; }
+    QToolBar* categoryBar() const { return m_categoryBar; }
+    QToolBar* pageCommandBar() const { return m_pageCommandBar; }
+    QToolBar* addressBar() const { return m_addressBar; }
     QAction* command(Command which) const;
     // The action of that layout name, for tests and tools; the program holds its commands by command().
     QAction* action(const QString& name) const;
@@ -176,6 +181,7 @@ private:
         const char16_t* buttonText = nullptr; // the caption of a tool button that shows one
     };
     QAction* addCommand(const CommandSpec& spec);
+    QToolBar* addFixedBar(const QString& name, const QString& readName);
     QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false);
     void buildCommands();
     void buildPageCommandBar();
@@ -204,10 +210,10 @@ private:
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;
 
-    QToolBar* m_toolBar1 = nullptr;
-    QToolBar* m_toolBar2 = nullptr;
-    QToolBar* m_toolBar3 = nullptr;
-    QToolBar* m_toolBar4 = nullptr;
+    QToolBar* m_keywordBar = nullptr;
+    QToolBar* m_categoryBar = nullptr;
+    QToolBar* m_pageCommandBar = nullptr;
+    QToolBar* m_addressBar = nullptr;
     CategoryTabs* m_categoryTabs = nullptr;
     PageTabs* m_pageTabs = nullptr;
     QLineEdit* m_keywordField = nullptr;

@@ -65,7 +65,7 @@ protected:
     }
 };
 
-QToolButton* speedButton(QWidget* strip, const QString& name, int x, QAction* command) {
+QToolButton* stripButton(QWidget* strip, const QString& name, int x, QAction* command) {
     auto* button = new QToolButton(strip);
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -93,7 +93,7 @@ QLineEdit* stripEdit(QWidget* strip, const QString& name, int x, int width) {
     return edit;
 }
 
-QWidget* tabSheet(const QString& name, QWidget* content) {
+QWidget* tabPage(const QString& name, QWidget* content) {
     auto* sheet = new QWidget;
     sheet->setObjectName(name);
     auto* layout = new QVBoxLayout(sheet);
@@ -158,13 +158,13 @@ QFrame* NavigatorWindow::createStrip() {
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     bevel->setMaximumHeight(StripHeight);
-    speedButton(bevel, QStringLiteral("SpeedButton1"), 82, command(Command::OpenAll));
-    speedButton(bevel, QStringLiteral("SpeedButton2"), 110, command(Command::OpenOne));
+    stripButton(bevel, QStringLiteral("SpeedButton1"), 82, command(Command::OpenAll));
+    stripButton(bevel, QStringLiteral("SpeedButton2"), 110, command(Command::OpenOne));
     stripLabel(bevel, QStringLiteral("名称:"), 144);
-    m_edit1 = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
+    m_siteNameField = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
     stripLabel(bevel, QStringLiteral("地址:"), 248);
-    m_edit2 = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
-    speedButton(bevel, QStringLiteral("SpeedButton3"), 394, command(Command::AddSite));
+    m_siteAddressField = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
+    stripButton(bevel, QStringLiteral("SpeedButton3"), 394, command(Command::AddSite));
     return bevel;
 }
 
@@ -183,34 +183,34 @@ QSplitter* NavigatorWindow::createBody() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setHandleWidth(3);
 
-    m_pageControl1 = new QTabWidget(splitter);
-    m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_treeView1 = createTree(QStringLiteral("TreeView1"));
-    m_treeView2 = createTree(QStringLiteral("TreeView2"));
+    m_categoryTabs = new QTabWidget(splitter);
+    m_categoryTabs->setObjectName(QStringLiteral("PageControl1"));
+    m_commonTree = createTree(QStringLiteral("TreeView1"));
+    m_allTree = createTree(QStringLiteral("TreeView2"));
     for (const QByteArray& name : builtInAllCategories())
-        m_treeView2->addTopLevelItem(treeItem(name));
-    m_pageControl1->addTab(tabSheet(QStringLiteral("TabSheet1"), m_treeView1), QStringLiteral("常用"));
-    m_pageControl1->addTab(tabSheet(QStringLiteral("TabSheet2"), m_treeView2), QStringLiteral("所有"));
+        m_allTree->addTopLevelItem(treeItem(name));
+    m_categoryTabs->addTab(tabPage(QStringLiteral("TabSheet1"), m_commonTree), QStringLiteral("常用"));
+    m_categoryTabs->addTab(tabPage(QStringLiteral("TabSheet2"), m_allTree), QStringLiteral("所有"));
 
-    m_listView1 = new QTreeView(splitter);
-    m_listView1->setObjectName(QStringLiteral("ListView1"));
-    m_listView1->setFont(songFont());
-    m_listView1->setRootIsDecorated(false);
+    m_siteListView = new QTreeView(splitter);
+    m_siteListView->setObjectName(QStringLiteral("ListView1"));
+    m_siteListView->setFont(songFont());
+    m_siteListView->setRootIsDecorated(false);
     // One row height for all rows keeps a list of any length as quick to show as a short one.
-    m_listView1->setUniformRowHeights(true);
-    m_listView1->setAllColumnsShowFocus(true);
-    m_listView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    m_listView1->setModel(&m_navigator.siteList());
+    m_siteListView->setUniformRowHeights(true);
+    m_siteListView->setAllColumnsShowFocus(true);
+    m_siteListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_siteListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_siteListView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_siteListView->setModel(&m_navigator.siteList());
     // The names keep their column; the addresses take the rest and elide, so the list never scrolls
     // sideways and a click on an address cannot push the names out of sight.
-    m_listView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listView1->setTextElideMode(Qt::ElideRight);
-    m_listView1->header()->setStretchLastSection(true);
-    m_listView1->header()->setMinimumSectionSize(0);
-    m_listView1->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
-    connect(m_listView1, &QTreeView::doubleClicked, command(Command::OpenOne), &QAction::trigger);
+    m_siteListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_siteListView->setTextElideMode(Qt::ElideRight);
+    m_siteListView->header()->setStretchLastSection(true);
+    m_siteListView->header()->setMinimumSectionSize(0);
+    m_siteListView->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
+    connect(m_siteListView, &QTreeView::doubleClicked, command(Command::OpenOne), &QAction::trigger);
 
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TabsWidth, DesignWidth - TabsWidth - splitter->handleWidth()});
@@ -261,28 +261,28 @@ QAction* NavigatorWindow::command(Command which) const {
 }
 
 void NavigatorWindow::createMenus() {
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_siteMenu = new QMenu(this);
+    m_siteMenu->setObjectName(QStringLiteral("PopupMenu1"));
     for (Command item :
          {Command::OpenAll, Command::OpenOne, Command::AddToCommonDefault, Command::AddToMatchingCommon})
-        m_popupMenu1->addAction(command(item));
-    m_popupMenu1->addSeparator();
-    m_popupMenu1->addAction(command(Command::DeleteSite));
-    connect(m_popupMenu1, &QMenu::aboutToShow, this, &NavigatorWindow::prepareSiteMenu);
-    m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_listView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popupMenu1->popup(m_listView1->viewport()->mapToGlobal(at)); });
+        m_siteMenu->addAction(command(item));
+    m_siteMenu->addSeparator();
+    m_siteMenu->addAction(command(Command::DeleteSite));
+    connect(m_siteMenu, &QMenu::aboutToShow, this, &NavigatorWindow::prepareSiteMenu);
+    m_siteListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_siteListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_siteMenu->popup(m_siteListView->viewport()->mapToGlobal(at)); });
 
-    m_popupMenu2 = new QMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addAction(command(Command::AddCategory));
-    m_popupMenu2->addAction(command(Command::DeleteCategory));
-    m_popupMenu2->addSeparator();
-    m_popupMenu2->addAction(command(Command::ImportBookmarks));
-    m_popupMenu2->addAction(command(Command::ExportBookmarks));
-    m_treeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_treeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popupMenu2->popup(m_treeView1->viewport()->mapToGlobal(at)); });
+    m_categoryMenu = new QMenu(this);
+    m_categoryMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_categoryMenu->addAction(command(Command::AddCategory));
+    m_categoryMenu->addAction(command(Command::DeleteCategory));
+    m_categoryMenu->addSeparator();
+    m_categoryMenu->addAction(command(Command::ImportBookmarks));
+    m_categoryMenu->addAction(command(Command::ExportBookmarks));
+    m_commonTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_commonTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_categoryMenu->popup(m_commonTree->viewport()->mapToGlobal(at)); });
 }
 
 void NavigatorWindow::guarded(const std::function<void()>& command) {
@@ -290,14 +290,14 @@ void NavigatorWindow::guarded(const std::function<void()>& command) {
 }
 
 std::optional<int> NavigatorWindow::selectedRow() const {
-    const QModelIndexList rows = m_listView1->selectionModel()->selectedRows();
+    const QModelIndexList rows = m_siteListView->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first().row();
 }
 
 std::optional<NodePath> NavigatorWindow::selectedCommonNode() const {
-    const QList<QTreeWidgetItem*> selected = m_treeView1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_commonTree->selectedItems();
     if (selected.isEmpty())
         return std::nullopt;
     return pathOf(selected.first());
@@ -309,14 +309,14 @@ void NavigatorWindow::mirrorCommonTree(const std::optional<NodePath>& selection)
     if (tree.revision() == m_mirroredRevision)
         return;
     m_mirroredRevision = tree.revision();
-    m_treeView1->clear();
+    m_commonTree->clear();
     for (const CategoryNode& node : tree.topLevel()) {
         QTreeWidgetItem* item = treeItem(node.text);
-        m_treeView1->addTopLevelItem(item);
+        m_commonTree->addTopLevelItem(item);
         addChildren(item, node.children);
     }
-    if (QTreeWidgetItem* item = selection ? itemAt(m_treeView1, *selection) : nullptr)
-        m_treeView1->setCurrentItem(item);
+    if (QTreeWidgetItem* item = selection ? itemAt(m_commonTree, *selection) : nullptr)
+        m_commonTree->setCurrentItem(item);
 }
 
 void NavigatorWindow::rollThrough(const QList<int>& heights) {
@@ -406,8 +406,8 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
         ownBoxClosed();
         return false;
     }
-    const bool common = watched == m_treeView1->viewport();
-    if (!common && watched != m_treeView2->viewport())
+    const bool common = watched == m_commonTree->viewport();
+    if (!common && watched != m_allTree->viewport())
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
@@ -419,7 +419,7 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
     // node selected before. A press beside the nodes keeps the selected node as well, as its list stays
     // shown.
     if (type != QEvent::MouseButtonRelease) {
-        const QTreeWidget* tree = common ? m_treeView1 : m_treeView2;
+        const QTreeWidget* tree = common ? m_commonTree : m_allTree;
         return button == Qt::RightButton || !tree->indexAt(mouse->position().toPoint()).isValid();
     }
     // Any click in a tree, on a node or beside it, shows the selected node's list.
@@ -455,7 +455,7 @@ void NavigatorWindow::showSelectedCommonCategory() {
 
 void NavigatorWindow::showSelectedAllCategory() {
     guarded([this] {
-        const QList<QTreeWidgetItem*> selected = m_treeView2->selectedItems();
+        const QList<QTreeWidgetItem*> selected = m_allTree->selectedItems();
         if (!selected.isEmpty())
             m_navigator.showAllCategory(selected.first()->data(0, CategoryTextRole).toByteArray());
     });
@@ -463,7 +463,7 @@ void NavigatorWindow::showSelectedAllCategory() {
 
 void NavigatorWindow::prepareSiteMenu() {
     guarded([this] {
-        command(Command::AddToMatchingCommon)->setEnabled(m_pageControl1->currentIndex() != CommonTab);
+        command(Command::AddToMatchingCommon)->setEnabled(m_categoryTabs->currentIndex() != CommonTab);
     });
 }
 
@@ -476,13 +476,14 @@ void NavigatorWindow::openSelectedSite() {
 }
 
 void NavigatorWindow::addSite() {
-    if (!m_navigator.addSite(m_edit1->text(), m_edit2->text(), m_pageControl1->currentIndex() == AllTab))
-        m_edit1->setFocus();
+    if (!m_navigator.addSite(m_siteNameField->text(), m_siteAddressField->text(),
+                             m_categoryTabs->currentIndex() == AllTab))
+        m_siteNameField->setFocus();
 }
 
 void NavigatorWindow::deleteSite() {
     // The view would select the row that moved up into the deleted one's place; the user did not choose it.
-    const auto clearSelection = qScopeGuard([this] { m_listView1->selectionModel()->clear(); });
+    const auto clearSelection = qScopeGuard([this] { m_siteListView->selectionModel()->clear(); });
     m_navigator.deleteSite(selectedRow());
 }
 

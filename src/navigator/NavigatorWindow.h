@@ -113,15 +113,16 @@ private:
 
     Dialogs& m_dialogs;
     Navigator m_navigator;
-    QLineEdit* m_edit1 = nullptr;
-    QLineEdit* m_edit2 = nullptr;
-    QWidget* m_body = nullptr;
-    QTabWidget* m_pageControl1 = nullptr;
-    QTreeWidget* m_treeView1 = nullptr;
-    QTreeWidget* m_treeView2 = nullptr;
-    QTreeView* m_listView1 = nullptr;
-    QMenu* m_popupMenu1 = nullptr;
-    QMenu* m_popupMenu2 = nullptr;
+    // Their layout names, which they keep as objectName(), follow each.
+    QLineEdit* m_siteNameField = nullptr;    // Edit1, 名称
+    QLineEdit* m_siteAddressField = nullptr; // Edit2, 地址
+    QWidget* m_body = nullptr;               // all below the strip
+    QTabWidget* m_categoryTabs = nullptr;    // PageControl1: 常用 and 所有
+    QTreeWidget* m_commonTree = nullptr;     // TreeView1
+    QTreeWidget* m_allTree = nullptr;        // TreeView2
+    QTreeView* m_siteListView = nullptr;     // ListView1
+    QMenu* m_siteMenu = nullptr;             // PopupMenu1, over the list
+    QMenu* m_categoryMenu = nullptr;         // PopupMenu2, over the common tree
     std::array<QAction*, size_t(Command::Count)> m_commands{};
     std::optional<quint64> m_mirroredRevision;
     // Whether the window stays rolled down for a box of its own, and that box.

@@ -31,8 +31,9 @@ public:
     void goBack() override;
     void goForward() override;
     void refresh() override;
-    // Throws Failure when the page never held a document.
-    void execWB(BrowserCommand command) override;
+    // Both throw Failure when the page never held a document.
+    void saveAs() override;
+    void print() override;
     void findText(const QString& text, bool backward, FindResultHandler done) override;
     double zoomFactor() const override { return m_zoom; }
     // Between 0.25 and 5; kept for this page across its loads, whatever the engine keeps per site.
@@ -58,8 +59,7 @@ public:
 private:
     QWebEngineView* ensureView();
     void startPendingLoad();
-    void saveAs();
-    void print();
+    void requireDocument() const;
     // target: the PDF file or the printer.
     void reportPrinted(const QString& target, bool ok);
     void keepZoom();
