@@ -12,6 +12,7 @@
 #include "navigator/BookmarkImport.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -148,10 +149,11 @@ int main(int argc, char** argv) {
     }
 
     PageSet pages;
+    PageSlotTable slots;
     ScriptedDialogs dialogs;
     QElapsedTimer timer;
     timer.start();
-    auto form = std::make_unique<NavigatorWindow>(pages, dialogs);
+    auto form = std::make_unique<NavigatorWindow>(pages, slots, dialogs);
     form->show();
     auto* list = form->findChild<QTreeView*>(QStringLiteral("ListView1"));
     auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));

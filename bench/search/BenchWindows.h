@@ -40,7 +40,7 @@ struct BenchWindows {
     PrintingDialogs dialogs;
     PrintingDialogs navigatorDialogs;
     QtShell shell;
-    ProgramWindows windows{dialogs, navigatorDialogs, shell, webEngineBrowsers()};
+    ProgramWindows windows{dialogs, navigatorDialogs, shell};
     MainWindow* form1 = &windows.mainWindow();
 
     QWebEngineView* view(int page) const {

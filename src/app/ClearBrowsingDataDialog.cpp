@@ -84,28 +84,28 @@ void ClearBrowsingDataDialog::showNote() {
     m_note->setVisible(!note.isEmpty());
 }
 
-void clearBrowsingData(const BrowsingDataClearing& clearing, KeywordHistory& history) {
+void clearBrowsingData(const BrowsingDataClearing& clearing, WebProfiles& profiles, KeywordHistory& history) {
     if (clearing.httpCache || clearing.cookies || clearing.visitedLinks) {
         // A run whose start-up ended early has not made the profile yet; its data are on disk all the same.
-        tobrinWebProfile();
-        clearWebProfiles({clearing.httpCache, clearing.cookies, clearing.visitedLinks});
+        profiles.persistent();
+        profiles.clear({clearing.httpCache, clearing.cookies, clearing.visitedLinks});
     }
-    if (clearing.siteDataAtNextStart && !markSiteDataForRemoval(tobrinProfileFolder()))
+    if (clearing.siteDataAtNextStart && !markSiteDataForRemoval(WebProfiles::persistentFolder()))
         throw Failure::cannotCreate(
-            QDir::toNativeSeparators(QDir(tobrinProfileFolder()).filePath(SiteDataMarkName)));
+            QDir::toNativeSeparators(QDir(WebProfiles::persistentFolder()).filePath(SiteDataMarkName)));
     if (clearing.keywordHistory && !history.clear())
         throw Failure::cannotCreate(history.path());
 }
 
-ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs,
+ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs, WebProfiles& profiles,
                                                      KeywordHistory& history) {
     auto* dialog = new ClearBrowsingDataDialog(history.isEmpty(), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> owner(&window);
-    QObject::connect(dialog, &QDialog::accepted, &window, [dialog, owner, &dialogs, &history] {
+    QObject::connect(dialog, &QDialog::accepted, &window, [dialog, owner, &dialogs, &profiles, &history] {
         runGuarded(dialogs, [&] {
             const BrowsingDataClearing clearing = dialog->clearing();
-            clearBrowsingData(clearing, history);
+            clearBrowsingData(clearing, profiles, history);
             if (auto* main = qobject_cast<QMainWindow*>(owner.data()))
                 main->statusBar()->showMessage(
                     clearing.siteDataAtNextStart ? QStringLiteral("浏览数据已清除，网站数据在下次启动时清除")

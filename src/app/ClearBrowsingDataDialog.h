@@ -10,6 +10,7 @@ class KeywordHistory;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class WebProfiles;
 
 // 清除浏览数据: a check box per item that can be cleared, a note on what waits for the next start, OK and
 // Cancel. It only asks; clearBrowsingData does the clearing.
@@ -39,8 +40,8 @@ private:
 // Clears what `clearing` names: the profiles' cache, cookies and visited links at once, the keyword
 // history, and marks the site data for the next start. Throws Failure when the history or the mark cannot
 // be written; what went before stays cleared.
-void clearBrowsingData(const BrowsingDataClearing& clearing, KeywordHistory& history);
+void clearBrowsingData(const BrowsingDataClearing& clearing, WebProfiles& profiles, KeywordHistory& history);
 
 // Opens the dialog over the window; its OK clears, inside the command guard.
-ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs,
+ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs, WebProfiles& profiles,
                                                      KeywordHistory& history);

@@ -15,7 +15,7 @@
 #include "search/EngineEditorDialog.h"
 #include "search/OpenSearchDescription.h"
 #include "search/PageSearchEngine.h"
-#include "search/SearchAddress.h"
+#include "search/SearchAddressText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -154,12 +154,6 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
 
 EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs) {
     auto* editing = new EngineEditing(window, dialogs);
-    if (auto* settings = window.menuBar()->findChild<QMenu*>(QStringLiteral("N7"))) {
-        QAction* item = settings->addAction(QStringLiteral("搜索引擎设置(&E)…"));
-        item->setObjectName(QStringLiteral("EngineSettings"));
-        QObject::connect(item, &QAction::triggered, editing,
-                         [editing, &dialogs] { runGuarded(dialogs, [editing] { editing->openEditor(); }); });
-    }
     for (int page = 0; page < PageSet::PageCount; ++page) {
         auto* browser = dynamic_cast<WebEngineBrowser*>(window.pages().browser(page));
         if (!browser)

@@ -42,6 +42,6 @@ private:
     QPointer<EngineEditorDialog> m_editor;
 };
 
-// Adds the engine commands to the window: the settings menu item and the pages' context menus, which also
-// offer to search the selected text.
+// Gives the pages' context menus their engine and selection items (添加为搜索引擎…, and the search of the
+// selected text); the window's 搜索引擎设置… command opens the editor through openEditor().
 EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs);

@@ -35,7 +35,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -46,8 +48,9 @@ QIcon glyph(const QString& name) {
 
 } // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_shell(shell), m_ownSlots(std::make_unique<PageSlotTable>()) {
+MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, PageSlotTable& pageSlots,
+                       const BrowserFactory& browsers, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_shell(shell), m_profiles(profiles), m_pageSlots(pageSlots) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(m_pages.windowCaption());
     setWindowIcon(tobrinIcon());
@@ -80,10 +83,11 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& bro
 
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
-    installBrowserExtras(m_pages, m_dialogs, *this, [this](const QString& text) { showStatusText(text); });
+    installBrowserExtras(m_pages, m_profiles, m_dialogs, *this,
+                         [this](const QString& text) { showStatusText(text); });
     installBrowserCommands(*this);
-    installEngineEditing(*this, m_dialogs);
-    installCompareCommands(*this, m_dialogs);
+    m_engineEditing = installEngineEditing(*this, m_dialogs);
+    installCompareCommands(*this);
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
@@ -109,10 +113,6 @@ void MainWindow::guarded(const std::function<void()>& command) {
     runGuarded(m_dialogs, command);
 }
 
-PageSlotTable& MainWindow::pageSlots() {
-    return m_windows.pageSlots ? *m_windows.pageSlots : *m_ownSlots;
-}
-
 QAction* MainWindow::addCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
                                 std::function<void()> run) {
     auto* item = new QAction(text, this);
@@ -124,16 +124,22 @@ QAction* MainWindow::addCommand(const QString& name, const QString& text, const 
     return item;
 }
 
-QAction* MainWindow::addCommand(const Command& command) {
-    const auto handler = command.handler;
-    QAction* item = addCommand(QString::fromUtf16(command.name), QString::fromUtf16(command.text),
-                               command.keys, [this, handler] { (this->*handler)(); });
-    if (command.toolTip && *command.toolTip)
-        item->setToolTip(QString::fromUtf16(command.toolTip));
-    if (command.glyph && *command.glyph)
-        item->setIcon(glyph(QString::fromUtf16(command.glyph)));
-    if (command.buttonText)
-        item->setIconText(QString::fromUtf16(command.buttonText));
+QAction* MainWindow::addCommand(const CommandSpec& spec) {
+    const auto handler = spec.handler;
+    QAction* item = addCommand(QString::fromUtf16(spec.name), QString::fromUtf16(spec.text), spec.keys,
+                               [this, handler] { (this->*handler)(); });
+    if (spec.toolTip && *spec.toolTip)
+        item->setToolTip(QString::fromUtf16(spec.toolTip));
+    if (spec.glyph && *spec.glyph)
+        item->setIcon(glyph(QString::fromUtf16(spec.glyph)));
+    if (spec.buttonText)
+        item->setIconText(QString::fromUtf16(spec.buttonText));
+    return item;
+}
+
+QAction* MainWindow::command(Command which) const {
+    QAction* item = m_commands.at(size_t(which));
+    Q_ASSERT(item);
     return item;
 }
 
@@ -170,19 +176,14 @@ QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* 
     return button;
 }
 
-QToolBar* MainWindow::toolBar(int number) const {
-    switch (number) {
-    case 1:
-        return m_toolBar1;
-    case 2:
-        return m_toolBar2;
-    case 3:
-        return m_toolBar3;
-    case 4:
-        return m_toolBar4;
-    default:
-        return nullptr;
-    }
+// A bar of the top area that stays where it is. It keeps its layout name as objectName(); screen readers and
+// its title name it for what it holds.
+QToolBar* MainWindow::addFixedBar(const QString& name, const QString& readName) {
+    QToolBar* bar = addToolBar(readName);
+    bar->setObjectName(name);
+    bar->setAccessibleName(readName);
+    bar->setMovable(false);
+    return bar;
 }
 
 QAction* MainWindow::action(const QString& name) const {
@@ -194,54 +195,95 @@ QAction* MainWindow::action(const QString& name) const {
 // named for what it does.
 void MainWindow::buildCommands() {
     using K = QKeySequence;
-    const Command commands[] = {
-        {u"D1", u"开始搜索(&S)", u"开始搜索", u"search", &MainWindow::search, {}, u"搜索(&S)"},
-        {u"stopAll", u"停止所有搜索", nullptr, u"stop", &MainWindow::stopAll, {}, u"停止(&T)"},
-        {u"goBack", u"向前", nullptr, u"back", &MainWindow::goBack, {K(Qt::ALT | Qt::Key_Left)}},
-        {u"goForward", u"向后", nullptr, u"forward", &MainWindow::goForward, {K(Qt::ALT | Qt::Key_Right)}},
-        {u"stopPage", u"停止", nullptr, u"stop", &MainWindow::stopPage, {K(Qt::Key_Escape)}},
-        {u"reloadPage", u"刷新", nullptr, u"refresh", &MainWindow::reloadPage, {K(Qt::Key_F5)}},
-        {u"S1", u"保存为(&S)", u"保存当前页", u"save", &MainWindow::savePage, {K(Qt::CTRL | Qt::Key_S)}},
-        {u"P1", u"打印(&P)", u"打印当前页", u"print", &MainWindow::printPage, {K(Qt::CTRL | Qt::Key_P)}},
-        {u"A3", u"保存所有(&A)", u"保存所有", u"saveall", &MainWindow::saveAllPages},
-        {u"R1", u"打印所有(&R)", nullptr, nullptr, &MainWindow::printAllPages},
-        {u"C1",
+    using C = Command;
+    const CommandSpec commands[] = {
+        {C::Search, u"D1", u"开始搜索(&S)", u"开始搜索", u"search", &MainWindow::search, {}, u"搜索(&S)"},
+        {C::StopAll, u"stopAll", u"停止所有搜索", nullptr, u"stop", &MainWindow::stopAll, {}, u"停止(&T)"},
+        {C::GoBack, u"goBack", u"向前", nullptr, u"back", &MainWindow::goBack, {K(Qt::ALT | Qt::Key_Left)}},
+        {C::GoForward,
+         u"goForward",
+         u"向后",
+         nullptr,
+         u"forward",
+         &MainWindow::goForward,
+         {K(Qt::ALT | Qt::Key_Right)}},
+        {C::StopPage, u"stopPage", u"停止", nullptr, u"stop", &MainWindow::stopPage, {K(Qt::Key_Escape)}},
+        {C::ReloadPage,
+         u"reloadPage",
+         u"刷新",
+         nullptr,
+         u"refresh",
+         &MainWindow::reloadPage,
+         {K(Qt::Key_F5)}},
+        {C::SavePage,
+         u"S1",
+         u"保存为(&S)",
+         u"保存当前页",
+         u"save",
+         &MainWindow::savePage,
+         {K(Qt::CTRL | Qt::Key_S)}},
+        {C::PrintPage,
+         u"P1",
+         u"打印(&P)",
+         u"打印当前页",
+         u"print",
+         &MainWindow::printPage,
+         {K(Qt::CTRL | Qt::Key_P)}},
+        {C::SaveAllPages, u"A3", u"保存所有(&A)", u"保存所有", u"saveall", &MainWindow::saveAllPages},
+        {C::PrintAllPages, u"R1", u"打印所有(&R)", nullptr, nullptr, &MainWindow::printAllPages},
+        {C::CloseCurrentPage,
+         u"C1",
          u"关闭(&C)",
          u"关闭正在浏览的当前页面",
          nullptr,
          &MainWindow::closeCurrentPage,
          {K(Qt::CTRL | Qt::Key_W)},
          u"关闭当前"},
-        {u"N6", u"关闭所有", u"关闭所有正在浏览的页面", nullptr, &MainWindow::closeAllPages, {}, u"关闭所有"},
-        {u"compareView",
+        {C::CloseAllPages,
+         u"N6",
+         u"关闭所有",
+         u"关闭所有正在浏览的页面",
+         nullptr,
+         &MainWindow::closeAllPages,
+         {},
+         u"关闭所有"},
+        {C::CompareView,
+         u"compareView",
          u"并排比较",
          nullptr,
          u"compare",
          &MainWindow::toggleCompareView,
          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}},
-        {u"openAddressInCurrentPage", u"当前页", u"把此地址在当前页面中打开", u"currentpage",
-         &MainWindow::openAddressInCurrentPage},
-        {u"openAddressInNewPage", u"新页", u"把此地址在新页面中打开", u"newpage",
+        {C::OpenAddressInCurrentPage, u"openAddressInCurrentPage", u"当前页", u"把此地址在当前页面中打开",
+         u"currentpage", &MainWindow::openAddressInCurrentPage},
+        {C::OpenAddressInNewPage, u"openAddressInNewPage", u"新页", u"把此地址在新页面中打开", u"newpage",
          &MainWindow::openAddressInNewPage},
-        {u"L1", u"写信给作者(&L)", u"写信给作者", u"mail", &MainWindow::writeToAuthor},
-        {u"M1", u"访问作者主页(&M)", u"访问作者主页", u"home", &MainWindow::visitHomePage},
-        {u"H1", u"帮助(&H)", u"帮助", u"help", &MainWindow::showHelp},
-        {u"E1", u"退出(&E)", nullptr, nullptr, &MainWindow::exitProgram},
-        {u"N1", u"Zentavo(&S)", nullptr, nullptr, &MainWindow::enterSearchMode},
-        {u"N3", u"Quelmar导航", nullptr, nullptr, &MainWindow::enterNavigatorMode},
-        {u"Q1", u"启动设置(&Q)", nullptr, nullptr, &MainWindow::showStartSettings},
-        {u"clearKeywordHistory", u"清除搜索历史", nullptr, nullptr, &MainWindow::clearKeywordHistory},
-        {u"privateBrowsing", u"无痕浏览", nullptr, nullptr, &MainWindow::switchPrivateBrowsing},
-        {u"clearBrowsingData", u"清除浏览数据…", nullptr, nullptr, &MainWindow::clearBrowsingData},
-        {u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
+        {C::WriteToAuthor, u"L1", u"写信给作者(&L)", u"写信给作者", u"mail", &MainWindow::writeToAuthor},
+        {C::VisitHomePage, u"M1", u"访问作者主页(&M)", u"访问作者主页", u"home", &MainWindow::visitHomePage},
+        {C::ShowHelp, u"H1", u"帮助(&H)", u"帮助", u"help", &MainWindow::showHelp},
+        {C::ExitProgram, u"E1", u"退出(&E)", nullptr, nullptr, &MainWindow::exitProgram},
+        {C::SearchMode, u"N1", u"Zentavo(&S)", nullptr, nullptr, &MainWindow::enterSearchMode},
+        {C::NavigatorMode, u"N3", u"Quelmar导航", nullptr, nullptr, &MainWindow::enterNavigatorMode},
+        {C::StartSettings, u"Q1", u"启动设置(&Q)", nullptr, nullptr, &MainWindow::showStartSettings},
+        {C::ClearKeywordHistory, u"clearKeywordHistory", u"清除搜索历史", nullptr, nullptr,
+         &MainWindow::clearKeywordHistory},
+        {C::PrivateBrowsing, u"privateBrowsing", u"无痕浏览", nullptr, nullptr,
+         &MainWindow::switchPrivateBrowsing},
+        {C::ClearBrowsingData, u"clearBrowsingData", u"清除浏览数据…", nullptr, nullptr,
+         &MainWindow::clearBrowsingData},
+        {C::ShowAbout, u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
+        {C::EngineSettings, u"EngineSettings", u"搜索引擎设置(&E)…", nullptr, nullptr,
+         &MainWindow::openEngineEditor},
     };
-    for (const Command& command : commands)
-        addCommand(command);
+    for (const CommandSpec& spec : commands)
+        m_commands.at(size_t(spec.id)) = addCommand(spec);
+    // Every command is in the table, once.
+    Q_ASSERT(std::all_of(m_commands.begin(), m_commands.end(), [](QAction* item) { return item; }));
     // Two independent check items: switching the mode sets one mark and clears the other.
-    for (const char16_t* name : {u"N1", u"N3"})
-        action(QString::fromUtf16(name))->setCheckable(true);
-    action(QStringLiteral("N1"))->setChecked(true);
-    action(QStringLiteral("privateBrowsing"))->setCheckable(true);
+    for (Command mode : {Command::SearchMode, Command::NavigatorMode})
+        command(mode)->setCheckable(true);
+    command(Command::SearchMode)->setChecked(true);
+    command(Command::PrivateBrowsing)->setCheckable(true);
     leaveEscapeToThePageUnlessItLoads();
 }
 
@@ -277,38 +319,36 @@ void MainWindow::leaveEscapeToThePageUnlessItLoads() {
 }
 
 void MainWindow::buildPageCommandBar() {
-    m_toolBar3 = addToolBar(QStringLiteral("ToolBar3"));
-    m_toolBar3->setObjectName(QStringLiteral("ToolBar3"));
-    m_toolBar3->setMovable(false);
-    m_toolBar3->setIconSize(QSize(16, 16));
-    const auto add = [this](const char16_t* button, const char16_t* command, bool iconOnly = true) {
-        return addButton(m_toolBar3, QString::fromUtf16(button), action(QString::fromUtf16(command)),
-                         iconOnly);
+    m_pageCommandBar = addFixedBar(QStringLiteral("ToolBar3"), QStringLiteral("页面工具栏"));
+    m_pageCommandBar->setIconSize(QSize(16, 16));
+    const auto add = [this](const char16_t* button, Command which, bool iconOnly = true) {
+        return addButton(m_pageCommandBar, QString::fromUtf16(button), command(which), iconOnly);
     };
-    add(u"SpeedButton5", u"D1");
-    m_toolBar3->addSeparator();
-    add(u"SpeedButton3", u"goBack");
-    add(u"SpeedButton4", u"goForward");
-    m_toolBar3->addSeparator();
-    add(u"SpeedButton6", u"stopPage");
-    add(u"SpeedButton8", u"reloadPage");
-    m_toolBar3->addSeparator();
-    add(u"SpeedButton7", u"S1");
-    add(u"SpeedButton9", u"P1");
-    add(u"SpeedButton10", u"A3");
-    m_toolBar3->addSeparator();
-    add(u"compareButton", u"compareView");
-    m_toolBar3->addSeparator();
-    add(u"SpeedButton11", u"L1");
-    add(u"SpeedButton13", u"M1");
-    add(u"SpeedButton12", u"H1");
+    add(u"SpeedButton5", Command::Search);
+    m_pageCommandBar->addSeparator();
+    add(u"SpeedButton3", Command::GoBack);
+    add(u"SpeedButton4", Command::GoForward);
+    m_pageCommandBar->addSeparator();
+    add(u"SpeedButton6", Command::StopPage);
+    add(u"SpeedButton8", Command::ReloadPage);
+    m_pageCommandBar->addSeparator();
+    add(u"SpeedButton7", Command::SavePage);
+    add(u"SpeedButton9", Command::PrintPage);
+    add(u"SpeedButton10", Command::SaveAllPages);
+    m_pageCommandBar->addSeparator();
+    m_compareButton = add(u"compareButton", Command::CompareView);
+    m_pageCommandBar->addSeparator();
+    add(u"SpeedButton11", Command::WriteToAuthor);
+    add(u"SpeedButton13", Command::VisitHomePage);
+    add(u"SpeedButton12", Command::ShowHelp);
     for (int i = 0; i < 7; ++i)
-        m_toolBar3->addSeparator();
+        m_pageCommandBar->addSeparator();
     const struct {
         const char16_t* button;
-        const char16_t* command;
+        Command command;
         int width;
-    } closeButtons[] = {{u"SpeedButton17", u"N6", 82}, {u"SpeedButton16", u"C1", 92}};
+    } closeButtons[] = {{u"SpeedButton17", Command::CloseAllPages, 82},
+                        {u"SpeedButton16", Command::CloseCurrentPage, 92}};
     for (const auto& b : closeButtons) {
         QToolButton* button = add(b.button, b.command, false);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -318,70 +358,63 @@ void MainWindow::buildPageCommandBar() {
 }
 
 void MainWindow::buildCategoryBar() {
-    m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
-    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_toolBar2->setMovable(false);
+    m_categoryBar = addFixedBar(QStringLiteral("ToolBar2"), QStringLiteral("搜索分类栏"));
     m_categoryTabs = new CategoryTabs(m_catalogue);
     m_categoryTabs->setObjectName(QStringLiteral("PageControl1"));
     m_categoryTabs->setMinimumHeight(86);
     m_categoryTabs->setMaximumHeight(110);
     useBlueSongFont(m_categoryTabs);
-    m_toolBar2->addWidget(m_categoryTabs);
+    m_categoryBar->addWidget(m_categoryTabs);
     connect(m_categoryTabs, &CategoryTabs::categorySelectedByUser, this,
             [this] { guarded([this] { categoryChanged(); }); });
 }
 
 void MainWindow::buildAddressBar() {
-    m_toolBar4 = addToolBar(QStringLiteral("ToolBar4"));
-    m_toolBar4->setObjectName(QStringLiteral("ToolBar4"));
-    m_toolBar4->setMovable(false);
-    m_toolBar4->setIconSize(QSize(16, 16));
-    m_toolBar4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_addressBar = addFixedBar(QStringLiteral("ToolBar4"), QStringLiteral("地址栏"));
+    m_addressBar->setIconSize(QSize(16, 16));
+    m_addressBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* label = new QLabel(QStringLiteral("地址:"));
     label->setObjectName(QStringLiteral("Label1"));
     useBlueSongFont(label);
-    m_toolBar4->addWidget(label);
-    m_toolBar4->addSeparator();
+    m_addressBar->addWidget(label);
+    m_addressBar->addSeparator();
     m_addressField = new QLineEdit;
     m_addressField->setObjectName(QStringLiteral("Edit2"));
     m_addressField->setFixedWidth(326);
     m_addressField->setFont(songFont(15));
-    m_toolBar4->addWidget(m_addressField);
-    connect(m_addressField, &QLineEdit::returnPressed, action(QStringLiteral("openAddressInNewPage")),
+    m_addressBar->addWidget(m_addressField);
+    connect(m_addressField, &QLineEdit::returnPressed, command(Command::OpenAddressInNewPage),
             &QAction::trigger);
-    m_toolBar4->addSeparator();
-    QToolButton* current = addButton(m_toolBar4, QStringLiteral("SpeedButton14"),
-                                     action(QStringLiteral("openAddressInCurrentPage")));
-    m_toolBar4->addSeparator();
-    QToolButton* fresh = addButton(m_toolBar4, QStringLiteral("SpeedButton15"),
-                                   action(QStringLiteral("openAddressInNewPage")));
+    m_addressBar->addSeparator();
+    QToolButton* current =
+        addButton(m_addressBar, QStringLiteral("SpeedButton14"), command(Command::OpenAddressInCurrentPage));
+    m_addressBar->addSeparator();
+    QToolButton* fresh =
+        addButton(m_addressBar, QStringLiteral("SpeedButton15"), command(Command::OpenAddressInNewPage));
     for (QToolButton* button : {current, fresh}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
         useBlueSongFont(button, 13, true);
     }
-    m_toolBar4->hide();
+    m_addressBar->hide();
 }
 
 void MainWindow::buildKeywordBar() {
-    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setIconSize(QSize(16, 16));
+    m_keywordBar = addFixedBar(QStringLiteral("ToolBar1"), QStringLiteral("搜索栏"));
+    m_keywordBar->setIconSize(QSize(16, 16));
     auto* label = new QLabel(QStringLiteral("查询关键词:"));
     useBlueSongFont(label, 14);
-    m_toolBar1->addWidget(label);
+    m_keywordBar->addWidget(label);
     m_keywordField = new QLineEdit;
     m_keywordField->setObjectName(QStringLiteral("Edit1"));
     m_keywordField->setFixedWidth(292);
     m_keywordField->setFont(songFont(15));
-    m_toolBar1->addWidget(m_keywordField);
-    connect(m_keywordField, &QLineEdit::returnPressed, action(QStringLiteral("D1")), &QAction::trigger);
-    m_toolBar1->addSeparator();
-    QToolButton* search = addButton(m_toolBar1, QStringLiteral("SpeedButton1"), action(QStringLiteral("D1")));
-    m_toolBar1->addSeparator();
-    QToolButton* stop =
-        addButton(m_toolBar1, QStringLiteral("SpeedButton2"), action(QStringLiteral("stopAll")));
+    m_keywordBar->addWidget(m_keywordField);
+    connect(m_keywordField, &QLineEdit::returnPressed, command(Command::Search), &QAction::trigger);
+    m_keywordBar->addSeparator();
+    QToolButton* search = addButton(m_keywordBar, QStringLiteral("SpeedButton1"), command(Command::Search));
+    m_keywordBar->addSeparator();
+    QToolButton* stop = addButton(m_keywordBar, QStringLiteral("SpeedButton2"), command(Command::StopAll));
     for (QToolButton* button : {search, stop}) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(76);
@@ -413,8 +446,8 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
 
     auto* popup = new QMenu(m_pageTabs);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    popup->addAction(action(QStringLiteral("C1")));
-    popup->addAction(action(QStringLiteral("N6")));
+    popup->addAction(command(Command::CloseCurrentPage));
+    popup->addAction(command(Command::CloseAllPages));
     m_pageTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageTabs->tabBar(), &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->popup(m_pageTabs->tabBar()->mapToGlobal(at)); });
@@ -425,35 +458,38 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
 }
 
 void MainWindow::buildMenus() {
-    const auto add = [this](QMenu* menu, std::initializer_list<const char16_t*> names) {
-        for (const char16_t* name : names)
-            if (name)
-                menu->addAction(action(QString::fromUtf16(name)));
+    using C = Command;
+    constexpr auto Separator = std::nullopt;
+    const auto add = [this](QMenu* menu, std::initializer_list<std::optional<Command>> items) {
+        for (const std::optional<Command>& item : items)
+            if (item)
+                menu->addAction(command(*item));
             else
                 menu->addSeparator();
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("F1"));
-    add(file, {u"P1", u"R1", nullptr, u"S1", u"A3", nullptr, u"E1"});
+    add(file,
+        {C::PrintPage, C::PrintAllPages, Separator, C::SavePage, C::SaveAllPages, Separator, C::ExitProgram});
 
     // The page commands that have a key of their own join the search here, with the browser keys.
     m_pageMenu = menuBar()->addMenu(QStringLiteral("处理(&D)"));
     m_pageMenu->setObjectName(QStringLiteral("Process"));
-    add(m_pageMenu, {u"D1", nullptr, u"goBack", u"goForward", u"stopPage", u"reloadPage", nullptr, u"C1",
-                     nullptr, u"compareView"});
+    add(m_pageMenu, {C::Search, Separator, C::GoBack, C::GoForward, C::StopPage, C::ReloadPage, Separator,
+                     C::CloseCurrentPage, Separator, C::CompareView});
 
     QMenu* mode = menuBar()->addMenu(QStringLiteral("状态(&Z)"));
     mode->setObjectName(QStringLiteral("Z1"));
-    add(mode, {u"N1", u"N3"});
+    add(mode, {C::SearchMode, C::NavigatorMode});
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("N7"));
-    add(settings,
-        {u"Q1", nullptr, u"privateBrowsing", u"clearBrowsingData", u"clearKeywordHistory", nullptr});
+    add(settings, {C::StartSettings, Separator, C::PrivateBrowsing, C::ClearBrowsingData,
+                   C::ClearKeywordHistory, Separator, C::EngineSettings});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
     help->setObjectName(QStringLiteral("A1"));
-    add(help, {u"A2", u"L1", u"M1", nullptr, u"H1"});
+    add(help, {C::ShowAbout, C::WriteToAuthor, C::VisitHomePage, Separator, C::ShowHelp});
 }
 
 void MainWindow::mirrorPages() {
@@ -646,16 +682,16 @@ void MainWindow::openLinkInNewPage(int requestingPage, const QString& address) {
 void MainWindow::switchMode(WorkingMode mode) {
     m_mode = mode;
     const bool navigator = mode == WorkingMode::Navigator;
-    QAction* searchCheck = action(QStringLiteral("N1"));
-    QAction* navigatorCheck = action(QStringLiteral("N3"));
+    QAction* searchCheck = command(Command::SearchMode);
+    QAction* navigatorCheck = command(Command::NavigatorMode);
     (navigator ? searchCheck : navigatorCheck)->setChecked(false);
-    m_toolBar2->setVisible(!navigator);
+    m_categoryBar->setVisible(!navigator);
     if (navigator) {
-        m_toolBar1->hide();
-        m_toolBar4->show();
+        m_keywordBar->hide();
+        m_addressBar->show();
     } else {
-        m_toolBar4->hide();
-        m_toolBar1->show();
+        m_addressBar->hide();
+        m_keywordBar->show();
     }
     if (QWidget* window = m_windows.navigator) {
         window->setVisible(navigator);
@@ -679,20 +715,23 @@ void MainWindow::showStartSettings() {
 // other profile, and the home page opens the start page there. A close that fails leaves the state and its
 // check mark as they were. While private browsing is on, searches add nothing to the keyword history.
 void MainWindow::switchPrivateBrowsing() {
-    const bool on = !m_privateBrowsing;
-    QAction* item = action(QStringLiteral("privateBrowsing"));
-    item->setChecked(m_privateBrowsing);
+    const bool on = !m_profiles.isPrivate();
+    QAction* item = command(Command::PrivateBrowsing);
+    item->setChecked(!on);
     closeAllPages();
-    usePrivateWebProfile(m_pages, on);
-    m_privateBrowsing = on;
+    m_profiles.setPrivate(m_pages, on);
     item->setChecked(on);
     m_privateMark->setVisible(on);
     m_keywordHistory.setPaused(on);
     m_pages.browser(PageSet::HomePage)->navigate(StartPageAddress);
 }
 
+void MainWindow::openEngineEditor() {
+    m_engineEditing->openEditor();
+}
+
 void MainWindow::clearBrowsingData() {
-    openClearBrowsingDataDialog(*this, m_dialogs, m_keywordHistory);
+    openClearBrowsingDataDialog(*this, m_dialogs, m_profiles, m_keywordHistory);
 }
 
 void MainWindow::showAbout() {

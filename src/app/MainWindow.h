@@ -13,12 +13,14 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class BrowserControl;
 class CategoryTabs;
+class EngineEditing;
 class Dialogs;
 class PageSlotTable;
 class PageTabs;
@@ -29,6 +31,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class Shell;
+class WebProfiles;
 
 // What a page's browser is made of: the widget that fills the tab and the control the commands drive.
 struct BrowserPane {
@@ -40,7 +43,6 @@ using BrowserFactory = std::function<BrowserPane(QWidget* parent)>;
 // The other windows, as the main window uses them.
 struct SecondaryWindows {
     QWidget* navigator = nullptr;            // shown in navigator mode
-    PageSlotTable* pageSlots = nullptr;      // held by the navigator window, shared with it
     std::function<void()> openAllSites;      // the navigator's open all
     std::function<void()> showAbout;         // modal about box
     std::function<void()> showStartSettings; // modal start-up settings dialog
@@ -52,21 +54,61 @@ struct SecondaryWindows {
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Dialogs& dialogs, Shell& shell, const BrowserFactory& browsers, QWidget* parent = nullptr);
+    // The commands of the table in buildCommands, which the window and its parts hold them by.
+    enum class Command {
+        Search,
+        StopAll,
+        GoBack,
+        GoForward,
+        StopPage,
+        ReloadPage,
+        SavePage,
+        PrintPage,
+        SaveAllPages,
+        PrintAllPages,
+        CloseCurrentPage,
+        CloseAllPages,
+        CompareView,
+        OpenAddressInCurrentPage,
+        OpenAddressInNewPage,
+        WriteToAuthor,
+        VisitHomePage,
+        ShowHelp,
+        ExitProgram,
+        SearchMode,
+        NavigatorMode,
+        StartSettings,
+        ClearKeywordHistory,
+        PrivateBrowsing,
+        ClearBrowsingData,
+        ShowAbout,
+        EngineSettings,
+        Count
+    };
+
+    // The page slot table and the profiles are the program's, shared with the navigator and the browsers.
+    MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, PageSlotTable& pageSlots,
+               const BrowserFactory& browsers, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows& windows) { m_windows = windows; }
 
     PageSet& pages() { return m_pages; }
     EngineCatalogue& catalogue() { return m_catalogue; }
-    SearchDispatch& dispatch() { return m_dispatch; }
     // The keywords searched for, which the keyword field completes from.
     KeywordHistory& keywordHistory() { return m_keywordHistory; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }
     PageTabs* pageTabs() const { return m_pageTabs; }
     QLineEdit* keywordField() const { return m_keywordField; }
     QLineEdit* addressField() const { return m_addressField; }
-    QToolBar* toolBar(int number) const; // ToolBar1..ToolBar4
+    // The bars of the top area, by their layout names: ToolBar1, the keyword field with search and stop;
+    // ToolBar2, the category tabs; ToolBar3, the page commands; ToolBar4, the address field.
+    QToolBar* keywordBar() const { return m_keywordBar; }
+    QToolBar* categoryBar() const { return m_categoryBar; }
+    QToolBar* pageCommandBar() const { return m_pageCommandBar; }
+    QToolBar* addressBar() const { return m_addressBar; }
+    QAction* command(Command which) const;
+    // The action of that layout name, for tests and tools; the program holds its commands by command().
     QAction* action(const QString& name) const;
     // A command of the window: an action whose keys work wherever the focus is in the window, running inside
     // the command guard.
@@ -74,10 +116,11 @@ public:
                         std::function<void()> run);
     // The menu of page commands (处理), where the browser keys add their items.
     QMenu* pageMenu() const { return m_pageMenu; }
-    // The navigator's in-use table once attached, which the new-page commands share.
-    PageSlotTable& pageSlots();
+    // The compare command's tool button, which opens the pane count choice from its arrow.
+    QToolButton* compareButton() const { return m_compareButton; }
+    // The numbered pages in use, which the navigator shares.
+    PageSlotTable& pageSlots() { return m_pageSlots; }
     WorkingMode workingMode() const { return m_mode; }
-    bool isBrowsingPrivately() const { return m_privateBrowsing; }
 
     static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
 
@@ -128,6 +171,7 @@ public:
     void showStartSettings();
     void switchPrivateBrowsing();
     void clearBrowsingData();
+    void openEngineEditor();
     void showAbout();
     void writeToAuthor();
     void visitHomePage();
@@ -138,7 +182,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Command {
+    struct CommandSpec {
+        Command id;
         const char16_t* name; // objectName: the layout's menu item, else the command
         const char16_t* text;
         const char16_t* toolTip; // empty: the text
@@ -147,7 +192,8 @@ private:
         QList<QKeySequence> keys = {};
         const char16_t* buttonText = nullptr; // the caption of a tool button that shows one
     };
-    QAction* addCommand(const Command& command);
+    QAction* addCommand(const CommandSpec& spec);
+    QToolBar* addFixedBar(const QString& name, const QString& readName);
     QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false);
     void buildCommands();
     void buildPageCommandBar();
@@ -165,8 +211,9 @@ private:
 
     Dialogs& m_dialogs;
     Shell& m_shell;
+    WebProfiles& m_profiles;
+    PageSlotTable& m_pageSlots;
     SecondaryWindows m_windows;
-    std::unique_ptr<PageSlotTable> m_ownSlots; // stands in until the navigator's table is attached
     PageSet m_pages;
     EngineCatalogue m_catalogue;
     SearchDispatch m_dispatch{m_catalogue, m_pages};
@@ -176,17 +223,19 @@ private:
     bool m_shownOnce = false;
     bool m_startedUp = false;
     QList<std::function<void()>> m_afterStartup;
-    bool m_privateBrowsing = false;
 
-    QToolBar* m_toolBar1 = nullptr;
-    QToolBar* m_toolBar2 = nullptr;
-    QToolBar* m_toolBar3 = nullptr;
-    QToolBar* m_toolBar4 = nullptr;
+    QToolBar* m_keywordBar = nullptr;
+    QToolBar* m_categoryBar = nullptr;
+    QToolBar* m_pageCommandBar = nullptr;
+    QToolBar* m_addressBar = nullptr;
     CategoryTabs* m_categoryTabs = nullptr;
     PageTabs* m_pageTabs = nullptr;
     QLineEdit* m_keywordField = nullptr;
     QLineEdit* m_addressField = nullptr;
     QMenu* m_pageMenu = nullptr;
+    QToolButton* m_compareButton = nullptr;
+    std::array<QAction*, size_t(Command::Count)> m_commands{};
+    EngineEditing* m_engineEditing = nullptr;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_privateMark = nullptr; // 无痕, at the status line's right end while private browsing is on
 };

@@ -5,6 +5,7 @@
 #include "navigator/NavigatorWindow.h"
 #include "pages/browser/WebEngineBrowser.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
 
@@ -22,37 +23,39 @@ void prepareForWebViews(QWidget& window) {
 
 } // namespace
 
-ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, Shell& shell,
-                               const BrowserFactory& browsers)
-    : m_mainWindow(std::make_unique<MainWindow>(mainDialogs, shell, browsers)) {
+ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, Shell& shell)
+    : m_mainWindow(std::make_unique<MainWindow>(mainDialogs, shell, m_profiles, m_pageSlots,
+                                                webEngineBrowsers(m_profiles))) {
     prepareForWebViews(*m_mainWindow);
     m_aboutBox = std::make_unique<AboutBox>(m_mainWindow.get());
     // The navigator stays above the main window.
-    m_navigatorWindow =
-        std::make_unique<NavigatorWindow>(m_mainWindow->pages(), navigatorDialogs, m_mainWindow.get());
+    m_navigatorWindow = std::make_unique<NavigatorWindow>(m_mainWindow->pages(), m_pageSlots,
+                                                          navigatorDialogs, m_mainWindow.get());
     m_settingsDialog = std::make_unique<StartSettingsDialog>(mainDialogs, m_mainWindow.get());
 
     SecondaryWindows windows;
     windows.navigator = m_navigatorWindow.get();
-    windows.pageSlots = &m_navigatorWindow->pageSlots();
-    windows.openAllSites = [this] { m_navigatorWindow->openAllSites(); };
+    // Run as its button runs it, so a failure shows in the navigator's own box.
+    windows.openAllSites = [this] {
+        m_navigatorWindow->command(NavigatorWindow::Command::OpenAll)->trigger();
+    };
     windows.showAbout = [this] { m_aboutBox->exec(); };
     windows.showStartSettings = [this] { m_settingsDialog->execute(); };
     m_mainWindow->attachWindows(windows);
 }
 
-// The secondary windows go first: the main window owns the pages the navigator works on.
+// The secondary windows go first: the main window owns the pages the navigator works on. The profiles go
+// after the main window, with its pages.
 ProgramWindows::~ProgramWindows() {
-    // The next windows start in the persistent profile, as every run does.
-    usePrivateWebProfile(m_mainWindow->pages(), false);
     m_settingsDialog.reset();
     m_navigatorWindow.reset();
     m_aboutBox.reset();
+    m_mainWindow.reset();
 }
 
-BrowserFactory webEngineBrowsers() {
-    return [](QWidget* parent) {
-        auto* browser = new WebEngineBrowser(currentWebProfile, parent);
+BrowserFactory webEngineBrowsers(WebProfiles& profiles) {
+    return [&profiles](QWidget* parent) {
+        auto* browser = new WebEngineBrowser([&profiles] { return profiles.current(); }, parent);
         return BrowserPane{browser, browser};
     };
 }

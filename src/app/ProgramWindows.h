@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "pages/browser/WebProfiles.h"
+#include "pages/model/PageSlotTable.h"
 
 #include <memory>
 
@@ -11,27 +13,29 @@ class NavigatorWindow;
 class StartSettingsDialog;
 
 // The program's four windows, created in order (main window, about box, navigator, settings dialog) and
-// joined as the program runs them: the navigator holds the page slots that the main window shares.
+// joined as the program runs them, with what they share: the web profiles the pages browse in and the page
+// slot table of the main window's and the navigator's new-page commands.
 class ProgramWindows final {
 public:
-    ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, Shell& shell,
-                   const BrowserFactory& browsers);
+    ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, Shell& shell);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     MainWindow& mainWindow() const { return *m_mainWindow; }
-    AboutBox& aboutBox() const { return *m_aboutBox; }
     NavigatorWindow& navigatorWindow() const { return *m_navigatorWindow; }
-    StartSettingsDialog& settingsDialog() const { return *m_settingsDialog; }
+    PageSlotTable& pageSlots() { return m_pageSlots; }
+    WebProfiles& profiles() { return m_profiles; }
 
 private:
+    // Declared first, so they go last: every page of the profiles must be gone before them.
+    WebProfiles m_profiles;
+    PageSlotTable m_pageSlots;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<AboutBox> m_aboutBox;
     std::unique_ptr<NavigatorWindow> m_navigatorWindow;
     std::unique_ptr<StartSettingsDialog> m_settingsDialog;
 };
 
-// Pages that show the web through Qt WebEngine, in the persistent profile or, while private browsing is on,
-// the off-the-record one.
-BrowserFactory webEngineBrowsers();
+// Pages that show the web through Qt WebEngine, each in the profile current when it makes its view.
+BrowserFactory webEngineBrowsers(WebProfiles& profiles);

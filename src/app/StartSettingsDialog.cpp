@@ -1,12 +1,13 @@
 #include "app/StartSettingsDialog.h"
 
 #include "app/Fonts.h"
-#include "app/StartMode.h"
 #include "core/CommandGuard.h"
 
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 StartSettingsDialog::StartSettingsDialog(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs) {
@@ -26,12 +27,13 @@ StartSettingsDialog::StartSettingsDialog(Dialogs& dialogs, QWidget* parent)
                               {u"启动后在多线程浏览器状态", 36, 217},
                               {u"启动后在多线程浏览器状态,自动开启缺省链接", 64, 293}};
     auto* group = new QButtonGroup(this);
-    for (int i = 0; i < 3; ++i) {
-        m_radio[i] = new QRadioButton(QString::fromUtf16(choices[i].caption), this);
-        m_radio[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
-        m_radio[i]->setFont(songFont());
-        m_radio[i]->setGeometry(8, choices[i].top, choices[i].width, 25);
-        group->addButton(m_radio[i]);
+    for (size_t i = 0; i < Modes.size(); ++i) {
+        auto* choice = new QRadioButton(QString::fromUtf16(choices[i].caption), this);
+        choice->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        choice->setFont(songFont());
+        choice->setGeometry(8, choices[i].top, choices[i].width, 25);
+        group->addButton(choice);
+        m_modeChoices.at(i) = choice;
     }
     auto* confirm = new QPushButton(QStringLiteral("确认(&O)"), this);
     confirm->setObjectName(QStringLiteral("Button1"));
@@ -43,8 +45,10 @@ StartSettingsDialog::StartSettingsDialog(Dialogs& dialogs, QWidget* parent)
             [this] { runGuarded(m_dialogs, [this] { saveChoice(); }); });
 }
 
-QRadioButton* StartSettingsDialog::radioButton(int number) const {
-    return m_radio[number - 1];
+QRadioButton* StartSettingsDialog::modeChoice(StartMode mode) const {
+    const auto at = std::find(Modes.begin(), Modes.end(), mode);
+    Q_ASSERT(at != Modes.end());
+    return m_modeChoices.at(size_t(at - Modes.begin()));
 }
 
 int StartSettingsDialog::execute() {
@@ -53,15 +57,17 @@ int StartSettingsDialog::execute() {
 }
 
 void StartSettingsDialog::showStoredMode() {
-    const StartMode mode = readStartMode();
-    const int index = mode == StartMode::Search ? 0 : mode == StartMode::Navigator ? 1 : 2;
-    m_radio[index]->setChecked(true);
+    modeChoice(readStartMode())->setChecked(true);
 }
 
 void StartSettingsDialog::saveChoice() {
-    const StartMode mode = m_radio[0]->isChecked()   ? StartMode::Search
-                           : m_radio[1]->isChecked() ? StartMode::Navigator
-                                                     : StartMode::NavigatorWithSites;
+    // With none chosen (the file could not be read), the last.
+    StartMode mode = Modes.back();
+    for (StartMode each : Modes)
+        if (modeChoice(each)->isChecked()) {
+            mode = each;
+            break;
+        }
     writeStartMode(mode);
     accept();
 }

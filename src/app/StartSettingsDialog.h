@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/StartMode.h"
+
 #include <QDialog>
+
+#include <array>
 
 class Dialogs;
 class QRadioButton;
@@ -18,9 +22,13 @@ public:
     void showStoredMode();
     void saveChoice();
 
-    QRadioButton* radioButton(int number) const; // RadioButton1..RadioButton3
+    // The choice of the mode, one of RadioButton1..RadioButton3 in the order of StartMode.
+    QRadioButton* modeChoice(StartMode mode) const;
 
 private:
+    static constexpr std::array<StartMode, 3> Modes{StartMode::Search, StartMode::Navigator,
+                                                    StartMode::NavigatorWithSites};
+
     Dialogs& m_dialogs;
-    QRadioButton* m_radio[3] = {};
+    std::array<QRadioButton*, Modes.size()> m_modeChoices{};
 };

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     QtDialogs navigatorDialogs;
     QtShell shell;
     try {
-        ProgramWindows windows(mainDialogs, navigatorDialogs, shell, webEngineBrowsers());
+        ProgramWindows windows(mainDialogs, navigatorDialogs, shell);
         mainDialogs.setOwner(&windows.mainWindow());
         navigatorDialogs.setOwner(&windows.navigatorWindow());
         instance.setRequestHandler(

@@ -11,6 +11,7 @@
 #include "navigator/SiteListFile.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 
 #include <QFileInfo>
 
@@ -31,8 +32,8 @@ const SiteEntry PlaceholderSite{"Quelmar", ""};
 
 } // namespace
 
-Navigator::Navigator(PageSet& pages, Dialogs& dialogs)
-    : m_pages(pages), m_dialogs(dialogs), m_commonTree(builtInCommonCategories()) {
+Navigator::Navigator(PageSet& pages, PageSlotTable& pageSlots, Dialogs& dialogs)
+    : m_pages(pages), m_pageSlots(pageSlots), m_dialogs(dialogs), m_commonTree(builtInCommonCategories()) {
     m_siteList.replaceAll({PlaceholderSite});
 }
 

@@ -3,7 +3,6 @@
 #include "core/LongTasks.h"
 #include "navigator/CategoryTree.h"
 #include "navigator/SiteListModel.h"
-#include "pages/model/PageSlotTable.h"
 
 #include <QList>
 #include <QString>
@@ -12,23 +11,23 @@
 
 class Dialogs;
 class PageSet;
+class PageSlotTable;
 
 // The navigator's state and commands, apart from its window: the shown list and the file it came from, the
-// common categories, the in-use table of the numbered pages that the main window shares, and every command
-// that reads or writes them. The window passes in what its controls hold (selected row, selected node,
-// entry fields, active tab) and mirrors the tree back; the list model is shown as it is.
+// common categories, and every command that reads or writes them; the in-use table of the numbered pages is
+// the program's, shared with the main window. The window passes in what its controls hold (selected row,
+// selected node, entry fields, active tab) and mirrors the tree back; the list model is shown as it is.
 class Navigator final {
 public:
     static constexpr int FullHeight = 277;
 
-    Navigator(PageSet& pages, Dialogs& dialogs);
+    Navigator(PageSet& pages, PageSlotTable& pageSlots, Dialogs& dialogs);
 
     const QString& currentListPath() const { return m_currentListPath; }
     const QString& counterpartListName() const { return m_counterpartListName; }
     int navigatorFullHeight() const { return m_fullHeight; }
     SiteListModel& siteList() { return m_siteList; }
     const CategoryTree& commonTree() const { return m_commonTree; }
-    PageSlotTable& pageSlots() { return m_pageSlots; }
 
     // Where the long commands (the bookmark import) run; the navigator's own until set.
     void setLongTasks(LongTasks& tasks) { m_tasks = &tasks; }
@@ -69,13 +68,13 @@ private:
     void appendIfShown(const QString& path, const SiteEntry& site);
 
     PageSet& m_pages;
+    PageSlotTable& m_pageSlots;
     Dialogs& m_dialogs;
     QString m_currentListPath;
     QString m_counterpartListName;
     int m_fullHeight = 0;
     SiteListModel m_siteList;
     CategoryTree m_commonTree;
-    PageSlotTable m_pageSlots;
     DirectTasks m_directTasks;
     LongTasks* m_tasks = &m_directTasks;
 };

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -94,7 +95,7 @@ void openContextMenuFromKeyboard(QWidget* widget) {
     QCoreApplication::sendEvent(widget, &request);
 }
 
-QToolButton* speedButton(QWidget* strip, const QString& name, int x, QAction* command) {
+QToolButton* stripButton(QWidget* strip, const QString& name, int x, QAction* command) {
     auto* button = new QToolButton(strip);
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -122,7 +123,7 @@ QLineEdit* stripEdit(QWidget* strip, const QString& name, int x, int width) {
     return edit;
 }
 
-QWidget* tabSheet(const QString& name, QWidget* content) {
+QWidget* tabPage(const QString& name, QWidget* content) {
     auto* sheet = new QWidget;
     sheet->setObjectName(name);
     auto* layout = new QVBoxLayout(sheet);
@@ -162,8 +163,9 @@ QTreeWidgetItem* itemAt(QTreeWidget* tree, const NodePath& path) {
 
 } // namespace
 
-NavigatorWindow::NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dialogs(dialogs), m_navigator(pages, dialogs) {
+NavigatorWindow::NavigatorWindow(PageSet& pages, PageSlotTable& pageSlots, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dialogs(dialogs),
+      m_navigator(pages, pageSlots, dialogs) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Quelmar导航"));
     m_navigator.setLongTasks(m_desktopTasks);
@@ -187,13 +189,13 @@ QFrame* NavigatorWindow::createStrip() {
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     bevel->setMaximumHeight(StripHeight);
-    m_speedButton1 = speedButton(bevel, QStringLiteral("SpeedButton1"), 82, m_openAll);
-    m_speedButton2 = speedButton(bevel, QStringLiteral("SpeedButton2"), 110, m_openOne);
+    stripButton(bevel, QStringLiteral("SpeedButton1"), 82, command(Command::OpenAll));
+    stripButton(bevel, QStringLiteral("SpeedButton2"), 110, command(Command::OpenOne));
     stripLabel(bevel, QStringLiteral("名称:"), 144);
-    m_edit1 = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
+    m_siteNameField = stripEdit(bevel, QStringLiteral("Edit1"), 176, 65);
     stripLabel(bevel, QStringLiteral("地址:"), 248);
-    m_edit2 = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
-    m_speedButton3 = speedButton(bevel, QStringLiteral("SpeedButton3"), 394, m_addSite);
+    m_siteAddressField = stripEdit(bevel, QStringLiteral("Edit2"), 280, 113);
+    stripButton(bevel, QStringLiteral("SpeedButton3"), 394, command(Command::AddSite));
     return bevel;
 }
 
@@ -217,35 +219,35 @@ QSplitter* NavigatorWindow::createBody() {
     // Dragged to an edge, a pane keeps its least width rather than vanishing out of reach.
     splitter->setChildrenCollapsible(false);
 
-    m_pageControl1 = new QTabWidget(splitter);
-    m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_treeView1 = createTree(QStringLiteral("TreeView1"), &NavigatorWindow::showSelectedCommonCategory);
-    m_treeView2 = createTree(QStringLiteral("TreeView2"), &NavigatorWindow::showSelectedAllCategory);
+    m_categoryTabs = new QTabWidget(splitter);
+    m_categoryTabs->setObjectName(QStringLiteral("PageControl1"));
+    m_commonTree = createTree(QStringLiteral("TreeView1"), &NavigatorWindow::showSelectedCommonCategory);
+    m_allTree = createTree(QStringLiteral("TreeView2"), &NavigatorWindow::showSelectedAllCategory);
     for (const QByteArray& name : builtInAllCategories())
-        m_treeView2->addTopLevelItem(treeItem(name));
-    m_pageControl1->addTab(tabSheet(QStringLiteral("TabSheet1"), m_treeView1), QStringLiteral("常用"));
-    m_pageControl1->addTab(tabSheet(QStringLiteral("TabSheet2"), m_treeView2), QStringLiteral("所有"));
+        m_allTree->addTopLevelItem(treeItem(name));
+    m_categoryTabs->addTab(tabPage(QStringLiteral("TabSheet1"), m_commonTree), QStringLiteral("常用"));
+    m_categoryTabs->addTab(tabPage(QStringLiteral("TabSheet2"), m_allTree), QStringLiteral("所有"));
 
-    m_listView1 = new QTreeView(splitter);
-    m_listView1->setObjectName(QStringLiteral("ListView1"));
-    m_listView1->setFont(songFont());
-    m_listView1->setRootIsDecorated(false);
+    m_siteListView = new QTreeView(splitter);
+    m_siteListView->setObjectName(QStringLiteral("ListView1"));
+    m_siteListView->setFont(songFont());
+    m_siteListView->setRootIsDecorated(false);
     // One row height for all rows keeps a list of any length as quick to show as a short one.
-    m_listView1->setUniformRowHeights(true);
-    m_listView1->setAllColumnsShowFocus(true);
-    m_listView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    m_listView1->setModel(&m_navigator.siteList());
-    m_listView1->installEventFilter(this);
+    m_siteListView->setUniformRowHeights(true);
+    m_siteListView->setAllColumnsShowFocus(true);
+    m_siteListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_siteListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_siteListView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_siteListView->setModel(&m_navigator.siteList());
+    m_siteListView->installEventFilter(this);
     // The names keep their column; the addresses take the rest and elide, so the list never scrolls
     // sideways and a click on an address cannot push the names out of sight.
-    m_listView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listView1->setTextElideMode(Qt::ElideRight);
-    m_listView1->header()->setStretchLastSection(true);
-    m_listView1->header()->setMinimumSectionSize(0);
-    m_listView1->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
-    connect(m_listView1, &QTreeView::doubleClicked, m_openOne, &QAction::trigger);
+    m_siteListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_siteListView->setTextElideMode(Qt::ElideRight);
+    m_siteListView->header()->setStretchLastSection(true);
+    m_siteListView->header()->setMinimumSectionSize(0);
+    m_siteListView->header()->resizeSection(SiteListModel::NameColumn, NameColumnWidth);
+    connect(m_siteListView, &QTreeView::doubleClicked, command(Command::OpenOne), &QAction::trigger);
 
     // Width the window gains goes a third to the trees, whose imported names run long, and the rest to the
     // list.
@@ -255,61 +257,72 @@ QSplitter* NavigatorWindow::createBody() {
     return splitter;
 }
 
-// One action per command, shared by the strip's buttons and the context menus. An action that stands for a
-// menu item carries the item's layout name (Q1, N1, N3..N7); the buttons keep theirs (SpeedButton1..3).
-QAction* NavigatorWindow::addCommand(const QString& name, const QString& text, const QString& toolTip,
-                                     const QString& glyph, void (NavigatorWindow::*handler)()) {
-    auto* command = new QAction(text, this);
-    command->setObjectName(name);
-    if (!toolTip.isEmpty())
-        command->setToolTip(toolTip);
-    if (!glyph.isEmpty())
-        command->setIcon(QIcon(glyph));
-    connect(command, &QAction::triggered, this, handler);
-    return command;
+// One action per command, shared by the strip's buttons and the context menus; it runs its handler inside the
+// command guard. An action that stands for a menu item carries the item's layout name (Q1, N1, N3..N7); the
+// buttons keep theirs (SpeedButton1..3).
+void NavigatorWindow::createCommands() {
+    using C = Command;
+    const CommandSpec commands[] = {
+        {C::OpenAll, u"Q1", u"群开(&A)", u"群开", u"openall", &NavigatorWindow::openAllSites},
+        {C::OpenOne, u"N1", u"单个打开(&D)", u"单个打开", u"openone", &NavigatorWindow::openSelectedSite},
+        {C::AddSite, u"addSite", u"增加此网站", nullptr, u"addsite", &NavigatorWindow::addSite},
+        {C::AddToCommonDefault, u"N4", u"添加到常用缺省", nullptr, nullptr,
+         &NavigatorWindow::addSiteToCommonDefault},
+        {C::AddToMatchingCommon, u"N5", u"添加到常用相应", nullptr, nullptr,
+         &NavigatorWindow::addSiteToMatchingCommonCategory},
+        {C::DeleteSite, u"N3", u"删除", nullptr, nullptr, &NavigatorWindow::deleteSite},
+        {C::AddCategory, u"N6", u"增加分类", nullptr, nullptr, &NavigatorWindow::addCategory},
+        {C::DeleteCategory, u"N7", u"删除分类", nullptr, nullptr, &NavigatorWindow::deleteCategory},
+        {C::ImportBookmarks, u"importBookmarks", u"导入书签…", nullptr, nullptr,
+         &NavigatorWindow::importBookmarks},
+        {C::ExportBookmarks, u"exportBookmarks", u"导出书签…", nullptr, nullptr,
+         &NavigatorWindow::exportBookmarks},
+    };
+    for (const CommandSpec& spec : commands) {
+        auto* item = new QAction(QString::fromUtf16(spec.text), this);
+        item->setObjectName(QString::fromUtf16(spec.name));
+        if (spec.toolTip)
+            item->setToolTip(QString::fromUtf16(spec.toolTip));
+        if (spec.glyph)
+            item->setIcon(QIcon(QStringLiteral(":/icons/glyphs/%1.png").arg(QString::fromUtf16(spec.glyph))));
+        const auto handler = spec.handler;
+        connect(item, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        m_commands.at(size_t(spec.id)) = item;
+    }
+    // Every command is in the table, once.
+    Q_ASSERT(std::all_of(m_commands.begin(), m_commands.end(), [](QAction* item) { return item; }));
 }
 
-void NavigatorWindow::createCommands() {
-    m_openAll = addCommand(QStringLiteral("Q1"), QStringLiteral("群开(&A)"), QStringLiteral("群开"),
-                           QStringLiteral(":/icons/glyphs/openall.png"), &NavigatorWindow::openAllSites);
-    m_openOne = addCommand(QStringLiteral("N1"), QStringLiteral("单个打开(&D)"), QStringLiteral("单个打开"),
-                           QStringLiteral(":/icons/glyphs/openone.png"), &NavigatorWindow::openSelectedSite);
-    m_addSite = addCommand(QStringLiteral("addSite"), QStringLiteral("增加此网站"), QString(),
-                           QStringLiteral(":/icons/glyphs/addsite.png"), &NavigatorWindow::addSite);
+QAction* NavigatorWindow::command(Command which) const {
+    QAction* item = m_commands.at(size_t(which));
+    Q_ASSERT(item);
+    return item;
 }
 
 void NavigatorWindow::createMenus() {
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addAction(m_openAll);
-    m_popupMenu1->addAction(m_openOne);
-    m_popupMenu1->addAction(addCommand(QStringLiteral("N4"), QStringLiteral("添加到常用缺省"), QString(),
-                                       QString(), &NavigatorWindow::addSiteToCommonDefault));
-    m_n5 = addCommand(QStringLiteral("N5"), QStringLiteral("添加到常用相应"), QString(), QString(),
-                      &NavigatorWindow::addSiteToMatchingCommonCategory);
-    m_popupMenu1->addAction(m_n5);
-    m_popupMenu1->addSeparator();
-    m_popupMenu1->addAction(addCommand(QStringLiteral("N3"), QStringLiteral("删除"), QString(), QString(),
-                                       &NavigatorWindow::deleteSite));
-    connect(m_popupMenu1, &QMenu::aboutToShow, this, &NavigatorWindow::prepareSiteMenu);
-    m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_listView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popupMenu1->popup(m_listView1->viewport()->mapToGlobal(at)); });
+    m_siteMenu = new QMenu(this);
+    m_siteMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    for (Command item :
+         {Command::OpenAll, Command::OpenOne, Command::AddToCommonDefault, Command::AddToMatchingCommon})
+        m_siteMenu->addAction(command(item));
+    m_siteMenu->addSeparator();
+    m_siteMenu->addAction(command(Command::DeleteSite));
+    connect(m_siteMenu, &QMenu::aboutToShow, this, &NavigatorWindow::prepareSiteMenu);
+    m_siteListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_siteListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_siteMenu->popup(m_siteListView->viewport()->mapToGlobal(at)); });
 
-    m_popupMenu2 = new QMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addAction(addCommand(QStringLiteral("N6"), QStringLiteral("增加分类"), QString(), QString(),
-                                       &NavigatorWindow::addCategory));
-    m_popupMenu2->addAction(addCommand(QStringLiteral("N7"), QStringLiteral("删除分类"), QString(), QString(),
-                                       &NavigatorWindow::deleteCategory));
-    m_popupMenu2->addSeparator();
-    m_popupMenu2->addAction(addCommand(QStringLiteral("importBookmarks"), QStringLiteral("导入书签…"),
-                                       QString(), QString(), &NavigatorWindow::importBookmarks));
-    m_popupMenu2->addAction(addCommand(QStringLiteral("exportBookmarks"), QStringLiteral("导出书签…"),
-                                       QString(), QString(), &NavigatorWindow::exportBookmarks));
-    m_treeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_treeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popupMenu2->popup(m_treeView1->viewport()->mapToGlobal(at)); });
+    m_categoryMenu = new QMenu(this);
+    m_categoryMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_categoryMenu->addAction(command(Command::AddCategory));
+    m_categoryMenu->addAction(command(Command::DeleteCategory));
+    m_categoryMenu->addSeparator();
+    m_categoryMenu->addAction(command(Command::ImportBookmarks));
+    m_categoryMenu->addAction(command(Command::ExportBookmarks));
+    m_commonTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_commonTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_categoryMenu->popup(m_commonTree->viewport()->mapToGlobal(at)); });
 }
 
 void NavigatorWindow::guarded(const std::function<void()>& command) {
@@ -317,14 +330,14 @@ void NavigatorWindow::guarded(const std::function<void()>& command) {
 }
 
 std::optional<int> NavigatorWindow::selectedRow() const {
-    const QModelIndexList rows = m_listView1->selectionModel()->selectedRows();
+    const QModelIndexList rows = m_siteListView->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first().row();
 }
 
 std::optional<NodePath> NavigatorWindow::selectedCommonNode() const {
-    const QList<QTreeWidgetItem*> selected = m_treeView1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_commonTree->selectedItems();
     if (selected.isEmpty())
         return std::nullopt;
     return pathOf(selected.first());
@@ -336,14 +349,14 @@ void NavigatorWindow::mirrorCommonTree(const std::optional<NodePath>& selection)
     if (tree.revision() == m_mirroredRevision)
         return;
     m_mirroredRevision = tree.revision();
-    m_treeView1->clear();
+    m_commonTree->clear();
     for (const CategoryNode& node : tree.topLevel()) {
         QTreeWidgetItem* item = treeItem(node.text);
-        m_treeView1->addTopLevelItem(item);
+        m_commonTree->addTopLevelItem(item);
         addChildren(item, node.children);
     }
-    if (QTreeWidgetItem* item = selection ? itemAt(m_treeView1, *selection) : nullptr)
-        m_treeView1->setCurrentItem(item);
+    if (QTreeWidgetItem* item = selection ? itemAt(m_commonTree, *selection) : nullptr)
+        m_commonTree->setCurrentItem(item);
 }
 
 void NavigatorWindow::rollThrough(const QList<int>& heights) {
@@ -433,14 +446,14 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
         ownBoxClosed();
         return false;
     }
-    if (watched == m_treeView1 || watched == m_treeView2 || watched == m_listView1) {
+    if (watched == m_commonTree || watched == m_allTree || watched == m_siteListView) {
         if (!isContextMenuKey(event))
             return false;
         openContextMenuFromKeyboard(static_cast<QWidget*>(watched));
         return true;
     }
-    const bool common = watched == m_treeView1->viewport();
-    if (!common && watched != m_treeView2->viewport())
+    const bool common = watched == m_commonTree->viewport();
+    if (!common && watched != m_allTree->viewport())
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
@@ -452,7 +465,7 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
     // node selected before. A press beside the nodes keeps the selected node as well, as its list stays
     // shown.
     if (type != QEvent::MouseButtonRelease) {
-        const QTreeWidget* tree = common ? m_treeView1 : m_treeView2;
+        const QTreeWidget* tree = common ? m_commonTree : m_allTree;
         return button == Qt::RightButton || !tree->indexAt(mouse->position().toPoint()).isValid();
     }
     // Any click in a tree, on a node or beside it, shows the selected node's list.
@@ -488,72 +501,70 @@ void NavigatorWindow::showSelectedCommonCategory() {
 
 void NavigatorWindow::showSelectedAllCategory() {
     guarded([this] {
-        const QList<QTreeWidgetItem*> selected = m_treeView2->selectedItems();
+        const QList<QTreeWidgetItem*> selected = m_allTree->selectedItems();
         if (!selected.isEmpty())
             m_navigator.showAllCategory(selected.first()->data(0, CategoryTextRole).toByteArray());
     });
 }
 
 void NavigatorWindow::prepareSiteMenu() {
-    guarded([this] { m_n5->setEnabled(m_pageControl1->currentIndex() != CommonTab); });
+    guarded([this] {
+        command(Command::AddToMatchingCommon)->setEnabled(m_categoryTabs->currentIndex() != CommonTab);
+    });
 }
 
 void NavigatorWindow::openAllSites() {
-    guarded([this] { m_navigator.openAll(selectedRow()); });
+    m_navigator.openAll(selectedRow());
 }
 
 void NavigatorWindow::openSelectedSite() {
-    guarded([this] { m_navigator.openOne(selectedRow()); });
+    m_navigator.openOne(selectedRow());
 }
 
 void NavigatorWindow::addSite() {
-    guarded([this] {
-        if (!m_navigator.addSite(m_edit1->text(), m_edit2->text(), m_pageControl1->currentIndex() == AllTab))
-            m_edit1->setFocus();
-    });
+    if (!m_navigator.addSite(m_siteNameField->text(), m_siteAddressField->text(),
+                             m_categoryTabs->currentIndex() == AllTab))
+        m_siteNameField->setFocus();
 }
 
 void NavigatorWindow::deleteSite() {
-    guarded([this] { m_navigator.deleteSite(selectedRow()); });
     // The view would select the row that moved up into the deleted one's place; the user did not choose it.
-    m_listView1->selectionModel()->clear();
+    const auto clearSelection = qScopeGuard([this] { m_siteListView->selectionModel()->clear(); });
+    m_navigator.deleteSite(selectedRow());
 }
 
 void NavigatorWindow::addSiteToCommonDefault() {
-    guarded([this] { m_navigator.addToCommonDefault(selectedRow()); });
+    m_navigator.addToCommonDefault(selectedRow());
 }
 
 void NavigatorWindow::addSiteToMatchingCommonCategory() {
-    guarded([this] { m_navigator.addToCounterpart(selectedRow()); });
+    m_navigator.addToCounterpart(selectedRow());
 }
 
+// The tree shows what the command left, whether or not it ended in a failure.
 void NavigatorWindow::addCategory() {
-    const std::optional<NodePath> selection = selectedCommonNode();
-    guarded([this] { m_navigator.addCategory(); });
     // The new node goes last, so the selected one keeps its place.
-    mirrorCommonTree(selection);
+    const auto mirror =
+        qScopeGuard([this, selection = selectedCommonNode()] { mirrorCommonTree(selection); });
+    m_navigator.addCategory();
 }
 
 void NavigatorWindow::deleteCategory() {
-    guarded([this] { m_navigator.deleteCategory(selectedCommonNode()); });
-    mirrorCommonTree(std::nullopt);
+    const auto mirror = qScopeGuard([this] { mirrorCommonTree(std::nullopt); });
+    m_navigator.deleteCategory(selectedCommonNode());
 }
 
 void NavigatorWindow::importBookmarks() {
-    const std::optional<NodePath> selection = selectedCommonNode();
-    guarded([this] {
-        const QString path = m_bookmarkFiles->fileToImport();
-        if (!path.isEmpty())
-            m_navigator.importBookmarks(path);
-    });
     // New categories go last among their siblings, so the selected one keeps its place.
-    mirrorCommonTree(selection);
+    const auto mirror =
+        qScopeGuard([this, selection = selectedCommonNode()] { mirrorCommonTree(selection); });
+    const QString path = m_bookmarkFiles->fileToImport();
+    if (!path.isEmpty())
+        m_navigator.importBookmarks(path);
 }
 
 void NavigatorWindow::exportBookmarks() {
-    guarded([this] {
-        const QString path = m_bookmarkFiles->fileToExport(suggestedBookmarkExportPath());
-        if (!path.isEmpty())
-            m_navigator.exportBookmarks(path);
-    });
+    const QString path = m_bookmarkFiles->fileToExport(suggestedBookmarkExportPath());
+    if (!path.isEmpty())
+        m_navigator.exportBookmarks(path);
 }

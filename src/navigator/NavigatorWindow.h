@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
 class Dialogs;
 class PageSet;
+class PageSlotTable;
 class QAction;
 class QFrame;
 class QLineEdit;
@@ -28,16 +30,31 @@ class QTreeWidget;
 // activation. Shift+F10 opens a tree's or the list's context menu as the Menu key does.
 //
 // Each command is one QAction shared by its strip button and context menu item; its handler, named for
-// what it does, runs guarded, so a failure ends it with the
-// standard error box. The main window shares the page slot table through pageSlots().
+// what it does, runs guarded, so a failure ends it with the standard error box. The page slot table is the
+// program's, shared with the main window.
 class NavigatorWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    NavigatorWindow(PageSet& pages, Dialogs& dialogs, QWidget* parent = nullptr);
+    // The commands, which the window holds them by.
+    enum class Command {
+        OpenAll,
+        OpenOne,
+        AddSite,
+        AddToCommonDefault,
+        AddToMatchingCommon,
+        DeleteSite,
+        AddCategory,
+        DeleteCategory,
+        ImportBookmarks,
+        ExportBookmarks,
+        Count
+    };
 
-    PageSlotTable& pageSlots() { return m_navigator.pageSlots(); }
+    NavigatorWindow(PageSet& pages, PageSlotTable& pageSlots, Dialogs& dialogs, QWidget* parent = nullptr);
+
     const Navigator& navigator() const { return m_navigator; }
+    QAction* command(Command which) const;
 
     // Loads the default list and the common tree; run once, as the window is created.
     void loadDirectory();
@@ -49,6 +66,8 @@ public:
     // The list's context menu is about to open.
     void prepareSiteMenu();
 
+    // The commands' handlers; a failure ends them with an exception, which the command's guard shows in the
+    // standard error box.
     void openAllSites();
     void openSelectedSite();
 
@@ -76,8 +95,14 @@ private:
     QTreeWidget* createTree(const QString& name, void (NavigatorWindow::*showSelected)());
     void createCommands();
     void createMenus();
-    QAction* addCommand(const QString& name, const QString& text, const QString& toolTip,
-                        const QString& glyph, void (NavigatorWindow::*handler)());
+    struct CommandSpec {
+        Command id;
+        const char16_t* name; // objectName: the layout's menu item, else the command
+        const char16_t* text;
+        const char16_t* toolTip; // none: the text
+        const char16_t* glyph;   // none: no icon
+        void (NavigatorWindow::*handler)();
+    };
 
     void guarded(const std::function<void()>& command);
     std::optional<int> selectedRow() const;
@@ -92,22 +117,17 @@ private:
 
     Dialogs& m_dialogs;
     Navigator m_navigator;
-    QToolButton* m_speedButton1 = nullptr;
-    QToolButton* m_speedButton2 = nullptr;
-    QToolButton* m_speedButton3 = nullptr;
-    QLineEdit* m_edit1 = nullptr;
-    QLineEdit* m_edit2 = nullptr;
-    QWidget* m_body = nullptr;
-    QTabWidget* m_pageControl1 = nullptr;
-    QTreeWidget* m_treeView1 = nullptr;
-    QTreeWidget* m_treeView2 = nullptr;
-    QTreeView* m_listView1 = nullptr;
-    QMenu* m_popupMenu1 = nullptr;
-    QMenu* m_popupMenu2 = nullptr;
-    QAction* m_openAll = nullptr;
-    QAction* m_openOne = nullptr;
-    QAction* m_addSite = nullptr;
-    QAction* m_n5 = nullptr;
+    // Their layout names, which they keep as objectName(), follow each.
+    QLineEdit* m_siteNameField = nullptr;    // Edit1, 名称
+    QLineEdit* m_siteAddressField = nullptr; // Edit2, 地址
+    QWidget* m_body = nullptr;               // all below the strip
+    QTabWidget* m_categoryTabs = nullptr;    // PageControl1: 常用 and 所有
+    QTreeWidget* m_commonTree = nullptr;     // TreeView1
+    QTreeWidget* m_allTree = nullptr;        // TreeView2
+    QTreeView* m_siteListView = nullptr;     // ListView1
+    QMenu* m_siteMenu = nullptr;             // PopupMenu1, over the list
+    QMenu* m_categoryMenu = nullptr;         // PopupMenu2, over the common tree
+    std::array<QAction*, size_t(Command::Count)> m_commands{};
     std::optional<quint64> m_mirroredRevision;
     // Whether the window stays rolled down for a box of its own, and that box.
     enum class BoxHold { None, BoxUp, BoxClosed, AskedAgain };

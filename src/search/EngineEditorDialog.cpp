@@ -5,7 +5,7 @@
 #include "core/GbText.h"
 #include "search/EngineTable.h"
 #include "search/KeywordEncoding.h"
-#include "search/SearchAddress.h"
+#include "search/SearchAddressText.h"
 #include "search/SearchUrl.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "core/TextFile.h"
 #include "search/EngineCatalogue.h"
 #include "search/KeywordEncoding.h"
-#include "search/SearchAddress.h"
+#include "search/SearchAddressText.h"
 #include "search/SearchCategories.h"
 #include "search/SearchDispatch.h"
 

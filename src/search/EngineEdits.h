@@ -44,7 +44,7 @@ bool positionIsSearched(int position);
 bool positionTakesKeyword(int position);
 
 // An engine as the editor shows and the user edits it: its name, its search address with "%s" for the
-// keyword (see SearchAddress.h), and the name of its keyword encoding as d.txt holds it (empty: UTF-8).
+// keyword (see SearchAddressText.h), and the name of its keyword encoding as d.txt holds it (empty: UTF-8).
 struct EngineDraft {
     QString name;
     QString address;

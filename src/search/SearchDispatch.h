@@ -44,8 +44,6 @@ public:
     // Stops the shown numbered pages; their errors are dropped.
     void stopAll();
 
-    const QByteArray& pageUrlPrefix(int slot) const { return m_pageUrlPrefix.at(slot); }
-
 private:
     EngineCatalogue& m_catalogue;
     PageSet& m_pages;

@@ -27,9 +27,3 @@ struct SearchRequest {
 // a blank becomes %20), so "C++", "C#" and "a&b" reach the engine as typed. Head and tail stay exactly as
 // the catalogue holds them; the browser encodes any non-ASCII text in them as it does for a typed address.
 SearchRequest buildSearchRequest(const EngineQuery& engine, const QString& keyword);
-
-// The query address of an engine that takes UTF-8.
-inline QString buildSearchUrl(const QByteArray& head, const QString& keyword, const QByteArray& tail,
-                              bool usesKeyword) {
-    return buildSearchRequest(EngineQuery{head, tail, KeywordEncoding::Utf8, usesKeyword}, keyword).url;
-}

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QToolBar>
 
 #include <functional>
 
@@ -32,7 +33,7 @@ public:
         start();
         window->action(QStringLiteral("findInPage"))->trigger();
         window->action(QStringLiteral("EngineSettings"))->trigger();
-        navigator = std::make_unique<NavigatorWindow>(window->pages(), navigatorDialogs);
+        navigator = std::make_unique<NavigatorWindow>(window->pages(), slots, navigatorDialogs);
         navigator->show();
         about.show();
         settings = std::make_unique<StartSettingsDialog>(dialogs);
@@ -43,6 +44,12 @@ public:
     }
 
 protected:
+    // What a screen reader reads for the main window's control of that layout name.
+    template <typename Control> QString nameRead(const char* name) const {
+        auto* control = window->findChild<Control*>(QLatin1String(name));
+        return control ? QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name) : QString();
+    }
+
     // The buttons of a window's accessible tree, as a screen reader walks it. Hidden ones count: the tree
     // holds them, and they show on their own (a field's clear button once there is text, a tool bar's
     // overflow arrow when the window narrows, a bar the mode hides). Other windows' buttons are theirs.
@@ -109,15 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The icon buttons are read by their hints, the captioned ones by their captions.
 TEST_F(ProgramWindowsShown, MainWindowButtonsAreReadByTheirHintsOrCaptions) {
-    const auto nameOf = [this](const char* button) {
-        auto* control = window->findChild<QAbstractButton*>(QLatin1String(button));
-        return control ? QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name) : QString();
-    };
+    const auto nameOf = [this](const char* button) { return nameRead<QAbstractButton>(button); };
     EXPECT_EQ(nameOf("SpeedButton3"), QStringLiteral("向前"));
     EXPECT_EQ(nameOf("SpeedButton7"), QStringLiteral("保存当前页"));
     EXPECT_EQ(nameOf("SpeedButton12"), QStringLiteral("帮助"));
     EXPECT_EQ(nameOf("SpeedButton16"), QStringLiteral("关闭当前"));
     EXPECT_EQ(nameOf("SpeedButton1"), QStringLiteral("搜索(S)"));
+}
+
+// The four bars are read by what they hold, not by their layout names.
+TEST_F(ProgramWindowsShown, MainWindowBarsAreReadByWhatTheyHold) {
+    const auto nameOf = [this](const char* bar) { return nameRead<QToolBar>(bar); };
+    EXPECT_EQ(nameOf("ToolBar1"), QStringLiteral("搜索栏"));
+    EXPECT_EQ(nameOf("ToolBar2"), QStringLiteral("搜索分类栏"));
+    EXPECT_EQ(nameOf("ToolBar3"), QStringLiteral("页面工具栏"));
+    EXPECT_EQ(nameOf("ToolBar4"), QStringLiteral("地址栏"));
 }
 
 } // namespace

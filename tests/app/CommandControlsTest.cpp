@@ -43,7 +43,6 @@ protected:
         createWindow();
         SecondaryWindows windows;
         windows.navigator = &navigatorStandIn;
-        windows.pageSlots = &slots;
         windows.openAllSites = [this] { ++openAllRuns; };
         windows.showAbout = [this] { ++aboutRuns; };
         windows.showStartSettings = [this] { ++settingsRuns; };
@@ -150,14 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"ReloadButton", Via::Button, "SpeedButton8", nullptr, NoKey, false, "3:refresh"},
         ControlCase{"ReloadMenuItem", Via::MenuItem, "Process", "reloadPage", NoKey, false, "3:refresh"},
         ControlCase{"ReloadKey", Via::Key, nullptr, nullptr, QKeyCombination(Qt::Key_F5), false, "3:refresh"},
-        ControlCase{"SaveButton", Via::Button, "SpeedButton7", nullptr, NoKey, false, "3:execWB 4"},
-        ControlCase{"SaveMenuItem", Via::MenuItem, "F1", "S1", NoKey, false, "3:execWB 4"},
-        ControlCase{"SaveKey", Via::Key, nullptr, nullptr, Qt::CTRL | Qt::Key_S, false, "3:execWB 4"},
-        ControlCase{"PrintButton", Via::Button, "SpeedButton9", nullptr, NoKey, false, "3:execWB 6"},
-        ControlCase{"PrintMenuItem", Via::MenuItem, "F1", "P1", NoKey, false, "3:execWB 6"},
-        ControlCase{"SaveAllButton", Via::Button, "SpeedButton10", nullptr, NoKey, false, "1:execWB 4"},
-        ControlCase{"SaveAllMenuItem", Via::MenuItem, "F1", "A3", NoKey, false, "4:execWB 4"},
-        ControlCase{"PrintAllMenuItem", Via::MenuItem, "F1", "R1", NoKey, false, "2:execWB 6"},
+        ControlCase{"SaveButton", Via::Button, "SpeedButton7", nullptr, NoKey, false, "3:saveAs"},
+        ControlCase{"SaveMenuItem", Via::MenuItem, "F1", "S1", NoKey, false, "3:saveAs"},
+        ControlCase{"SaveKey", Via::Key, nullptr, nullptr, Qt::CTRL | Qt::Key_S, false, "3:saveAs"},
+        ControlCase{"PrintButton", Via::Button, "SpeedButton9", nullptr, NoKey, false, "3:print"},
+        ControlCase{"PrintMenuItem", Via::MenuItem, "F1", "P1", NoKey, false, "3:print"},
+        ControlCase{"SaveAllButton", Via::Button, "SpeedButton10", nullptr, NoKey, false, "1:saveAs"},
+        ControlCase{"SaveAllMenuItem", Via::MenuItem, "F1", "A3", NoKey, false, "4:saveAs"},
+        ControlCase{"PrintAllMenuItem", Via::MenuItem, "F1", "R1", NoKey, false, "2:print"},
         ControlCase{"CloseCurrentButton", Via::Button, "SpeedButton16", nullptr, NoKey, false, "shown 1,2,4"},
         ControlCase{"CloseCurrentTabMenuItem", Via::MenuItem, "PopupMenu1", "C1", NoKey, false,
                     "shown 1,2,4"},

@@ -190,7 +190,7 @@ TEST_F(KeywordHistoryWindow, SelectionSearchFromNavigatorModeSwitchesToSearchMod
     window->searchSelectedText(QStringLiteral("北京 天气"));
     EXPECT_TRUE(window->action(QStringLiteral("N1"))->isChecked());
     EXPECT_FALSE(window->action(QStringLiteral("N3"))->isChecked());
-    EXPECT_TRUE(window->toolBar(1)->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->keywordBar()->isVisibleTo(window.get()));
     EXPECT_FALSE(navigatorStandIn.isVisible());
     EXPECT_EQ(field()->text(), QStringLiteral("北京 天气"));
     EXPECT_EQ(browsers[1].navigations(),

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "core/GbText.h"
+#include "pages/browser/WebProfiles.h"
 #include "pages/model/PageSlotTable.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingBrowser.h"
@@ -25,6 +26,7 @@ protected:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     std::array<RecordingBrowser, PageSet::PageCount> browsers;
+    WebProfiles profiles;
     PageSlotTable slots;
     QWidget navigatorStandIn;
     int openAllRuns = 0;
@@ -50,10 +52,9 @@ protected:
         const BrowserFactory factory = [this, next](QWidget* parent) mutable {
             return BrowserPane{new QWidget(parent), &browsers.at(next++)};
         };
-        window = std::make_unique<MainWindow>(dialogs, shell, factory);
+        window = std::make_unique<MainWindow>(dialogs, shell, profiles, slots, factory);
         SecondaryWindows windows;
         windows.navigator = &navigatorStandIn;
-        windows.pageSlots = &slots;
         windows.openAllSites = [this] { ++openAllRuns; };
         window->attachWindows(windows);
     }

@@ -38,7 +38,7 @@ TEST_F(StartUp, NormalStartShowsTickedEnginesOfFirstCategoryAndOpensStartPage) {
     EXPECT_EQ(window->categoryTabs()->engineList(9)->count(), 4);
     EXPECT_EQ(window->categoryTabs()->engineList(9)->item(3)->checkState(), Qt::Checked);
     EXPECT_TRUE(window->action(QStringLiteral("N1"))->isChecked());
-    EXPECT_FALSE(window->toolBar(4)->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->addressBar()->isVisibleTo(window.get()));
 }
 
 TEST_F(StartUp, MissingSettingsFileEndsStartUpWithDesignPages) {
@@ -164,10 +164,10 @@ TEST_F(Pages, CloseAllHidesEveryPageAndFreesSlots) {
 
 TEST_F(Pages, SaveAllShowsOneMessagePerFailingPage) {
     start();
-    browsers[2].failing.insert(QStringLiteral("execWB"));
+    browsers[2].failing.insert(QStringLiteral("saveAs"));
     window->saveAllPages();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 保存失败")});
-    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("execWB 4")});
+    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("saveAs")});
 }
 
 TEST_F(Pages, StatusLineShowsTheLatestTextOfAnyBrowser) {
@@ -205,10 +205,10 @@ TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
     window->pageTabs()->setCurrentIndex(2);
     clearCalls();
     window->enterNavigatorMode();
-    EXPECT_FALSE(window->toolBar(1)->isVisibleTo(window.get()));
-    EXPECT_FALSE(window->toolBar(2)->isVisibleTo(window.get()));
-    EXPECT_TRUE(window->toolBar(4)->isVisibleTo(window.get()));
-    EXPECT_TRUE(window->toolBar(3)->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->keywordBar()->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->categoryBar()->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->addressBar()->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->pageCommandBar()->isVisibleTo(window.get()));
     EXPECT_TRUE(navigatorStandIn.isVisible());
     EXPECT_TRUE(shownNumbered().isEmpty());
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
@@ -221,8 +221,8 @@ TEST_F(Modes, NavigatorModeSwapsBarsClosesPagesAndSearchModeKeepsThem) {
     window->enterSearchMode();
     EXPECT_TRUE(window->action(QStringLiteral("N1"))->isChecked());
     EXPECT_FALSE(window->action(QStringLiteral("N3"))->isChecked());
-    EXPECT_TRUE(window->toolBar(1)->isVisibleTo(window.get()));
-    EXPECT_FALSE(window->toolBar(4)->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->keywordBar()->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->addressBar()->isVisibleTo(window.get()));
     EXPECT_FALSE(navigatorStandIn.isVisible());
     EXPECT_EQ(shownNumbered(), QList<int>({1}));
     EXPECT_TRUE(slots.inUse(0));
@@ -249,7 +249,7 @@ TEST_F(Modes, NavigatorModeStopErrorStopsTheSwitchWithBarsAlreadySwitched) {
     browsers[3].failing.insert(QStringLiteral("stop"));
     window->action(QStringLiteral("N3"))->trigger();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error browser refused stop")});
-    EXPECT_TRUE(window->toolBar(4)->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->addressBar()->isVisibleTo(window.get()));
     EXPECT_EQ(shownNumbered(), QList<int>({3, 4}));
     EXPECT_TRUE(slots.inUse(5));
 }
@@ -351,14 +351,14 @@ TEST_F(Bars, RightClickOnABarOpensNoMenu) {
     for (const bool navigatorMode : {false, true}) {
         if (navigatorMode)
             window->enterNavigatorMode();
-        for (int number = 1; number <= 4; ++number) {
-            QToolBar* bar = window->toolBar(number);
+        for (QToolBar* bar :
+             {window->keywordBar(), window->categoryBar(), window->pageCommandBar(), window->addressBar()}) {
             if (!bar->isVisible())
                 continue;
             // The bar's own edge, where it shows no control of its own.
             EXPECT_EQ(rightClickMenu(bar, QPoint(bar->width() - 2, bar->height() / 2)), QString())
-                << "ToolBar" << number;
-            EXPECT_TRUE(bar->isVisible()) << "ToolBar" << number;
+                << bar->objectName().toStdString();
+            EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
         }
         EXPECT_EQ(rightClickMenu(window->menuBar(), QPoint(window->menuBar()->width() - 4, 4)), QString());
     }

@@ -74,7 +74,7 @@ TEST_F(PrivateBrowsingWindow, EachSwitchClosesTheNumberedPagesAndTheStatusLineSh
     clearCalls();
 
     privateItem()->trigger();
-    EXPECT_TRUE(window->isBrowsingPrivately());
+    EXPECT_TRUE(profiles.isPrivate());
     EXPECT_TRUE(privateItem()->isChecked());
     EXPECT_TRUE(privateMark()->isVisible());
     EXPECT_EQ(privateMark()->text(), QStringLiteral("无痕"));
@@ -87,7 +87,7 @@ TEST_F(PrivateBrowsingWindow, EachSwitchClosesTheNumberedPagesAndTheStatusLineSh
     openPages(1);
     clearCalls();
     privateItem()->trigger();
-    EXPECT_FALSE(window->isBrowsingPrivately());
+    EXPECT_FALSE(profiles.isPrivate());
     EXPECT_FALSE(privateItem()->isChecked());
     EXPECT_FALSE(privateMark()->isVisible());
     expectAllNumberedClosed();
@@ -100,7 +100,7 @@ TEST_F(PrivateBrowsingWindow, AClosingThatFailsLeavesTheStateAndItsCheckMarkAsTh
     browsers.at(3).failing.insert(QStringLiteral("stop"));
     privateItem()->trigger();
     EXPECT_EQ(dialogs.shown.size(), 1);
-    EXPECT_FALSE(window->isBrowsingPrivately());
+    EXPECT_FALSE(profiles.isPrivate());
     EXPECT_FALSE(privateItem()->isChecked());
     EXPECT_FALSE(privateMark()->isVisible());
     EXPECT_FALSE(window->keywordHistory().isPaused());
@@ -169,7 +169,7 @@ TEST_F(PrivateBrowsingWindow, CancelClearsNothing) {
 
     EXPECT_EQ(window->keywordHistory().keywords(), QStringList{QStringLiteral("天气")});
     EXPECT_EQ(TempWorkDir::read(window->keywordHistory().path()), historyFile);
-    EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_FALSE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
@@ -184,7 +184,7 @@ TEST_F(PrivateBrowsingWindow, OkClearsTheTickedKeywordHistoryAndMarksNoSiteDataU
 
     EXPECT_TRUE(window->keywordHistory().isEmpty());
     EXPECT_TRUE(KeywordHistory::fromFileBytes(TempWorkDir::read(window->keywordHistory().path())).isEmpty());
-    EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_FALSE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 

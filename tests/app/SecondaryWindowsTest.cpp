@@ -13,7 +13,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
+
+constexpr StartMode AllModes[] = {StartMode::Search, StartMode::Navigator, StartMode::NavigatorWithSites};
 
 class SettingsDialogShowing : public ::testing::TestWithParam<SettingFileCase> {};
 
@@ -23,11 +27,8 @@ TEST_P(SettingsDialogShowing, SelectsTheButtonTheFileNames) {
     StartSettingsDialog form(dialogs);
     TempWorkDir::write(QStringLiteral("sz.qor"), GetParam().file);
     form.showStoredMode();
-    const int selected = GetParam().mode == StartMode::Search      ? 1
-                         : GetParam().mode == StartMode::Navigator ? 2
-                                                                   : 3;
-    for (int number = 1; number <= 3; ++number)
-        EXPECT_EQ(form.radioButton(number)->isChecked(), number == selected) << number;
+    for (StartMode mode : AllModes)
+        EXPECT_EQ(form.modeChoice(mode)->isChecked(), mode == GetParam().mode) << char(mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsDialogShowing, ::testing::ValuesIn(startModeFiles),
@@ -41,12 +42,14 @@ TEST(SettingsDialog, ConfirmWritesTheDigitAndCrLf) {
     TempWorkDir dir;
     ScriptedDialogs dialogs;
     StartSettingsDialog form(dialogs);
-    const QByteArray expected[] = {"0\r\n", "1\r\n", "2\r\n"};
-    for (int number = 1; number <= 3; ++number) {
+    const std::pair<StartMode, QByteArray> expected[] = {{StartMode::Search, "0\r\n"},
+                                                         {StartMode::Navigator, "1\r\n"},
+                                                         {StartMode::NavigatorWithSites, "2\r\n"}};
+    for (const auto& [mode, file] : expected) {
         form.show();
-        form.radioButton(number)->setChecked(true);
+        form.modeChoice(mode)->setChecked(true);
         confirmButton(form)->click();
-        EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), expected[number - 1]);
+        EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), file);
         EXPECT_FALSE(form.isVisible());
     }
 }
@@ -57,8 +60,8 @@ TEST(SettingsDialog, MissingFileShowsErrorThenNoSelectionAndConfirmWritesTwo) {
     StartSettingsDialog form(dialogs);
     runGuarded(dialogs, [&] { form.showStoredMode(); });
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot open file sz.qor")});
-    for (int number = 1; number <= 3; ++number)
-        EXPECT_FALSE(form.radioButton(number)->isChecked());
+    for (StartMode mode : AllModes)
+        EXPECT_FALSE(form.modeChoice(mode)->isChecked());
     confirmButton(form)->click();
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), QByteArray("2\r\n"));
 }
@@ -71,7 +74,7 @@ TEST(SettingsDialog, FileThatCannotBeWrittenKeepsDialogOpenAndFileAsItWas) {
     QFile::setPermissions(QStringLiteral("sz.qor"), QFileDevice::ReadOwner);
     form.show();
     form.showStoredMode();
-    form.radioButton(1)->setChecked(true);
+    form.modeChoice(StartMode::Search)->setChecked(true);
     confirmButton(form)->click();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error Cannot create file sz.qor")});
     EXPECT_TRUE(form.isVisible());
@@ -85,11 +88,11 @@ TEST(SettingsDialog, CloseBoxWritesNothingAndNextShowingReadsTheFileAgain) {
     TempWorkDir::write(QStringLiteral("sz.qor"), "1\r\n");
     form.show();
     form.showStoredMode();
-    form.radioButton(3)->setChecked(true);
+    form.modeChoice(StartMode::NavigatorWithSites)->setChecked(true);
     form.close();
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("sz.qor")), QByteArray("1\r\n"));
     form.showStoredMode();
-    EXPECT_TRUE(form.radioButton(2)->isChecked());
+    EXPECT_TRUE(form.modeChoice(StartMode::Navigator)->isChecked());
 }
 
 TEST(AboutBox, OpensTwiceWithTheSameTextsAndClosesByItsButton) {
@@ -120,10 +123,9 @@ protected:
         writeCatalogue();
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
-        navigator = std::make_unique<NavigatorWindow>(window->pages(), navigatorDialogs);
+        navigator = std::make_unique<NavigatorWindow>(window->pages(), slots, navigatorDialogs);
         SecondaryWindows windows;
         windows.navigator = navigator.get();
-        windows.pageSlots = &navigator->pageSlots();
         windows.openAllSites = [this] { navigator->openAllSites(); };
         window->attachWindows(windows);
         showWindow();
@@ -140,7 +142,7 @@ TEST_F(WithNavigator, StartModeTwoOpensTheFirstTenDefaultSitesWithoutAQuestion) 
     EXPECT_EQ(browsers[10].navigations(), QStringList{QStringLiteral("http://s10.test/")});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 http://s10.test/"));
     EXPECT_TRUE(navigator->isVisible());
-    EXPECT_EQ(navigator->pageSlots().firstFree(), std::nullopt);
+    EXPECT_EQ(slots.firstFree(), std::nullopt);
     // The address bar now finds no free page.
     window->openAddressInNewPage();
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("information 没有空闲的浏览页可以使用")});
@@ -150,8 +152,8 @@ TEST_F(WithNavigator, CloseCurrentFreesTheNavigatorsSlot) {
     startWithNavigator("2\r\n", 3);
     window->pageTabs()->setCurrentIndex(2);
     window->closeCurrentPage();
-    EXPECT_FALSE(navigator->pageSlots().inUse(1));
-    EXPECT_EQ(navigator->pageSlots().firstFree(), 1);
+    EXPECT_FALSE(slots.inUse(1));
+    EXPECT_EQ(slots.firstFree(), 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/QtTranslations.h"
 #include "pages/browser/AcceptLanguage.h"
 #include "pages/browser/WebEngineBrowser.h"
+#include "pages/browser/WebProfiles.h"
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 
@@ -24,7 +25,8 @@ namespace {
 class WebPageTexts : public ::testing::Test {
 protected:
     LoopbackServer server;
-    WebEngineBrowser browser{tobrinWebProfile};
+    WebProfiles profiles;
+    WebEngineBrowser browser{[this] { return profiles.persistent(); }};
 
     void SetUp() override {
         ASSERT_TRUE(server.listen());

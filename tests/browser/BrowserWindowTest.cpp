@@ -3,6 +3,7 @@
 
 #include "app/AccessibleWindows.h"
 #include "app/MainWindow.h"
+#include "app/ProgramWindows.h"
 #include "pages/browser/FindBar.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/tabs/PageTabs.h"
@@ -37,15 +38,13 @@ protected:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     LoopbackServer server;
+    WebProfiles profiles;
+    PageSlotTable slots;
     std::unique_ptr<MainWindow> window;
 
     void SetUp() override {
         ASSERT_TRUE(server.listen());
-        const BrowserFactory browsers = [](QWidget* parent) {
-            auto* browser = new WebEngineBrowser(tobrinWebProfile, parent);
-            return BrowserPane{browser, browser};
-        };
-        window = std::make_unique<MainWindow>(dialogs, shell, browsers);
+        window = std::make_unique<MainWindow>(dialogs, shell, profiles, slots, webEngineBrowsers(profiles));
         window->resize(1000, 700);
         window->show();
         window->activateWindow();

@@ -4,6 +4,7 @@
 #include "core/GbText.h"
 #include "pages/browser/Downloads.h"
 #include "pages/browser/WebEngineBrowser.h"
+#include "pages/browser/WebProfiles.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 
@@ -24,7 +25,8 @@ namespace {
 class WebPages : public ::testing::Test {
 protected:
     LoopbackServer server;
-    WebEngineBrowser browser{tobrinWebProfile};
+    WebProfiles profiles;
+    WebEngineBrowser browser{[this] { return profiles.persistent(); }};
     std::optional<bool> loaded;
 
     void SetUp() override {
@@ -68,7 +70,7 @@ TEST_P(Download, GoesWhereTheDialogSaidAndNowhereElse) {
     QStringList status;
     ScriptedDialogs dialogs;
     Downloads downloads(
-        tobrinWebProfile(), dialogs,
+        profiles.persistent(), dialogs,
         [&](const QString& suggested) {
             asked.append(suggested);
             return chosen;
@@ -110,7 +112,7 @@ TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
     QStringList status;
     ScriptedDialogs dialogs;
     Downloads downloads(
-        tobrinWebProfile(), dialogs,
+        profiles.persistent(), dialogs,
         [&](const QString&) {
             ++asked;
             return chosenFolder.filePath(QStringLiteral("cut.bin"));
@@ -147,7 +149,7 @@ TEST_F(WebPages, LinkThatBecomesADownloadReportsOnlyTheDownload) {
     browser.setLoadingHandler([&](bool now) { loading.append(now); });
     ScriptedDialogs dialogs;
     Downloads downloads(
-        tobrinWebProfile(), dialogs,
+        profiles.persistent(), dialogs,
         [&](const QString&) {
             // The desktop's dialog is modal: the page's events go on while the user chooses, and the load
             // the click started ends meanwhile.

@@ -35,7 +35,7 @@ TEST_P(NotAnAddress, TakesTheNewPageAndShowsWhyInsteadOfLoading) {
     ASSERT_EQ(pages.current(), 1);
     EXPECT_EQ(fromGb(pages.caption(1)), text);
     EXPECT_EQ(window->windowTitle(), PageSet::CaptionPrefix + text);
-    EXPECT_TRUE(program->windows.navigatorWindow().pageSlots().inUse(0));
+    EXPECT_TRUE(program->windows.pageSlots().inUse(0));
     ASSERT_TRUE(runEventsUntil(
         [&] { return view(1) && view(1)->title() == QStringLiteral("无法打开网页") && !pages.isLoading(1); },
         LoadTimeoutMs))

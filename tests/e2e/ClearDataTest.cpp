@@ -50,7 +50,8 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     ASSERT_GT(openInNewPage("/store"), 0);
     const QUrl stored(server.url("/store"));
     ASSERT_EQ(seenByANewPage("/probe1"), QStringLiteral("answer=1; script=2 | yes"));
-    ASSERT_TRUE(runEventsUntil([&] { return tobrinWebProfile()->visitedLinksContainsUrl(stored); }, 10000));
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return program->windows.profiles().persistent()->visitedLinksContainsUrl(stored); }, 10000));
 
     // Cancel, with every item ticked, clears nothing.
     ClearBrowsingDataDialog* dialog = openClearDialog();
@@ -59,7 +60,7 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
         box->setChecked(true);
     dialog->cancelButton()->click();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_FALSE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
     // Nor does a restart lose anything by itself: what goes after the next one went because it was cleared.
     restart();
     EXPECT_EQ(seenByANewPage("/probe2"), QStringLiteral("answer=1; script=2 | yes"));
@@ -74,7 +75,7 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
         << dialog->note()->text().toStdString();
     QStringList cookiesRemoved;
     QObject::connect(
-        tobrinWebProfile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved, window,
+        program->windows.profiles().persistent()->cookieStore(), &QWebEngineCookieStore::cookieRemoved, window,
         [&](const QNetworkCookie& cookie) { cookiesRemoved.append(QString::fromLatin1(cookie.name())); });
     dialog->okButton()->click();
     EXPECT_FALSE(dialog->isVisible());
@@ -89,12 +90,13 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     // The cookies go at once; the site data, as the dialog said, waits for the next start.
     EXPECT_EQ(seenByANewPage("/probe3"), QStringLiteral(" | yes"));
-    EXPECT_TRUE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_TRUE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
 
     restart();
-    EXPECT_FALSE(isSiteDataMarkedForRemoval(tobrinProfileFolder()));
+    EXPECT_FALSE(isSiteDataMarkedForRemoval(WebProfiles::persistentFolder()));
     EXPECT_EQ(seenByANewPage("/probe4"), QStringLiteral(" | null"));
-    EXPECT_TRUE(runEventsUntil([&] { return tobrinWebProfile()->visitedLinksContainsUrl(stored); }, 10000))
+    EXPECT_TRUE(runEventsUntil(
+        [&] { return program->windows.profiles().persistent()->visitedLinksContainsUrl(stored); }, 10000))
         << "the visited links were not ticked, yet they are gone";
 }
 

@@ -132,7 +132,7 @@ struct ProgramUnderTest {
     ScriptedDialogs mainDialogs;
     ScriptedDialogs navigatorDialogs;
     RecordingShell shell;
-    ProgramWindows windows{mainDialogs, navigatorDialogs, shell, webEngineBrowsers()};
+    ProgramWindows windows{mainDialogs, navigatorDialogs, shell};
 
     QStringList boxesShown() const { return mainDialogs.shown + navigatorDialogs.shown; }
 };
@@ -230,10 +230,7 @@ protected:
 
     // The program ends: its windows go, and both profiles with them, the persistent one putting on disk
     // what it keeps.
-    void endProgram() {
-        program.reset();
-        discardWebProfiles();
-    }
+    void endProgram() { program.reset(); }
     // The program ends and starts again in the same home: the windows and the profile are made anew.
     void restart() {
         endProgram();

@@ -128,8 +128,7 @@ TEST_P(SearchResultLink, BlankTargetLinkLeavesEveryOtherEnginePageAlone) {
     EXPECT_EQ(fromGb(pages.caption(c.opensIn)),
               takesPage ? link.toString() : QStringLiteral("引擎%1").arg(c.opensIn));
     for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
-        EXPECT_EQ(program->windows.navigatorWindow().pageSlots().inUse(slot),
-                  takesPage && slot == c.opensIn - 1)
+        EXPECT_EQ(program->windows.pageSlots().inUse(slot), takesPage && slot == c.opensIn - 1)
             << "slot " << slot;
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }

@@ -24,7 +24,7 @@ TEST_F(EndToEnd, OpenAllOnTwelveSitesLoadsTheFirstTenIntoTheNumberedPages) {
         EXPECT_TRUE(window->pages().isShown(k)) << "T" << k;
         EXPECT_EQ(fromGb(window->pages().caption(k)), QStringLiteral("站点%1").arg(k));
         EXPECT_EQ(view(k)->url(), QUrl(QString::fromLatin1(server.origin() + "/s" + QByteArray::number(k))));
-        EXPECT_TRUE(program->windows.navigatorWindow().pageSlots().inUse(k - 1)) << "T" << k;
+        EXPECT_TRUE(program->windows.pageSlots().inUse(k - 1)) << "T" << k;
     }
     // None of the opened pages is made current.
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);

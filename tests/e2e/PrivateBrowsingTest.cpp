@@ -133,7 +133,7 @@ TEST_F(PrivateBrowsing, ACookieSetWhilePrivateIsGoneAfterwardsAndNothingOfThePri
                             "Set-Cookie: normalCookie=normalValue52; Max-Age=3600; Path=/\r\n",
                   .cacheable = true});
     start();
-    QWebEngineProfile* persistent = tobrinWebProfile();
+    QWebEngineProfile* persistent = program->windows.profiles().persistent();
     ASSERT_EQ(view(PageSet::HomePage)->page()->profile(), persistent);
     const QStringList normalFolders = {persistent->persistentStoragePath(), persistent->cachePath()};
 
@@ -156,7 +156,7 @@ TEST_F(PrivateBrowsing, ACookieSetWhilePrivateIsGoneAfterwardsAndNothingOfThePri
     EXPECT_EQ(view(resultPage())->page()->profile(), offTheRecord);
 
     switchPrivateBrowsing();
-    EXPECT_FALSE(isBrowsingPrivately());
+    EXPECT_FALSE(program->windows.profiles().isPrivate());
     ASSERT_TRUE(runEventsUntil([this] { return homePageShowsTheStartPage(); }, LoadTimeoutMs));
     EXPECT_EQ(view(PageSet::HomePage)->page()->profile(), persistent);
     ASSERT_GT(openAddressInNewPage(QString::fromLatin1(origin(NormalHost)) + QStringLiteral("/normalPage")),

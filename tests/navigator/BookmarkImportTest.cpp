@@ -5,6 +5,7 @@
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/Navigator.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 #include "support/FailureOf.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
@@ -79,7 +80,8 @@ TEST_P(BookmarkImporting, GivesTreeAndListBytes) {
     TempWorkDir::write(QStringLiteral("import/bookmarks.html"), GetParam().file);
     PageSet pages;
     ScriptedDialogs dialogs;
-    Navigator navigator(pages, dialogs);
+    PageSlotTable slots;
+    Navigator navigator(pages, slots, dialogs);
     navigator.create();
     std::map<QString, QByteArray> expected = filesHere();
     for (const auto& [path, lines] : GetParam().changed)
@@ -272,7 +274,8 @@ TEST_P(BookmarkRefusing, ChangesNothing) {
     const QString path = GetParam().prepare();
     PageSet pages;
     ScriptedDialogs dialogs;
-    Navigator navigator(pages, dialogs);
+    PageSlotTable slots;
+    Navigator navigator(pages, slots, dialogs);
     navigator.create();
     const std::map<QString, QByteArray> before = filesHere();
     EXPECT_EQ(failureOf([&] { navigator.importBookmarks(path); }), GetParam().message);
@@ -372,7 +375,8 @@ TEST(BookmarkRoundTrip, ExportThenImportIntoEmptyFolderGivesTheSameFiles) {
         original = filesHere();
         PageSet pages;
         ScriptedDialogs dialogs;
-        Navigator navigator(pages, dialogs);
+        PageSlotTable slots;
+        Navigator navigator(pages, slots, dialogs);
         navigator.create();
         navigator.exportBookmarks(QStringLiteral("bookmarks.html"));
         EXPECT_EQ(dialogs.shown,
@@ -404,7 +408,8 @@ TEST(BookmarkRoundTrip, DefaultListWithoutItsCategoryAndSecondImportAddsNothing)
     TempWorkDir::write(QStringLiteral("dh/za/综合.txt"), "");
     PageSet pages;
     ScriptedDialogs dialogs;
-    Navigator navigator(pages, dialogs);
+    PageSlotTable slots;
+    Navigator navigator(pages, slots, dialogs);
     navigator.create();
     navigator.exportBookmarks(QStringLiteral("b.html"));
     const Bookmarks read =

@@ -2,6 +2,7 @@
 #include "navigator/BookmarkFileChooser.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempWorkDir.h"
@@ -68,7 +69,7 @@ class BookmarkCommands : public ::testing::Test {
 protected:
     BookmarkCommands() {
         TempWorkDir::copyFolder(FixtureFolder);
-        form = std::make_unique<NavigatorWindow>(pages, dialogs);
+        form = std::make_unique<NavigatorWindow>(pages, slots, dialogs);
         form->setBookmarkFileChooser(chooser);
     }
 
@@ -101,6 +102,7 @@ protected:
 
     TempWorkDir dir;
     PageSet pages;
+    PageSlotTable slots;
     ScriptedDialogs dialogs;
     ScriptedBookmarkFiles chooser;
     std::unique_ptr<NavigatorWindow> form;

@@ -83,11 +83,10 @@ protected:
         writeCatalogue();
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
-        navigator = std::make_unique<NavigatorWindow>(window->pages(), navigatorDialogs, window.get());
+        navigator = std::make_unique<NavigatorWindow>(window->pages(), slots, navigatorDialogs, window.get());
         navigatorDialogs.setOwner(navigator.get());
         SecondaryWindows windows;
         windows.navigator = navigator.get();
-        windows.pageSlots = &navigator->pageSlots();
         windows.openAllSites = [this] { navigator->openAllSites(); };
         window->attachWindows(windows);
         window->setGeometry(0, 60, 1000, 700);

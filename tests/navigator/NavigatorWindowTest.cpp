@@ -1,6 +1,7 @@
 #include "navigator/NavigatorWindow.h"
 #include "core/GbText.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDialogs.h"
@@ -51,7 +52,7 @@ protected:
 
     ::NavigatorWindow& form() {
         if (!m_form)
-            m_form = std::make_unique<::NavigatorWindow>(pages, dialogs);
+            m_form = std::make_unique<::NavigatorWindow>(pages, slots, dialogs);
         return *m_form;
     }
     template <typename Widget> Widget* control(const QString& name) {
@@ -99,12 +100,13 @@ protected:
     std::array<int, 10> flags() {
         std::array<int, 10> values{};
         for (int slot = 0; slot < 10; ++slot)
-            values[size_t(slot)] = form().pageSlots().inUse(slot);
+            values[size_t(slot)] = slots.inUse(slot);
         return values;
     }
 
     TempWorkDir dir;
     PageSet pages;
+    PageSlotTable slots;
     std::array<RecordingBrowser, PageSet::PageCount> browsers;
     ScriptedDialogs dialogs;
 
@@ -195,7 +197,7 @@ TEST_F(NavigatorWindow, TreeNameLeavingItsFolderIsNeverOpened) {
 
 TEST_F(NavigatorWindow, OpenOneUsesFirstFreePageAndMakesItCurrent) {
     for (int slot : {0, 1, 3})
-        form().pageSlots().setInUse(slot, true);
+        slots.setInUse(slot, true);
     selectRow(1);
     form().openSelectedSite();
     EXPECT_EQ(pages.current(), 3);
@@ -210,7 +212,7 @@ TEST_F(NavigatorWindow, OpenOneWithoutRowOrFreePageChangesNothing) {
     form().openSelectedSite();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     for (int slot = 0; slot < 10; ++slot)
-        form().pageSlots().setInUse(slot, true);
+        slots.setInUse(slot, true);
     selectRow(0);
     const QString caption = pages.windowCaption();
     form().openSelectedSite();
@@ -249,7 +251,7 @@ TEST_P(NavigatorOpenAll, ClosesEveryPageThenOpensRowsFromTheSelectedOne) {
         SCOPED_TRACE(k);
         const bool used = k <= opened.size();
         EXPECT_EQ(pages.isShown(k), used);
-        EXPECT_EQ(form().pageSlots().inUse(k - 1), used);
+        EXPECT_EQ(slots.inUse(k - 1), used);
         QStringList calls{QStringLiteral("stop")};
         if (used) {
             const int row = opened.at(k - 1);
@@ -307,12 +309,12 @@ TEST_F(NavigatorWindow, OpenAllFromARowPastTheTenthSaysWhyAndClosesNothing) {
 }
 
 TEST_F(NavigatorWindow, OpenAllAsksWhenAPageIsInUseAndCancelChangesNothing) {
-    form().pageSlots().setInUse(4, true);
+    slots.setInUse(4, true);
     dialogs.confirmAnswers = {false, true};
     form().openAllSites();
     EXPECT_EQ(dialogs.shown,
               QStringList{QStringLiteral("confirm 请确认|确认群开,并关闭现在正在浏览的所有网页")});
-    EXPECT_TRUE(form().pageSlots().inUse(4));
+    EXPECT_TRUE(slots.inUse(4));
     EXPECT_TRUE(browsers[1].calls.isEmpty());
     form().openAllSites();
     EXPECT_EQ(flags(), (std::array<int, 10>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
@@ -571,7 +573,8 @@ TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
     TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://b.example/?q=\r\n");
     const QMap<QString, QByteArray> before = filesNow();
     dialogs.inputAnswers = {GetParam().category};
-    form().addCategory();
+    // As the menu runs it: the refusal ends in the command guard's box.
+    form().command(::NavigatorWindow::Command::AddCategory)->trigger();
     const QString path = QStringLiteral("dh/za/") + GetParam().category + QStringLiteral(".txt");
     EXPECT_EQ(dialogs.shown.last(), QStringLiteral("error Cannot create file ") + path);
     EXPECT_EQ(treeTexts(QStringLiteral("TreeView1")),

@@ -16,6 +16,7 @@
 #include "navigator/Navigator.h"
 #include "navigator/NavigatorPaths.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/PageSlotTable.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchCategories.h"
 #include "search/SearchUrl.h"
@@ -47,7 +48,8 @@ QString error(const QString& message) {
 struct NavigatorRun {
     PageSet pages;
     ScriptedDialogs dialogs;
-    Navigator navigator{pages, dialogs};
+    PageSlotTable slots;
+    Navigator navigator{pages, slots, dialogs};
 
     void command(const std::function<void(Navigator&)>& run) {
         runGuarded(dialogs, [&] { run(navigator); });
@@ -333,7 +335,9 @@ const HostileFile hostileFiles[] = {
          EXPECT_EQ(catalogue.urlHead(0), raw("http://\xff\x80/\0?q="));
          // Invalid bytes show as replacement characters; the keyword goes in encoded between head and tail.
          const QString url =
-             buildSearchUrl(catalogue.urlHead(0), QStringLiteral("C++"), catalogue.urlTail(0), true);
+             buildSearchRequest({catalogue.urlHead(0), catalogue.urlTail(0), KeywordEncoding::Utf8, true},
+                                QStringLiteral("C++"))
+                 .url;
          EXPECT_EQ(url,
                    fromGb(catalogue.urlHead(0)) + QStringLiteral("C%2B%2B") + fromGb(catalogue.urlTail(0)));
          EXPECT_TRUE(url.startsWith(QStringLiteral("http://\uFFFD\uFFFD/")));

@@ -16,6 +16,12 @@
 
 namespace {
 
+// The query address of an engine that takes UTF-8.
+QString utf8SearchUrl(const QByteArray& head, const QString& keyword, const QByteArray& tail,
+                      bool usesKeyword) {
+    return buildSearchRequest(EngineQuery{head, tail, KeywordEncoding::Utf8, usesKeyword}, keyword).url;
+}
+
 struct UrlCase {
     const char* name;
     QString keyword;
@@ -29,7 +35,7 @@ void PrintTo(const UrlCase& row, std::ostream* os) {
 class KeywordEncoding : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(KeywordEncoding, KeywordIsPercentEncodedUtf8BetweenHeadAndTail) {
-    EXPECT_EQ(buildSearchUrl("https://s.example/?q=", GetParam().keyword, "&ie=utf-8", true), GetParam().url);
+    EXPECT_EQ(utf8SearchUrl("https://s.example/?q=", GetParam().keyword, "&ie=utf-8", true), GetParam().url);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SearchUrl, HeadAloneWithoutKeywordAndGbHeadDecoded) {
-    EXPECT_EQ(buildSearchUrl("https://top.example/", QStringLiteral("x"), "&t", false),
+    EXPECT_EQ(utf8SearchUrl("https://top.example/", QStringLiteral("x"), "&t", false),
               QStringLiteral("https://top.example/"));
-    EXPECT_EQ(buildSearchUrl("http://a.cn/\xcb\xd1?q=", QStringLiteral("x"), "", true), // 搜 in GB2312
+    EXPECT_EQ(utf8SearchUrl("http://a.cn/\xcb\xd1?q=", QStringLiteral("x"), "", true), // 搜 in GB2312
               QStringLiteral("http://a.cn/搜?q=x"));
 }
 
@@ -101,9 +107,12 @@ TEST_F(SearchFixture, AssignmentMapsByPositionNeverCompacted) {
     EXPECT_EQ(pages.current(), PageSet::HomePage);
     EXPECT_EQ(pages.caption(3), "E3");
     EXPECT_EQ(pages.caption(2), "T2");
-    EXPECT_EQ(dispatch.pageUrlPrefix(9), "http://h/10?q=");
     for (const RecordingBrowser& browser : browsers)
         EXPECT_TRUE(browser.calls.isEmpty());
+    // Page 10 searches the tenth engine (head alone), not the eleventh that follows had the unticked second
+    // one been skipped.
+    dispatch.search(0, QStringLiteral("k"));
+    EXPECT_EQ(browsers[10].navigations(), QStringList{QStringLiteral("http://h/10?q=")});
 }
 
 TEST_F(SearchFixture, SearchStopsAllThenSendsKeywordPagesAndHeadsAloneForSeventhAndTenth) {

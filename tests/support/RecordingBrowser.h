@@ -7,12 +7,13 @@
 #include <QStringList>
 
 // A browser that records every call as one line ("navigate <address>", "stop", "back", "forward",
-// "refresh", "execWB 4", "find <text>", "find backward <text>", "zoom 1.25") and throws on the operations
-// it is told to fail.
+// "refresh", "saveAs", "print", "find <text>", "find backward <text>", "zoom 1.25") and throws on the
+// operations it is told to fail.
 class RecordingBrowser final : public BrowserControl {
 public:
     QStringList calls;
-    QSet<QString> failing; // operation names: "navigate", "stop", "back", "forward", "refresh", "execWB"
+    QSet<QString>
+        failing; // operation names: "navigate", "stop", "back", "forward", "refresh", "saveAs", "print"
     double zoom = 1.0;
     int findActiveMatch = 0; // what findText reports
     int findMatchCount = 0;
@@ -22,9 +23,8 @@ public:
     void goBack() override { record(QStringLiteral("back")); }
     void goForward() override { record(QStringLiteral("forward")); }
     void refresh() override { record(QStringLiteral("refresh")); }
-    void execWB(BrowserCommand command) override {
-        record(QStringLiteral("execWB"), QString::number(int(command)));
-    }
+    void saveAs() override { record(QStringLiteral("saveAs")); }
+    void print() override { record(QStringLiteral("print")); }
 
     void findText(const QString& text, bool backward, FindResultHandler done) override {
         record(QStringLiteral("find"), backward ? QStringLiteral("backward ") + text : text);

@@ -4,15 +4,13 @@
 
 #include <functional>
 
-// The browser's own dialogs that execWB runs; the numbers show in the test browsers' call records.
-enum class BrowserCommand { SaveAs = 4, Print = 6 };
-
-// The embedded browser as the program drives it: six operations and one event, plus the find and zoom every
+// The embedded browser as the program drives it: seven operations and one event, plus the find and zoom every
 // browser offers and the load and title events the page tabs show.
 //
 // Contract: navigate returns at once and the page loads on its own; stop on an idle, empty or hidden
-// browser does nothing; execWB runs the browser's own save or print dialog and throws Failure when the
-// browser has no document to save or print. A request the browser refuses has no effect and is not reported.
+// browser does nothing; saveAs and print run the browser's own save or print dialog and throw Failure when
+// the browser has no document to save or print. A request the browser refuses has no effect and is not
+// reported.
 class BrowserControl {
 public:
     using StatusTextHandler = std::function<void(const QString&)>;
@@ -29,7 +27,8 @@ public:
     virtual void goBack() = 0;
     virtual void goForward() = 0;
     virtual void refresh() = 0;
-    virtual void execWB(BrowserCommand command) = 0;
+    virtual void saveAs() = 0;
+    virtual void print() = 0;
 
     // Highlights the next (or previous) match of text in the page and reports where it stands, possibly
     // later; an empty text clears the highlight and reports nothing. An empty browser reports 0 of 0.

@@ -4,12 +4,13 @@
 #include "core/Dialogs.h"
 #include "pages/browser/Downloads.h"
 #include "pages/browser/WebEngineBrowser.h"
+#include "pages/browser/WebProfiles.h"
 #include "pages/model/PageSet.h"
 
 #include <QPointer>
 #include <QWebEngineProfile>
 
-void installBrowserExtras(PageSet& pages, Dialogs& dialogs, QWidget& window,
+void installBrowserExtras(PageSet& pages, WebProfiles& profiles, Dialogs& dialogs, QWidget& window,
                           const std::function<void(const QString&)>& status) {
     pages.followBrowsers();
     // Recording browsers in the window tests have no profile; the program's pages share one.
@@ -23,7 +24,7 @@ void installBrowserExtras(PageSet& pages, Dialogs& dialogs, QWidget& window,
                 [d](const QString& text) { runGuarded(*d, [&] { d->information(text); }); });
     QWidget* w = &window;
     // The private profile of each spell of private browsing gets its own, which goes with it.
-    whenWebProfileReady(w, [w, d, status](QWebEngineProfile* profile) {
+    profiles.whenReady(w, [w, d, status](QWebEngineProfile* profile) {
         auto* downloads = new Downloads(profile, *d, fileSaveDialog(w), status, w);
         QObject::connect(profile, &QObject::destroyed, downloads, &QObject::deleteLater);
     });

@@ -6,12 +6,14 @@
 
 class Dialogs;
 class PageSet;
+class WebProfiles;
 class QWidget;
 
 // What users expect of the pages beyond the tool bar, wired once the window holds its browsers:
 //  - the page set follows each page's loads and title (the tabs show a loading icon and the title);
-//  - when the pages are web pages, downloads ask where to save (over `window`) and report through `status`
+//  - when the pages are web pages, downloads in each of the profiles ask where to save (over `window`) and
+//  report through `status`
 //    and boxes, and a failed print is told in a box.
 // Box texts go through the command guard, reporting to dialogs.
-void installBrowserExtras(PageSet& pages, Dialogs& dialogs, QWidget& window,
+void installBrowserExtras(PageSet& pages, WebProfiles& profiles, Dialogs& dialogs, QWidget& window,
                           const std::function<void(const QString&)>& status);

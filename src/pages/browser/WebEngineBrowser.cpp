@@ -24,7 +24,7 @@
 #include <utility>
 
 WebEngineBrowser::WebEngineBrowser(WebProfileSource profileSource, QWidget* parent)
-    : QWidget(parent), m_profile(profileSource) {
+    : QWidget(parent), m_profile(std::move(profileSource)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -108,13 +108,9 @@ void WebEngineBrowser::refresh() {
         m_view->reload();
 }
 
-void WebEngineBrowser::execWB(BrowserCommand command) {
+void WebEngineBrowser::requireDocument() const {
     if (!m_view || !m_hasDocument)
         throw Failure(QStringLiteral("页面中没有文档。"));
-    if (command == BrowserCommand::SaveAs)
-        saveAs();
-    else
-        print();
 }
 
 void WebEngineBrowser::findText(const QString& text, bool backward, FindResultHandler done) {
@@ -185,6 +181,7 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
 }
 
 void WebEngineBrowser::saveAs() {
+    requireDocument();
     QString name = m_view->title().isEmpty() ? QStringLiteral("page") : m_view->title();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     QString filter;
@@ -200,6 +197,7 @@ void WebEngineBrowser::saveAs() {
 }
 
 void WebEngineBrowser::print() {
+    requireDocument();
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QString name = m_view->title();
     printer->setDocName(name.replace(QLatin1Char('/'), QLatin1Char('_')));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "pages/browser/BrowserControl.h"
-#include "pages/browser/WebProfiles.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -14,7 +13,7 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 // Where a page gets its profile when it first needs one.
-using WebProfileSource = QWebEngineProfile* (*)();
+using WebProfileSource = std::function<QWebEngineProfile*()>;
 
 // The browser of one page, on Qt WebEngine. The view is created on first use: most pages are never used
 // in a run, and each view that loads costs a renderer process.
@@ -32,8 +31,9 @@ public:
     void goBack() override;
     void goForward() override;
     void refresh() override;
-    // Throws Failure when the page never held a document.
-    void execWB(BrowserCommand command) override;
+    // Both throw Failure when the page never held a document.
+    void saveAs() override;
+    void print() override;
     void findText(const QString& text, bool backward, FindResultHandler done) override;
     double zoomFactor() const override { return m_zoom; }
     // Between 0.25 and 5; kept for this page across its loads, whatever the engine keeps per site.
@@ -59,8 +59,7 @@ public:
 private:
     QWebEngineView* ensureView();
     void startPendingLoad();
-    void saveAs();
-    void print();
+    void requireDocument() const;
     // target: the PDF file or the printer.
     void reportPrinted(const QString& target, bool ok);
     void keepZoom();
@@ -69,7 +68,7 @@ private:
     void reportLoadState(const QString& text);
     static QString openingText(const QUrl& url);
 
-    WebProfileSource m_profile = nullptr;
+    WebProfileSource m_profile;
     QWebEngineView* m_view = nullptr; // child widget, created on first use
     QUrl m_pendingUrl;
     QString m_pendingRefusal; // status text when the pending text is not an address

@@ -6,7 +6,6 @@
 #include "pages/browser/WebPolicy.h"
 #include "pages/model/PageSet.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QPointer>
@@ -21,19 +20,6 @@ namespace {
 
 const QString PersistentName = QStringLiteral("tobrin");
 
-struct ProfileWaiter {
-    QPointer<QObject> context;
-    std::function<void(QWebEngineProfile*)> ready;
-};
-
-QWebEngineProfile* g_persistent = nullptr;
-QWebEngineProfile* g_private = nullptr;
-
-QList<ProfileWaiter>& profileWaiters() {
-    static QList<ProfileWaiter> waiters;
-    return waiters;
-}
-
 void configure(QWebEngineProfile* profile) {
     // Old Chinese pages often declare no character set; they were written in GB2312.
     profile->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
@@ -41,16 +27,6 @@ void configure(QWebEngineProfile* profile) {
     profile->setHttpUserAgent(userAgentWithoutEngineToken(profile->httpUserAgent()));
     // Sites answer in the language asked for first; the process locale may well be English.
     profile->setHttpAcceptLanguage(acceptLanguageFor(QLocale::system().uiLanguages()));
-}
-
-void announce(QWebEngineProfile* profile) {
-    QList<ProfileWaiter>& waiters = profileWaiters();
-    waiters.removeIf([](const ProfileWaiter& waiter) { return !waiter.context; });
-    // A copy: a handler may register another.
-    const QList<ProfileWaiter> now = waiters;
-    for (const ProfileWaiter& waiter : now)
-        if (waiter.context)
-            waiter.ready(profile);
 }
 
 void removeSiteDataMarkedLastRun(const QString& folder) {
@@ -63,65 +39,75 @@ void removeSiteDataMarkedLastRun(const QString& folder) {
 
 } // namespace
 
-QString tobrinProfileFolder() {
+WebProfiles::~WebProfiles() {
+    delete m_offTheRecord;
+    delete m_persistent;
+}
+
+QString WebProfiles::persistentFolder() {
     // Where the engine keeps a named profile unless told otherwise; set on the profile as well, so the
     // removal above and the engine always agree.
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("QtWebEngine/") + PersistentName);
 }
 
-QWebEngineProfile* tobrinWebProfile() {
-    if (g_persistent)
-        return g_persistent;
-    const QString folder = tobrinProfileFolder();
+QWebEngineProfile* WebProfiles::persistent() {
+    if (m_persistent)
+        return m_persistent;
+    const QString folder = persistentFolder();
     removeSiteDataMarkedLastRun(folder);
-    auto* profile = new QWebEngineProfile(PersistentName, QCoreApplication::instance());
+    auto* profile = new QWebEngineProfile(PersistentName);
     if (profile->persistentStoragePath() != folder)
         profile->setPersistentStoragePath(folder);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     configure(profile);
-    g_persistent = profile;
+    m_persistent = profile;
     announce(profile);
     return profile;
 }
 
-QWebEngineProfile* currentWebProfile() {
-    return g_private ? g_private : tobrinWebProfile();
+QWebEngineProfile* WebProfiles::current() {
+    if (!m_private)
+        return persistent();
+    if (!m_offTheRecord) {
+        m_offTheRecord = new QWebEngineProfile;
+        configure(m_offTheRecord);
+        announce(m_offTheRecord);
+    }
+    return m_offTheRecord;
 }
 
-bool isBrowsingPrivately() {
-    return g_private != nullptr;
-}
-
-void whenWebProfileReady(QObject* context, std::function<void(QWebEngineProfile*)> ready) {
-    for (QWebEngineProfile* profile : {g_persistent, g_private})
+void WebProfiles::whenReady(QObject* context, std::function<void(QWebEngineProfile*)> ready) {
+    for (QWebEngineProfile* profile : {m_persistent, m_offTheRecord})
         if (profile)
             ready(profile);
-    profileWaiters().append({context, std::move(ready)});
+    m_waiters.append({context, std::move(ready)});
 }
 
-void usePrivateWebProfile(PageSet& pages, bool on) {
-    QList<WebEngineBrowser*> browsers;
-    for (int page = 0; page < PageSet::PageCount; ++page)
-        if (auto* browser = dynamic_cast<WebEngineBrowser*>(pages.browser(page)))
-            browsers.append(browser);
-    if (browsers.isEmpty() || on == isBrowsingPrivately())
+void WebProfiles::announce(QWebEngineProfile* profile) {
+    m_waiters.removeIf([](const Waiter& waiter) { return !waiter.context; });
+    // A copy: a handler may register another.
+    const QList<Waiter> now = m_waiters;
+    for (const Waiter& waiter : now)
+        if (waiter.context)
+            waiter.ready(profile);
+}
+
+void WebProfiles::setPrivate(PageSet& pages, bool on) {
+    if (on == m_private)
         return;
     // A page cannot change its profile: each web page lets go of its view, and the off-the-record profile
     // can go only once no page of it is left.
-    for (WebEngineBrowser* browser : browsers)
-        browser->dropView();
-    if (on) {
-        g_private = new QWebEngineProfile(QCoreApplication::instance());
-        configure(g_private);
-        announce(g_private);
-    } else {
-        delete std::exchange(g_private, nullptr);
-    }
+    for (int page = 0; page < PageSet::PageCount; ++page)
+        if (auto* browser = dynamic_cast<WebEngineBrowser*>(pages.browser(page)))
+            browser->dropView();
+    m_private = on;
+    if (!on)
+        delete std::exchange(m_offTheRecord, nullptr);
 }
 
-void clearWebProfiles(const ProfileClearing& clearing) {
-    for (QWebEngineProfile* profile : {g_persistent, g_private}) {
+void WebProfiles::clear(const ProfileClearing& clearing) {
+    for (QWebEngineProfile* profile : {m_persistent, m_offTheRecord}) {
         if (!profile)
             continue;
         if (clearing.httpCache)
@@ -131,9 +117,4 @@ void clearWebProfiles(const ProfileClearing& clearing) {
         if (clearing.visitedLinks)
             profile->clearAllVisitedLinks();
     }
-}
-
-void discardWebProfiles() {
-    delete std::exchange(g_private, nullptr);
-    delete std::exchange(g_persistent, nullptr);
 }

@@ -25,27 +25,27 @@ void PageCommands::refresh() {
 }
 
 void PageCommands::save() {
-    ignoringBrowserErrors([&] { currentBrowser().execWB(BrowserCommand::SaveAs); });
+    ignoringBrowserErrors([&] { currentBrowser().saveAs(); });
 }
 
 void PageCommands::print() {
-    ignoringBrowserErrors([&] { currentBrowser().execWB(BrowserCommand::Print); });
+    ignoringBrowserErrors([&] { currentBrowser().print(); });
 }
 
 void PageCommands::saveAll() {
-    execOnShownPages(BrowserCommand::SaveAs, QStringLiteral("保存失败"));
+    runOnShownPages(&BrowserControl::saveAs, QStringLiteral("保存失败"));
 }
 
 void PageCommands::printAll() {
-    execOnShownPages(BrowserCommand::Print, QStringLiteral("打印失败"));
+    runOnShownPages(&BrowserControl::print, QStringLiteral("打印失败"));
 }
 
-void PageCommands::execOnShownPages(BrowserCommand command, const QString& failureMessage) {
+void PageCommands::runOnShownPages(void (BrowserControl::*command)(), const QString& failureMessage) {
     for (int k = 1; k <= PageSet::NumberedPages; ++k) {
         if (!m_pages.isShown(k))
             continue;
         try {
-            m_pages.browser(k)->execWB(command);
+            (m_pages.browser(k)->*command)();
         } catch (...) {
             m_dialogs.information(failureMessage);
         }

@@ -26,7 +26,7 @@ public:
 
 private:
     BrowserControl& currentBrowser() const;
-    void execOnShownPages(BrowserCommand command, const QString& failureMessage);
+    void runOnShownPages(void (BrowserControl::*command)(), const QString& failureMessage);
 
     PageSet& m_pages;
     Dialogs& m_dialogs;

@@ -313,14 +313,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PageCommands, SaveAllReportsEachFailingPageAndGoesOn) {
     Pages pages({2, 5});
     pages.slots.setInUse(6, true); // hidden but in use: skipped
-    pages.browsers[2].failing.insert(QStringLiteral("execWB"));
+    pages.browsers[2].failing = {QStringLiteral("saveAs"), QStringLiteral("print")};
     PageCommands(pages.set, pages.dialogs).saveAll();
     EXPECT_EQ(pages.dialogs.shown, QStringList{QStringLiteral("information 保存失败")});
-    EXPECT_EQ(pages.browsers[5].calls, QStringList{QStringLiteral("execWB 4")});
+    EXPECT_EQ(pages.browsers[5].calls, QStringList{QStringLiteral("saveAs")});
     EXPECT_TRUE(pages.browsers[7].calls.isEmpty());
     EXPECT_TRUE(pages.browsers[0].calls.isEmpty());
 
-    pages.browsers[5].failing.insert(QStringLiteral("execWB"));
+    pages.browsers[5].failing = {QStringLiteral("saveAs"), QStringLiteral("print")};
     pages.dialogs.shown.clear();
     PageCommands(pages.set, pages.dialogs).printAll();
     EXPECT_EQ(pages.dialogs.shown,
@@ -332,7 +332,7 @@ TEST(PageCommands, CurrentPageCommandsReachTheCurrentBrowserAndDropErrors) {
     PageCommands commands(pages.set, pages.dialogs);
     commands.back(); // home page current: the home page's browser
     pages.set.makeCurrent(3);
-    pages.browsers[3].failing.insert(QStringLiteral("execWB"));
+    pages.browsers[3].failing = {QStringLiteral("saveAs"), QStringLiteral("print")};
     commands.forward();
     commands.stop();
     commands.refresh();
@@ -341,7 +341,7 @@ TEST(PageCommands, CurrentPageCommandsReachTheCurrentBrowserAndDropErrors) {
     EXPECT_EQ(pages.browsers[0].calls, QStringList{QStringLiteral("back")});
     EXPECT_EQ(pages.browsers[3].calls,
               QStringList({QStringLiteral("forward"), QStringLiteral("stop"), QStringLiteral("refresh"),
-                           QStringLiteral("execWB 4"), QStringLiteral("execWB 6")}));
+                           QStringLiteral("saveAs"), QStringLiteral("print")}));
     EXPECT_TRUE(pages.dialogs.shown.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "search/SearchAddress.h"
+#include "search/SearchAddressText.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// A search address as the engine editor shows it: one text in which "%s" stands for the keyword, joined from
-// the URL head (b.txt) before it and the URL tail (c.txt) after it.
+// A search address as the engine editor shows and reads it: one text in which "%s" stands for the keyword,
+// joined from the URL head (b.txt) before it and the URL tail (c.txt) after it. The address a search sends
+// is built elsewhere, in SearchUrl.h.
 //
 // Heads and tails may hold "%s" themselves. So that each shows and saves back byte for byte, every run of
 // "%" in them that comes before an "s" is shown doubled, and so is a run at the end of the head, which the
