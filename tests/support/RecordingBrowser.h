@@ -7,8 +7,8 @@
 #include <QStringList>
 
 // A browser that records every call as one line ("navigate <address>", "stop", "back", "forward",
-// "refresh", "execWB 4", "find <text>", "find backward <text>", "zoom 1.25") and throws on the operations
-// it is told to fail.
+// "refresh", "execWB 4", "notice <title>: <text>", "find <text>", "find backward <text>", "zoom 1.25") and
+// throws on the operations it is told to fail.
 class RecordingBrowser final : public BrowserControl {
 public:
     QStringList calls;
@@ -24,6 +24,9 @@ public:
     void refresh() override { record(QStringLiteral("refresh")); }
     void execWB(BrowserCommand command) override {
         record(QStringLiteral("execWB"), QString::number(int(command)));
+    }
+    void showNotice(const QString& title, const QString& text) override {
+        record(QStringLiteral("notice"), title + QStringLiteral(": ") + text);
     }
 
     void findText(const QString& text, bool backward, FindResultHandler done) override {

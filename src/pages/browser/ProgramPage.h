@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A short page of the program's own, shown in a page in place of a document: `title` is the page's title
+// and heading, `body` the HTML below it, which the caller has escaped. Its look is the same wherever it
+// shows; the class "text" marks text quoted from the user or a file.
+QString programPage(const QString& title, const QString& body);
+
+// At most `characters` characters of a quoted text, cut with "…", so that a line of a file or a site's name
+// of any length reads at a glance.
+QString cutForQuoting(const QString& text, qsizetype characters = 60);
