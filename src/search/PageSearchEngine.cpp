@@ -90,7 +90,9 @@ const QString PollScript = QStringLiteral(R"((function (id) {
 })(%1))");
 
 // The document the hidden page holds: nothing but its origin matters.
-const QString EmptyDocument = QStringLiteral("<!DOCTYPE html><html><head><title></title></head></html>");
+// An empty icon: the engine would otherwise ask that origin for its /favicon.ico.
+const QString EmptyDocument = QStringLiteral(
+    "<!DOCTYPE html><html><head><title></title><link rel=\"icon\" href=\"data:,\"></head></html>");
 
 QString fetchError(const QVariantMap& outcome) {
     const QString kind = outcome.value(QStringLiteral("error")).toString();

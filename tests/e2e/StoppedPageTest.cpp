@@ -1,7 +1,6 @@
 #include "E2eFixture.h"
 
 #include <QAction>
-#include <QStatusBar>
 
 #include <csignal>
 
@@ -24,7 +23,7 @@ TEST_F(EndToEnd, APageWhoseRendererDiesSaysSoAndLoadsAgain) {
         },
         LoadTimeoutMs))
         << "the page never said it stopped; its title: " << view(page)->title().toStdString();
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("网页已停止运行"));
+    EXPECT_EQ(window->pages().statusText(), QStringLiteral("网页已停止运行"));
     const QString text = runPageScript(view(page), QStringLiteral("document.body.innerText")).toString();
     EXPECT_TRUE(text.contains(QStringLiteral("显示网页的进程被终止了"))) << text.toStdString();
     EXPECT_TRUE(text.contains(address.toDisplayString())) << text.toStdString();
@@ -37,7 +36,7 @@ TEST_F(EndToEnd, APageWhoseRendererDiesSaysSoAndLoadsAgain) {
     ASSERT_TRUE(runEventsUntil([&] { return pageShowing(address) == page; }, LoadTimeoutMs))
         << "the page was not loaded again";
     EXPECT_EQ(server.targets().count("/site"), requestsBefore + 1);
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("完成"));
+    EXPECT_EQ(window->pages().statusText(), QStringLiteral("完成"));
 }
 
 } // namespace
