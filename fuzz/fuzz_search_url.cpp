@@ -91,13 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SearchRequest request =
         buildSearchRequest(EngineQuery{head, tail, *encoding, usesKeyword}, keyword);
     const QString& url = request.url;
-    const QString shownHead = fromGb(head);
+    // The engine's own text goes as written, each stray "%" as "%25": no "%" is left that the browser could
+    // read as the start of an escape that is not there.
+    const QString shownHead = withStrayPercentsEscaped(fromGb(head));
+    for (qsizetype i = url.indexOf(u'%'); i >= 0; i = url.indexOf(u'%', i + 1))
+        check(i + 2 < url.size() && isHexDigit(url[i + 1].toUpper()) && isHexDigit(url[i + 2].toUpper()),
+              "a stray \"%\" is left in the address", url.toUtf8());
     if (!usesKeyword) {
         check(url == shownHead && request.keywordFits,
               "an engine without keyword does not get its head alone");
         return 0;
     }
-    const QString shownTail = fromGb(tail);
+    const QString shownTail = withStrayPercentsEscaped(fromGb(tail));
     check(url.startsWith(shownHead) && url.endsWith(shownTail) &&
               url.size() >= shownHead.size() + shownTail.size(),
           "the address is not head, keyword and tail", url.toUtf8());

@@ -100,7 +100,7 @@ void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& descript
     // A message of its own over the page's status text, which comes back once it is cleared.
     m_window.statusBar()->showMessage(
         QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
-    fetchThroughPage(
+    fetchInProfile(
         page, description, MaxOpenSearchDescriptionBytes, [this, description](const PageFetch& fetched) {
             guarded([&] {
                 m_window.statusBar()->clearMessage();

@@ -24,7 +24,7 @@ public:
 
     // The editor on the category the window shows.
     void openEditor();
-    // Reads the description through the page, asks which category takes the engine, and opens the editor
+    // Reads the description in the page's profile, asks which category takes the engine, and opens the editor
     // with the engine added there. Nothing is written before the editor's OK.
     void addEngineFromPage(QWebEnginePage* page, const QUrl& description);
 

@@ -1,5 +1,6 @@
 #include "navigator/BookmarkFile.h"
 
+#include "core/EncodingNames.h"
 #include "core/Failure.h"
 #include "core/TextFile.h"
 
@@ -66,15 +67,11 @@ QByteArray declaredCharset(const QByteArray& lowerHead) {
     return {};
 }
 
-// GB2312 and GBK are subsets of GB18030, which decodes them all.
+// GB2312 and GBK are subsets of GB18030, which decodes them all; names the program does not know itself go
+// to the decoder as written.
 QByteArray decoderName(const QByteArray& charset) {
-    static const QList<QByteArray> gb{"gb2312", "gbk",    "gb18030",     "x-gbk",   "cp936",
-                                      "ms936",  "euc-cn", "windows-936", "csgb2312"};
-    if (gb.contains(charset))
-        return "GB18030";
-    if (charset == "utf8")
-        return "UTF-8";
-    return charset;
+    const QByteArray supported = supportedEncodingNamed(charset);
+    return supported.isEmpty() ? charset : supported;
 }
 
 QString decode(const QByteArray& bytes, const QString& path) {

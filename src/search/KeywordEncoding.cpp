@@ -1,5 +1,7 @@
 #include "search/KeywordEncoding.h"
 
+#include "core/EncodingNames.h"
+
 #include <QStringEncoder>
 
 namespace {
@@ -28,15 +30,14 @@ qsizetype characterLength(const QString& text, qsizetype at) {
 } // namespace
 
 std::optional<KeywordEncoding> keywordEncodingNamed(QByteArrayView name) {
-    const QByteArray trimmed = name.toByteArray().trimmed();
-    const auto is = [&trimmed](const char* known) {
-        return trimmed.compare(known, Qt::CaseInsensitive) == 0;
-    };
-    if (trimmed.isEmpty() || is("UTF-8"))
+    if (name.trimmed().isEmpty())
         return KeywordEncoding::Utf8;
-    if (is("GBK") || is("GB2312") || is("GB18030"))
+    const QByteArray supported = supportedEncodingNamed(name);
+    if (supported == "UTF-8")
+        return KeywordEncoding::Utf8;
+    if (supported == "GB18030")
         return KeywordEncoding::Gb18030;
-    if (is("Big5"))
+    if (supported == "Big5")
         return KeywordEncoding::Big5;
     return std::nullopt;
 }

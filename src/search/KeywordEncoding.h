@@ -10,8 +10,9 @@
 // Taiwanese ones as Big5; GB2312 and GBK keywords are written as GB18030, their superset.
 enum class KeywordEncoding { Utf8, Gb18030, Big5 };
 
-// A line of a category's encoding file: "UTF-8", "GBK", "GB2312", "GB18030" or "Big5", in any case, with
-// blanks around it. An empty line means UTF-8; any other name is unknown.
+// A line of a category's encoding file: "UTF-8", "GBK", "GB2312", "GB18030" or "Big5" in any of the
+// spellings supportedEncodingNamed knows ("utf8", "cp936", "gb-2312", ...). An empty line means UTF-8; any
+// other name is unknown.
 std::optional<KeywordEncoding> keywordEncodingNamed(QByteArrayView name);
 
 // The encoding's name as messages show it.

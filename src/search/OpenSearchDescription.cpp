@@ -106,6 +106,51 @@ QString templateWithParams(const UrlElement& url) {
     return text;
 }
 
+// Whether a parameter ("startPage?", "geo:box?") is one the search leaves out: optional, and neither the
+// keyword nor the encoding, which it always fills in.
+bool isLeftOut(QString name) {
+    name = name.trimmed();
+    if (!name.endsWith(QLatin1Char('?')))
+        return false;
+    name.chop(1);
+    return name != QLatin1String("searchTerms") && name != QLatin1String("inputEncoding");
+}
+
+// Where the query starts: the first "?" outside a parameter's braces, or -1.
+qsizetype queryStart(const QString& text) {
+    int depth = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == QLatin1Char('{'))
+            ++depth;
+        else if (text[at] == QLatin1Char('}'))
+            depth = qMax(0, depth - 1);
+        else if (text[at] == QLatin1Char('?') && depth == 0)
+            return at;
+    }
+    return -1;
+}
+
+// Drops the query pairs whose whole value is a parameter the search leaves out, name and all: a site may
+// read an empty "pn=" as a page number of its own, where no "pn" means its first page.
+QString withoutLeftOutPairs(const QString& text) {
+    const qsizetype question = queryStart(text);
+    if (question < 0)
+        return text;
+    qsizetype hash = text.indexOf(QLatin1Char('#'), question);
+    if (hash < 0)
+        hash = text.size();
+    static const QRegularExpression lonePart(QStringLiteral("^\\{([^{}]*)\\}$"));
+    QStringList kept;
+    for (const QString& pair : text.mid(question + 1, hash - question - 1).split(QLatin1Char('&'))) {
+        const QRegularExpressionMatch value = lonePart.match(pair.section(QLatin1Char('='), 1));
+        if (pair.contains(QLatin1Char('=')) && value.hasMatch() && isLeftOut(value.captured(1)))
+            continue;
+        kept.append(pair);
+    }
+    const QString query = kept.join(QLatin1Char('&'));
+    return text.left(query.isEmpty() ? question : question + 1) + query + text.mid(hash);
+}
+
 // The value of a parameter OpenSearch itself defines, or nothing for any other.
 std::optional<QString> knownParameter(const QString& name, const UrlElement& url, const QString& encoding) {
     if (name == QLatin1String("inputEncoding"))
@@ -173,7 +218,7 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
     OpenSearchEngine engine;
     engine.name = description->shortName.simplified();
     engine.encoding = encoding;
-    const QString text = templateWithParams(*chosen);
+    const QString text = withoutLeftOutPairs(templateWithParams(*chosen));
     static const QRegularExpression parameter(QStringLiteral("\\{([^{}]*)\\}"));
     QString* part = &engine.head;
     int keywordPlaces = 0;

@@ -3,7 +3,6 @@
 #include "search/SelectionSearch.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -41,14 +40,24 @@ const QString DeclaredDescriptionScript = QStringLiteral(R"((function () {
 
 // Starts the fetch and leaves its outcome in a slot of the program's world for the poll to collect: the
 // answer of runJavaScript cannot wait for a promise. The body is read until it passes the limit, as bytes in
-// base64, whatever their encoding: the XML reader takes it from the file's own declaration.
+// base64, whatever their encoding: the XML reader takes it from the file's own declaration. What went wrong
+// is left as a kind ("network", "status" with the HTTP status, "read") for the program to say in its words.
 const QString FetchScript = QStringLiteral(R"((function (id, address, limit) {
     const slots = window.tobrinFetches = window.tobrinFetches || {};
     const slot = slots[id] = {done: false};
     (async function () {
-        const response = await fetch(address, {credentials: 'same-origin', cache: 'no-cache'});
-        if (!response.ok)
-            throw new Error('HTTP ' + response.status);
+        let response;
+        try {
+            response = await fetch(address, {credentials: 'same-origin', cache: 'no-cache'});
+        } catch (error) {
+            slot.error = 'network';
+            return;
+        }
+        if (!response.ok) {
+            slot.error = 'status';
+            slot.status = response.status;
+            return;
+        }
         const reader = response.body.getReader();
         const parts = [];
         let size = 0;
@@ -66,7 +75,7 @@ const QString FetchScript = QStringLiteral(R"((function (id, address, limit) {
             for (let i = 0; i < part.length && kept <= limit; ++i, ++kept)
                 text += String.fromCharCode(part[i]);
         slot.bytes = btoa(text);
-    })().catch(error => { slot.error = String(error && error.message || error); })
+    })().catch(() => { slot.error = slot.error || 'read'; })
         .finally(() => { slot.done = true; });
     return true;
 })(%1, %2, %3))");
@@ -77,8 +86,23 @@ const QString PollScript = QStringLiteral(R"((function (id) {
     if (!slot || !slot.done)
         return null;
     delete slots[id];
-    return {bytes: slot.bytes || '', error: slot.error || ''};
+    return {bytes: slot.bytes || '', error: slot.error || '', status: slot.status || 0};
 })(%1))");
+
+// The document the hidden page holds: nothing but its origin matters.
+// An empty icon: the engine would otherwise ask that origin for its /favicon.ico.
+const QString EmptyDocument = QStringLiteral(
+    "<!DOCTYPE html><html><head><title></title><link rel=\"icon\" href=\"data:,\"></head></html>");
+
+QString fetchError(const QVariantMap& outcome) {
+    const QString kind = outcome.value(QStringLiteral("error")).toString();
+    if (kind == QLatin1String("network"))
+        return QStringLiteral("无法连接到服务器，或服务器没有回答");
+    if (kind == QLatin1String("status"))
+        return QStringLiteral("服务器回答错误 %1，没有给出描述")
+            .arg(outcome.value(QStringLiteral("status")).toInt());
+    return QStringLiteral("读取时连接中断了");
+}
 
 QString scriptText(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -152,35 +176,25 @@ void installPageContextMenu(QWebEngineView* view, PageMenuOffers offers) {
     });
 }
 
-void fetchThroughPage(QWebEnginePage* page, const QUrl& address, qsizetype limit,
-                      std::function<void(const PageFetch&)> done) {
+namespace {
+
+// Runs the fetch script in the hidden page and polls for its outcome until done or the deadline.
+void fetchFromOrigin(QWebEnginePage* fetcher, const QUrl& address, qsizetype limit,
+                     const std::function<void(const PageFetch&)>& finish) {
     static int lastId = 0;
     const int id = ++lastId;
-    page->runJavaScript(FetchScript.arg(QString::number(id), scriptText(address.toString(QUrl::FullyEncoded)),
-                                        QString::number(limit)),
-                        ProgramWorld);
-    const QPointer<QTimer> poll = new QTimer(page);
-    const QDeadlineTimer deadline(FetchTimeoutMs);
-    // Answers to earlier polls may still come after the one that finished.
-    const auto finish = [poll, done](const PageFetch& result) {
-        if (!poll || !poll->isActive())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        done(result);
-    };
-    QObject::connect(poll, &QTimer::timeout, page, [page, id, deadline, finish] {
-        if (deadline.hasExpired()) {
-            finish(PageFetch{{}, QStringLiteral("网页没有回应")});
-            return;
-        }
-        page->runJavaScript(PollScript.arg(id), ProgramWorld, [finish](const QVariant& answer) {
+    fetcher->runJavaScript(FetchScript.arg(QString::number(id),
+                                           scriptText(address.toString(QUrl::FullyEncoded)),
+                                           QString::number(limit)),
+                           ProgramWorld);
+    auto* poll = new QTimer(fetcher);
+    QObject::connect(poll, &QTimer::timeout, fetcher, [fetcher, id, finish] {
+        fetcher->runJavaScript(PollScript.arg(id), ProgramWorld, [finish](const QVariant& answer) {
             if (answer.isNull() || !answer.isValid())
                 return;
             const QVariantMap outcome = answer.toMap();
-            const QString error = outcome.value(QStringLiteral("error")).toString();
-            if (!error.isEmpty())
-                finish(PageFetch{{}, error});
+            if (!outcome.value(QStringLiteral("error")).toString().isEmpty())
+                finish(PageFetch{{}, fetchError(outcome)});
             else
                 finish(PageFetch{
                     QByteArray::fromBase64(outcome.value(QStringLiteral("bytes")).toString().toLatin1()),
@@ -188,4 +202,35 @@ void fetchThroughPage(QWebEnginePage* page, const QUrl& address, qsizetype limit
         });
     });
     poll->start(FetchPollMs);
+}
+
+} // namespace
+
+void fetchInProfile(QWebEnginePage* source, const QUrl& address, qsizetype limit,
+                    std::function<void(const PageFetch&)> done) {
+    // A child of the source page: it goes with it, before the profile does.
+    auto* fetcher = new QWebEnginePage(source->profile(), source);
+    const auto finished = std::make_shared<bool>(false);
+    // Answers to earlier polls may still come after the one that finished.
+    const std::function<void(const PageFetch&)> finish = [fetcher, done, finished](const PageFetch& result) {
+        if (std::exchange(*finished, true))
+            return;
+        fetcher->deleteLater();
+        done(result);
+    };
+    QTimer::singleShot(FetchTimeoutMs, fetcher, [finish] {
+        finish(PageFetch{{}, QStringLiteral("服务器在 %1 秒内没有回答").arg(FetchTimeoutMs / 1000)});
+    });
+    QObject::connect(
+        fetcher, &QWebEnginePage::loadFinished, fetcher,
+        [fetcher, address, limit, finish](bool ok) {
+            if (ok)
+                fetchFromOrigin(fetcher, address, limit, finish);
+            else
+                finish(PageFetch{{}, QStringLiteral("无法准备读取")});
+        },
+        Qt::SingleShotConnection);
+    // The engine gives a document set from the program the origin of its base address, so the fetch that
+    // follows is of its own origin, whichever page declared the description. Nothing is loaded for it.
+    fetcher->setHtml(EmptyDocument, address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment));
 }

@@ -28,9 +28,11 @@ struct PageFetch {
     QString error; // why nothing came, in words for the user; empty when bytes came
 };
 
-// Fetches an address from inside the page, so the request goes the page's own way: its profile's cookies,
-// proxy and certificates, and its origin, which a site's own description shares. The program itself opens
-// no connection. At most `limit` + 1 bytes are kept, so that a larger file shows as larger. `done` runs
-// once, also when the page does not answer in time; never when the page is gone.
-void fetchThroughPage(QWebEnginePage* page, const QUrl& address, qsizetype limit,
-                      std::function<void(const PageFetch&)> done);
+// Fetches an address in the profile of the source page, so the request goes the user's own way: the
+// profile's cookies, proxy and certificates. A hidden page of the profile, holding an empty document of the
+// address's own origin, fetches it, so the origin of the page that named it does not matter. The program
+// itself opens no connection. At most `limit` + 1 bytes are kept, so that a larger file shows as larger.
+// `done` runs once, also when nothing comes in time, with every failure in words for the user; never when
+// the source page is gone.
+void fetchInProfile(QWebEnginePage* source, const QUrl& address, qsizetype limit,
+                    std::function<void(const PageFetch&)> done);

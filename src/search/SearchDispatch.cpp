@@ -2,6 +2,7 @@
 
 #include "core/GbText.h"
 #include "core/MessageText.h"
+#include "pages/browser/ProgramPage.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSet.h"
 #include "search/SearchUrl.h"
@@ -12,6 +13,15 @@ namespace {
 
 QString unknownEncodingMessage(int category, int engine, const QByteArray& name) {
     return QStringLiteral("%1 第 %2 行：未知的编码“%3”。")
+        .arg(searchCategories().at(category).keywordEncodingFile(), QString::number(engine + 1),
+             cutForMessage(fromGb(name.trimmed())));
+}
+
+// What the page of such an engine says instead of showing the result of an earlier search.
+QString unknownEncodingNotice(int category, int engine, const QByteArray& name) {
+    return QStringLiteral("%1 第 %2 行的编码“%3”未知，这个搜索引擎没有搜索。"
+                          "可用的编码有 UTF-8、GBK、GB2312、GB18030 和 Big5，"
+                          "请在“搜索引擎设置…”中改正它。")
         .arg(searchCategories().at(category).keywordEncodingFile(), QString::number(engine + 1),
              cutForMessage(fromGb(name.trimmed())));
 }
@@ -52,21 +62,27 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
         if (!m_pages.isShown(k))
             continue;
         const int i = k - 1;
+        const bool takesKeyword = PositionTakesKeyword[size_t(i)];
         const QByteArray encodingName = m_catalogue.keywordEncoding(i);
-        const std::optional<KeywordEncoding> encoding = keywordEncodingNamed(encodingName);
+        // A page that is sent no keyword needs no encoding.
+        const std::optional<KeywordEncoding> encoding =
+            takesKeyword ? keywordEncodingNamed(encodingName) : KeywordEncoding::Utf8;
         if (!encoding) {
             unknownEncodings.append(unknownEncodingMessage(*activeCategory, i, encodingName));
+            ignoringBrowserErrors([&] {
+                m_pages.browser(k)->showNotice(QStringLiteral("无法搜索"),
+                                               unknownEncodingNotice(*activeCategory, i, encodingName));
+            });
             continue;
         }
         const SearchRequest request = buildSearchRequest(
-            EngineQuery{m_pageUrlPrefix[i], m_pageUrlSuffix[i], *encoding, PositionTakesKeyword[size_t(i)]},
-            keyword);
+            EngineQuery{m_pageUrlPrefix[i], m_pageUrlSuffix[i], *encoding, takesKeyword}, keyword);
         if (!request.keywordFits)
             misfits.append(
                 QStringLiteral("“%1”的编码 %2")
                     .arg(cutForMessage(fromGb(m_pages.caption(k))), keywordEncodingLabel(*encoding)));
         ignoringBrowserErrors([&] { m_pages.browser(k)->navigate(request.url); });
-        keywordSent = keywordSent || PositionTakesKeyword[size_t(i)];
+        keywordSent = keywordSent || takesKeyword;
     }
     SearchReport report;
     report.keywordSent = keywordSent;

@@ -14,7 +14,7 @@ class PageSet;
 struct SearchReport {
     // For the status line: the engines whose encoding could not hold every character of the keyword.
     QString misfitNotice;
-    // For the error box, one line per engine whose encoding name is unknown; those pages were not loaded.
+    // For the error box, one line per engine whose encoding name is unknown; those pages show a notice.
     QString catalogueError;
     // Whether at least one page was sent an address with the keyword in it.
     bool keywordSent = false;
@@ -38,7 +38,8 @@ public:
 
     // Assigns, reads the category's keyword encodings, stops the numbered pages' browsers, then sends each
     // shown page to its engine's query address, the keyword in the engine's encoding. A page whose engine
-    // names an unknown encoding is not sent anywhere; the others are sent all the same.
+    // takes the keyword in an unknown encoding is not sent anywhere and shows a notice naming the line
+    // instead of the last search's result; the others are sent all the same.
     SearchReport search(std::optional<int> activeCategory, const QString& keyword);
 
     // Stops the shown numbered pages; their errors are dropped.

@@ -20,12 +20,18 @@
 
 namespace {
 
-const QByteArray SitePage =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Loop</title>"
-    "<link rel=\"icon\" href=\"data:,\">"
-    "<link rel=\"search\" type=\"application/opensearchdescription+xml\" "
-    "href=\"/opensearch.xml\" title=\"Loop\"></head>"
-    "<body style=\"height:600px\"><p id=\"text\">A site with its own search</p></body></html>";
+// A page that declares the description at the address given.
+QByteArray sitePage(const QByteArray& description) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Loop</title>"
+           "<link rel=\"icon\" href=\"data:,\">"
+           "<link rel=\"search\" type=\"application/opensearchdescription+xml\" "
+           "href=\"" +
+           description +
+           "\" title=\"Loop\"></head>"
+           "<body style=\"height:600px\"><p id=\"text\">A site with its own search</p></body></html>";
+}
+
+const QByteArray SitePage = sitePage("/opensearch.xml");
 
 QByteArray describedEngine(const QByteArray& origin) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -76,7 +82,7 @@ TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsE
     ASSERT_EQ(editor->shownCategory(), 2);
     const EngineDraft added = editor->drafts(2).back();
     EXPECT_EQ(added.name, QStringLiteral("环回搜索"));
-    EXPECT_EQ(added.address, server.url("/find?q=%s&p=&from=os"));
+    EXPECT_EQ(added.address, server.url("/find?q=%s&from=os"));
     EXPECT_EQ(added.encoding, QStringLiteral("GBK"));
     // Nothing is written before OK.
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/a.txt")), mp3Names);
@@ -93,9 +99,60 @@ TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsE
     window->categoryTabs()->engineList(2)->item(0)->setCheckState(Qt::Unchecked);
     window->keywordField()->setText(QStringLiteral("天气"));
     window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
-    ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains("/find?q=%CC%EC%C6%F8&p=&from=os"); },
+    ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains("/find?q=%CC%EC%C6%F8&from=os"); },
                                LoadTimeoutMs))
         << QString::fromLatin1(server.targets().join(' ')).toStdString();
+}
+
+// 添加为搜索引擎… of the page's context menu, chosen as the user does.
+void chooseAddEngine(QWebEngineView* page) {
+    QMenu* menu = rightClick(page, centreOf(page, QStringLiteral("text")).value_or(QPoint(50, 50)));
+    ASSERT_NE(menu, nullptr) << "the page's context menu never showed";
+    auto* offer = menu->findChild<QAction*>(QStringLiteral("addSearchEngineAction"));
+    ASSERT_NE(offer, nullptr) << "the menu does not offer the page's engine";
+    offer->trigger();
+    menu->close();
+}
+
+TEST_F(EndToEnd, DescriptionOnAnotherOriginIsReadAndItsFailureSaidInChinese) {
+    LoopbackServer other;
+    ASSERT_TRUE(other.listen());
+    // Another port is another origin, as another host would be.
+    const QByteArray description = other.origin() + "/opensearch.xml";
+    server.serve("/site", {sitePage(description)});
+    LoopbackServer::Response missing{"Not here", "Content-Type: text/plain\r\n"};
+    missing.status = "404 Not Found";
+    other.serve("/opensearch.xml", missing);
+    writeCatalogue({server.origin() + "/e1?q="}, {});
+    start();
+    const int page = openInNewPage("/site");
+    ASSERT_GT(page, 0);
+    ASSERT_TRUE(
+        runEventsUntil([&] { return view(page)->isVisible() && view(page)->focusProxy(); }, LoadTimeoutMs));
+
+    ASSERT_NO_FATAL_FAILURE(chooseAddEngine(view(page)));
+    ASSERT_TRUE(runEventsUntil([&] { return !boxesShown().isEmpty(); }, LoadTimeoutMs));
+    EXPECT_EQ(boxesShown(),
+              QStringList{QStringLiteral("information 无法读取搜索引擎描述 %1：服务器回答错误 404，"
+                                         "没有给出描述")
+                              .arg(QString::fromLatin1(description))});
+
+    other.serve("/opensearch.xml",
+                {describedEngine(other.origin()), "Content-Type: application/opensearchdescription+xml\r\n"});
+    ASSERT_NO_FATAL_FAILURE(chooseAddEngine(view(page)));
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            return (chooser = window->findChild<QDialog*>(QStringLiteral("EngineCategoryChooser"))) !=
+                   nullptr;
+        },
+        LoadTimeoutMs))
+        << "the description was never read; boxes: " << boxesShown().join(u'\n').toStdString();
+    EXPECT_EQ(boxesShown().size(), 1) << boxesShown().join(u'\n').toStdString();
+    QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    EngineEditorDialog* editor = window->findChild<EngineEditing*>()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->drafts(editor->shownCategory()).back().address, other.url("/find?q=%s&from=os"));
 }
 
 // A description whose name runs to 3,000 characters: the category chooser quotes it cut short, keeps to the
@@ -112,13 +169,7 @@ TEST_F(EndToEnd, CategoryChooserForAVeryLongEngineNameStaysOnTheScreen) {
     window->findChild<QToolButton*>(QStringLiteral("SpeedButton15"))->click();
     ASSERT_TRUE(runEventsUntil([&] { return pageShowing(QUrl(server.url("/site"))) == 1; }, LoadTimeoutMs));
     ASSERT_TRUE(runEventsUntil([&] { return view(1)->isVisible() && view(1)->focusProxy(); }, LoadTimeoutMs));
-    QMenu* menu = rightClick(view(1), centreOf(view(1), QStringLiteral("text")).value_or(QPoint(50, 50)));
-    ASSERT_NE(menu, nullptr) << "the page's context menu never showed";
-    auto* offer = menu->findChild<QAction*>(QStringLiteral("addSearchEngineAction"));
-    ASSERT_NE(offer, nullptr) << "the menu does not offer the page's engine";
-    offer->trigger();
-    menu->close();
-
+    ASSERT_NO_FATAL_FAILURE(chooseAddEngine(view(1)));
     QDialog* chooser = nullptr;
     ASSERT_TRUE(runEventsUntil(
         [&] {

@@ -46,6 +46,25 @@ TEST_F(EndToEnd, SearchSendsEachEngineTheKeywordInItsOwnEncoding) {
     EXPECT_EQ(keywordSentTo(targets, "/e3"), std::nullopt);
     EXPECT_TRUE(window->pages().isShown(3));
     EXPECT_EQ(targets.size(), 4) << QString::fromLatin1(targets.join(' ')).toStdString();
+    // Its page says why instead of showing whatever it showed before.
+    EXPECT_TRUE(runEventsUntil([this] { return view(3) && view(3)->title() == QStringLiteral("无法搜索"); },
+                               LoadTimeoutMs));
+}
+
+TEST_F(EndToEnd, EnginesOwnPercentSignsGoOutAsWrittenBesideTheEscapedKeyword) {
+    // A literal "%s" in the head (shown "%%s" in the editor), "100%" in the tail, a head that ends in "%".
+    writeCatalogue(
+        {server.origin() + "/e1?fmt=%s&q=", server.origin() + "/e2?q=", server.origin() + "/e3?q=%"},
+        {"", "&pct=100%", ""});
+    start();
+
+    window->keywordField()->setText(QStringLiteral("中"));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    for (const QByteArray target :
+         {"/e1?fmt=%25s&q=%E4%B8%AD", "/e2?q=%E4%B8%AD&pct=100%25", "/e3?q=%25%E4%B8%AD"})
+        EXPECT_TRUE(runEventsUntil([&] { return server.targets().contains(target); }, LoadTimeoutMs))
+            << target.constData()
+            << " never came: " << QString::fromLatin1(server.targets().join(' ')).toStdString();
 }
 
 } // namespace

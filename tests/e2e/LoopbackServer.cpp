@@ -126,7 +126,7 @@ void LoopbackServer::readRequest(QTcpSocket* socket) {
 }
 
 void LoopbackServer::answer(QTcpSocket* socket, const Response& response) {
-    socket->write("HTTP/1.1 200 OK\r\n" + response.fields +
+    socket->write("HTTP/1.1 " + response.status + "\r\n" + response.fields +
                   (response.cacheable ? "Cache-Control: max-age=3600\r\n" : "Cache-Control: no-store\r\n") +
                   "Connection: close\r\n"
                   "Content-Length: " +

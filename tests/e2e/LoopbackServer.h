@@ -36,6 +36,8 @@ public:
         bool held = false;
         // A Content-Length longer than the body cuts the response short.
         qsizetype declaredLength = -1;
+        // The status line's code and reason.
+        QByteArray status = "200 OK";
     };
     using PageMaker = std::function<QByteArray(const QByteArray& target)>;
 

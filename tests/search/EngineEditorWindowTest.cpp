@@ -128,7 +128,7 @@ TEST_F(EngineEditor, EditedCategoryIsWrittenOnOkAndTheWindowAndNextSearchUseIt) 
     // A page that is neither shown nor in use, as a link asking for a new window takes it, with the keyword
     // in GBK. The start showed the category's four pages.
     EXPECT_EQ(browsers[5].navigations(),
-              QStringList{QStringLiteral("https://new.test/s?kw=%CC%EC%C6%F8&f=%s")});
+              QStringList{QStringLiteral("https://new.test/s?kw=%CC%EC%C6%F8&f=%25s")});
     EXPECT_TRUE(slots.inUse(4));
     EXPECT_EQ(fromGb(window->pages().caption(5)), QStringLiteral("新引擎"));
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), OldNames);
@@ -159,7 +159,7 @@ TEST_F(EngineEditor, EditedCategoryIsWrittenOnOkAndTheWindowAndNextSearchUseIt) 
     window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
     EXPECT_EQ(shownNumbered(), QList<int>({1, 4}));
     EXPECT_EQ(browsers[4].navigations(),
-              QStringList{QStringLiteral("https://new.test/s?kw=%CC%EC%C6%F8&f=%s")});
+              QStringList{QStringLiteral("https://new.test/s?kw=%CC%EC%C6%F8&f=%25s")});
     EXPECT_EQ(fromGb(window->pages().caption(4)), QStringLiteral("新引擎"));
     EXPECT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(u'\n').toStdString();
 }

@@ -93,20 +93,23 @@ void PrintTo(const NameCase& row, std::ostream* os) {
 
 class EncodingName : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(EncodingName, NamesAreCaseInsensitiveWithBlanksAroundIgnored) {
+TEST_P(EncodingName, CommonSpellingsInAnyCaseWithBlanksAroundAreKnown) {
     EXPECT_EQ(keywordEncodingNamed(GetParam().line), GetParam().encoding);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, EncodingName,
-                         ::testing::Values(NameCase{"Empty", "", Utf8}, NameCase{"Blanks", " \t ", Utf8},
-                                           NameCase{"Utf8", "utf-8", Utf8}, NameCase{"Gbk", " gbk ", Gb},
-                                           NameCase{"Gb2312", "Gb2312", Gb},
-                                           NameCase{"Gb18030", "GB18030\t", Gb},
-                                           NameCase{"Big5", "BIG5", Big5},
-                                           NameCase{"Unknown", "XYZ", std::nullopt},
-                                           NameCase{"Utf8WithoutDash", "UTF8", std::nullopt},
-                                           NameCase{"BlankInside", "GB K", std::nullopt},
-                                           NameCase{"NameInGb2312", "\xb1\xe0\xc2\xeb", std::nullopt}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EncodingName,
+    ::testing::Values(NameCase{"Empty", "", Utf8}, NameCase{"Blanks", " \t ", Utf8},
+                      NameCase{"Utf8", "utf-8", Utf8}, NameCase{"Gbk", " gbk ", Gb},
+                      NameCase{"Gb2312", "Gb2312", Gb}, NameCase{"Gb18030", "GB18030\t", Gb},
+                      NameCase{"Big5", "BIG5", Big5}, NameCase{"Unknown", "XYZ", std::nullopt},
+                      NameCase{"Utf8WithoutDash", "UTF8", Utf8}, NameCase{"Utf8Underscore", "utf_8", Utf8},
+                      NameCase{"Cp936", "cp936", Gb}, NameCase{"Gb2312WithDash", "gb-2312", Gb},
+                      NameCase{"Gb2312OfYear80", "GB_2312-80", Gb}, NameCase{"XGbk", "x-gbk", Gb},
+                      NameCase{"Cp950", "CP950", Big5}, NameCase{"Big5WithDash", "big-5", Big5},
+                      NameCase{"Utf16", "utf-16", std::nullopt},
+                      NameCase{"BlankInside", "GB K", std::nullopt},
+                      NameCase{"NameInGb2312", "\xb1\xe0\xc2\xeb", std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

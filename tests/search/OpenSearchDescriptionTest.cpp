@@ -82,8 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                            "<Url type=\"text/html\" rel=\"results\" template=\"https://wiki.example/"
                            "w?search={searchTerms}&amp;page={startPage?}&amp;n={count?}&amp;"
                            "lang={language?}&amp;geo={geo:box?}\"/>"),
-               QStringLiteral("Wiki"), QStringLiteral("https://wiki.example/w?search="),
-               QStringLiteral("&page=&n=&lang=&geo=")),
+               QStringLiteral("Wiki"), QStringLiteral("https://wiki.example/w?search="), QString()),
+        usable("LeftOutPairGoesWithItsName",
+               description("<ShortName>Bd</ShortName>"
+                           "<Url type=\"text/html\" template=\"https://bd.example/s?pn={startPage?}&amp;"
+                           "wd={searchTerms}&amp;rn={count?}&amp;ie=utf-8&amp;f=x{startIndex?}#top\"/>"),
+               QStringLiteral("Bd"), QStringLiteral("https://bd.example/s?wd="),
+               QStringLiteral("&ie=utf-8&f=x#top")),
+        usable("QueryOfLeftOutPairsOnly",
+               description("<ShortName>Path</ShortName>"
+                           "<Url type=\"text/html\" template=\"https://p.example/{startPage?}/"
+                           "{searchTerms}?page={startPage?}\"/>"),
+               QStringLiteral("Path"), QStringLiteral("https://p.example//"), QString()),
         usable(
             "RequiredKnownParametersFilled",
             description("<ShortName>Pages</ShortName>"

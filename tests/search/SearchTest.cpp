@@ -1,4 +1,5 @@
 #include "core/Failure.h"
+#include "pages/browser/AddressReading.h"
 #include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchDispatch.h"
@@ -58,6 +59,51 @@ TEST(SearchUrl, HeadAloneWithoutKeywordAndGbHeadDecoded) {
     EXPECT_EQ(utf8SearchUrl("http://a.cn/\xcb\xd1?q=", QStringLiteral("x"), "", true), // 搜 in GB2312
               QStringLiteral("http://a.cn/搜?q=x"));
 }
+
+struct EngineTextCase {
+    const char* name;
+    QByteArray head;
+    QByteArray tail;
+    bool usesKeyword;
+    QString keyword;
+    // The address as the request goes out.
+    QByteArray sent;
+};
+
+void PrintTo(const EngineTextCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EngineText : public ::testing::TestWithParam<EngineTextCase> {};
+
+// The engine's own bytes go out as the catalogue writes them and only the keyword is escaped, also after
+// the browser has read the address as it reads every address it is given.
+TEST_P(EngineText, GoesOutAsWrittenBesideTheEscapedKeyword) {
+    const EngineTextCase& row = GetParam();
+    const QString url =
+        buildSearchRequest(EngineQuery{row.head, row.tail, ::KeywordEncoding::Utf8, row.usesKeyword},
+                           row.keyword)
+            .url;
+    EXPECT_EQ(url, QString::fromLatin1(row.sent));
+    EXPECT_EQ(readAddress(url).url.toEncoded(), row.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, EngineText,
+                         ::testing::Values(
+                             // The editor shows a literal "%s" of the head as "%%s".
+                             EngineTextCase{"LiteralPercentSInHead", "http://h/s?fmt=%s&q=", "", true,
+                                            QStringLiteral("中"), "http://h/s?fmt=%25s&q=%E4%B8%AD"},
+                             EngineTextCase{"PercentSignInTail", "http://h/s?q=", "&pct=100%", true,
+                                            QStringLiteral("中"), "http://h/s?q=%E4%B8%AD&pct=100%25"},
+                             EngineTextCase{"EscapesInHeadStay", "http://h/%E4%B8%AD?q=", "", true,
+                                            QStringLiteral("中"), "http://h/%E4%B8%AD?q=%E4%B8%AD"},
+                             EngineTextCase{"PercentEndingTheHead", "http://h/s?q=%", "", true,
+                                            QStringLiteral("41"), "http://h/s?q=%2541"},
+                             EngineTextCase{"HashInTail", "http://h/s?q=", "#top", true, QStringLiteral("C#"),
+                                            "http://h/s?q=C%23#top"},
+                             EngineTextCase{"HeadAloneWithoutKeyword", "http://h/100%/?a=%E4", "&b", false,
+                                            QStringLiteral("k"), "http://h/100%25/?a=%E4"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A catalogue of one category ("ty") in a temporary working directory, pages with recording browsers.
 struct SearchFixture : ::testing::Test {
@@ -198,18 +244,32 @@ TEST_F(SearchFixture, EachEngineGetsTheKeywordInTheEncodingOfItsLine) {
     EXPECT_EQ(browsers[3].navigations(), QStringList{QStringLiteral("http://h/3?q=%E4%BD%A0%E4%BB%AC&t3")});
 }
 
-TEST_F(SearchFixture, UnknownEncodingsLeaveTheirPagesUnloadedAndAreReportedTogether) {
+TEST_F(SearchFixture, UnknownEncodingsShowANoticeInsteadOfAnOldResultAndAreReportedTogether) {
     writeCategory(7);
-    TempWorkDir::write(QStringLiteral("ty/d.txt"), "utf-8\r\n\r\nXYZ\r\nGBK\r\n abc \r\n\r\nnone\r\n");
+    const QByteArray longName(300, 'x');
+    TempWorkDir::write(QStringLiteral("ty/d.txt"),
+                       "utf-8\r\n\r\nXYZ\r\nGBK\r\n abc \r\n" + longName + "\r\nnone\r\n");
     loadNamesOfFirstCategory();
     const SearchReport report = dispatch.search(0, QStringLiteral("k"));
+    // The quoted line is cut to what reads at a glance.
+    const QString cutLine = QString(40, u'x') + QStringLiteral("…");
     EXPECT_EQ(report.catalogueError, QStringLiteral("ty/d.txt 第 3 行：未知的编码“XYZ”。\n"
                                                     "ty/d.txt 第 5 行：未知的编码“abc”。\n"
-                                                    "ty/d.txt 第 7 行：未知的编码“none”。"));
-    for (int k : {3, 5, 7})
-        EXPECT_EQ(browsers[k].calls, QStringList{QStringLiteral("stop")}) << "T" << k;
-    for (int k : {1, 2, 4, 6})
+                                                    "ty/d.txt 第 6 行：未知的编码“%1”。")
+                                         .arg(cutLine));
+    const QString notice =
+        QStringLiteral("notice 无法搜索: ty/d.txt 第 %1 行的编码“%2”未知，这个搜索引擎没有搜索。"
+                       "可用的编码有 UTF-8、GBK、GB2312、GB18030 和 Big5，"
+                       "请在“搜索引擎设置…”中改正它。");
+    EXPECT_EQ(browsers[3].calls,
+              QStringList({QStringLiteral("stop"), notice.arg(3).arg(QStringLiteral("XYZ"))}));
+    EXPECT_EQ(browsers[5].calls,
+              QStringList({QStringLiteral("stop"), notice.arg(5).arg(QStringLiteral("abc"))}));
+    EXPECT_EQ(browsers[6].calls, QStringList({QStringLiteral("stop"), notice.arg(6).arg(cutLine)}));
+    for (int k : {1, 2, 4})
         EXPECT_EQ(browsers[k].navigations().size(), 1) << "T" << k;
+    // The seventh page is sent no keyword: its encoding does not matter.
+    EXPECT_EQ(browsers[7].navigations(), QStringList{QStringLiteral("http://h/7?q=")});
     EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4, 5, 6, 7}));
 }
 

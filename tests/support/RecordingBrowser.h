@@ -7,8 +7,8 @@
 #include <QStringList>
 
 // A browser that records every call as one line ("navigate <address>", "stop", "back", "forward",
-// "refresh", "saveAs", "print", "find <text>", "find backward <text>", "zoom 1.25") and throws on the
-// operations it is told to fail.
+// "refresh", "saveAs", "print", "notice <title>: <text>", "find <text>", "find backward <text>",
+// "zoom 1.25") and throws on the operations it is told to fail.
 class RecordingBrowser final : public BrowserControl {
 public:
     QStringList calls;
@@ -25,6 +25,9 @@ public:
     void refresh() override { record(QStringLiteral("refresh")); }
     void saveAs() override { record(QStringLiteral("saveAs")); }
     void print() override { record(QStringLiteral("print")); }
+    void showNotice(const QString& title, const QString& text) override {
+        record(QStringLiteral("notice"), title + QStringLiteral(": ") + text);
+    }
 
     void findText(const QString& text, bool backward, FindResultHandler done) override {
         record(QStringLiteral("find"), backward ? QStringLiteral("backward ") + text : text);

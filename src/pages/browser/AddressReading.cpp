@@ -1,5 +1,7 @@
 #include "pages/browser/AddressReading.h"
 
+#include "pages/browser/ProgramPage.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -38,13 +40,9 @@ QString notAnAddressStatus(const QString& text, const QString& reason) {
 }
 
 QString notAnAddressPage(const QString& text, const QString& reason) {
-    return QStringLiteral(
-               "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-               "<title>无法打开网页</title><style>body{font:14px sans-serif;margin:32px;color:#333}"
-               "h1{font-size:20px;font-weight:normal}.text{color:#c00;word-break:break-all}"
-               "</style></head><body><h1>无法打开网页</h1>"
-               "<p>“<span class=\"text\">%1</span>”不是网址：%2。</p>"
-               "<p>网址的样子如 www.example.com 或 http://www.example.com/。"
-               "要搜索这些文字，请在搜索模式中把它们填入关键字。</p></body></html>")
-        .arg(text.toHtmlEscaped(), reason.toHtmlEscaped());
+    return programPage(QStringLiteral("无法打开网页"),
+                       QStringLiteral("<p>“<span class=\"text\">%1</span>”不是网址：%2。</p>"
+                                      "<p>网址的样子如 www.example.com 或 http://www.example.com/。"
+                                      "要搜索这些文字，请在搜索模式中把它们填入关键字。</p>")
+                           .arg(text.toHtmlEscaped(), reason.toHtmlEscaped()));
 }

@@ -29,6 +29,10 @@ public:
     virtual void refresh() = 0;
     virtual void saveAs() = 0;
     virtual void print() = 0;
+    // Shows a short page of the program's own in place of a document, saying why the page cannot show what
+    // it should: `title` heads it and is what the status line says, `text` (plain text) explains. The next
+    // navigate replaces it.
+    virtual void showNotice(const QString& title, const QString& text) = 0;
 
     // Highlights the next (or previous) match of text in the page and reports where it stands, possibly
     // later; an empty text clears the highlight and reports nothing. An empty browser reports 0 of 0.

@@ -1,8 +1,10 @@
 #include "pages/browser/WebEngineBrowser.h"
 
 #include "core/Failure.h"
+#include "core/MessageText.h"
 #include "pages/browser/AddressReading.h"
 #include "pages/browser/Downloads.h"
+#include "pages/browser/ProgramPage.h"
 #include "pages/browser/ScriptBoxPage.h"
 #include "pages/browser/WebPolicy.h"
 
@@ -22,6 +24,8 @@
 
 #include <memory>
 #include <utility>
+
+const QString WebEngineBrowser::StoppedNotice = QStringLiteral("网页已停止运行");
 
 WebEngineBrowser::WebEngineBrowser(WebProfileSource profileSource, QWidget* parent)
     : QWidget(parent), m_profile(std::move(profileSource)) {
@@ -46,7 +50,8 @@ void WebEngineBrowser::dropView() {
     setFocusProxy(nullptr);
     delete std::exchange(m_view, nullptr);
     m_hasDocument = false;
-    m_refusal.clear();
+    m_notice.clear();
+    m_stoppedAddress.clear();
     if (std::exchange(m_loading, false)) {
         m_stopping = false;
         reportLoading(false);
@@ -55,10 +60,22 @@ void WebEngineBrowser::dropView() {
 
 void WebEngineBrowser::navigate(const QString& address) {
     const AddressReading reading = readAddress(address);
+    if (reading.isAddress())
+        startLoad(reading.url, QString(), QString());
+    else
+        startLoad({}, notAnAddressStatus(address, reading.reason), notAnAddressPage(address, reading.reason));
+}
+
+void WebEngineBrowser::showNotice(const QString& title, const QString& text) {
+    startLoad({}, title, programPage(title, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped())));
+}
+
+void WebEngineBrowser::startLoad(const QUrl& url, const QString& notice, const QString& noticePage) {
     ensureView();
-    m_pendingUrl = reading.url;
-    m_pendingRefusal = reading.isAddress() ? QString() : notAnAddressStatus(address, reading.reason);
-    m_pendingRefusalPage = reading.isAddress() ? QString() : notAnAddressPage(address, reading.reason);
+    m_pendingUrl = url;
+    m_pendingNotice = notice;
+    m_pendingNoticePage = noticePage;
+    m_pendingStoppedAddress.clear();
     if (!m_loadPending) {
         m_loadPending = true;
         QTimer::singleShot(0, this, &WebEngineBrowser::startPendingLoad);
@@ -69,11 +86,12 @@ void WebEngineBrowser::startPendingLoad() {
     if (!m_loadPending || !m_view)
         return;
     m_loadPending = false;
-    m_refusal = m_pendingRefusal;
-    if (!m_refusal.isEmpty()) {
-        reportLoadState(m_refusal);
-        // Under about:blank: the page is the program's own, not a document at the text's address.
-        m_view->setHtml(m_pendingRefusalPage, QUrl(QStringLiteral("about:blank")));
+    m_notice = m_pendingNotice;
+    m_stoppedAddress = std::exchange(m_pendingStoppedAddress, QUrl());
+    if (!m_notice.isEmpty()) {
+        reportLoadState(m_notice);
+        // Under about:blank: the page is the program's own, not a document at any address.
+        m_view->setHtml(m_pendingNoticePage, QUrl(QStringLiteral("about:blank")));
         return;
     }
     // The engine reports one start for a load that replaces a running one, naming the first address.
@@ -104,8 +122,56 @@ void WebEngineBrowser::goForward() {
 }
 
 void WebEngineBrowser::refresh() {
-    if (m_view && m_hasDocument)
+    // The page that stopped is loaded again, not the notice in its place.
+    if (m_view && !m_stoppedAddress.isEmpty())
+        startLoad(m_stoppedAddress, QString(), QString());
+    else if (m_view && m_hasDocument)
         m_view->reload();
+}
+
+void WebEngineBrowser::renderProcessStopped(QWebEnginePage::RenderProcessTerminationStatus status,
+                                            int exitCode) {
+    // A normal end is the engine's own doing (a page let go); only a death leaves a blank page behind.
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    const QUrl address = m_view->url();
+    const bool ownPage = address.isEmpty() || address.scheme() == QLatin1String("data") ||
+                         address.scheme() == QLatin1String("about");
+    // The notice itself losing its process again would start a new one for ever.
+    if (ownPage && m_notice == StoppedNotice)
+        return;
+    const QUrl reloaded = ownPage ? m_stoppedAddress : address;
+    if (m_loading) {
+        m_loading = false;
+        m_stopping = false;
+        reportLoading(false);
+    }
+    startLoad({}, StoppedNotice, stoppedPage(reloaded, status, exitCode));
+    m_pendingStoppedAddress = reloaded;
+}
+
+QString WebEngineBrowser::stoppedPage(const QUrl& address,
+                                      QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+    QString reason;
+    switch (status) {
+    case QWebEnginePage::CrashedTerminationStatus:
+        reason = QStringLiteral("显示网页的进程崩溃了");
+        break;
+    case QWebEnginePage::KilledTerminationStatus:
+        reason = QStringLiteral("显示网页的进程被终止了（也许是系统内存不足）");
+        break;
+    default:
+        reason = QStringLiteral("显示网页的进程意外退出了（退出码 %1）").arg(exitCode);
+        break;
+    }
+    QString body = QStringLiteral("<p>%1，网页无法再显示。</p>").arg(reason);
+    if (!address.isEmpty()) {
+        const QString shown = cutForMessage(address.toDisplayString(), 100);
+        body += QStringLiteral("<p>网页：<span class=\"text\">%1</span></p>"
+                               "<p><a id=\"reload\" href=\"%2\">重新载入这个网页</a>，或按刷新。</p>")
+                    .arg(shown.toHtmlEscaped(), QString::fromLatin1(address.toEncoded()).toHtmlEscaped());
+    }
+    return programPage(StoppedNotice, body);
 }
 
 void WebEngineBrowser::requireDocument() const {
@@ -154,10 +220,12 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
         m_loading = true;
         m_stateBeforeLoad = m_loadState;
         reportLoading(true);
-        // The refusal page loads as a data: document; any other load (back, a link) is a page of its own.
-        if (load.url().scheme() != QLatin1String("data"))
-            m_refusal.clear();
-        reportLoadState(m_refusal.isEmpty() ? openingText(load.url()) : m_refusal);
+        // The notice loads as a data: document; any other load (back, a link) is a page of its own.
+        if (load.url().scheme() != QLatin1String("data")) {
+            m_notice.clear();
+            m_stoppedAddress.clear();
+        }
+        reportLoadState(m_notice.isEmpty() ? openingText(load.url()) : m_notice);
         return;
     }
     keepZoom();
@@ -167,7 +235,7 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
         m_hasDocument = true;
     switch (load.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        reportLoadState(m_refusal.isEmpty() ? QStringLiteral("完成") : m_refusal);
+        reportLoadState(m_notice.isEmpty() ? QStringLiteral("完成") : m_notice);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         reportLoadState(QStringLiteral("无法打开网页 %1").arg(load.url().toDisplayString()));
@@ -252,6 +320,7 @@ QWebEngineView* WebEngineBrowser::ensureView() {
             reportLoadState(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));
     });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { reportTitle(title); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEngineBrowser::renderProcessStopped);
     connect(page, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString& path, bool ok) { reportPrinted(path, ok); });
     // window.print() gets the print command's dialog and printer.

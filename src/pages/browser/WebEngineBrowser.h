@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWidget>
 
 #include <functional>
@@ -30,10 +31,12 @@ public:
     void stop() override;
     void goBack() override;
     void goForward() override;
+    // After the page's renderer died, loads again the address it showed.
     void refresh() override;
     // Both throw Failure when the page never held a document.
     void saveAs() override;
     void print() override;
+    void showNotice(const QString& title, const QString& text) override;
     void findText(const QString& text, bool backward, FindResultHandler done) override;
     double zoomFactor() const override { return m_zoom; }
     // Between 0.25 and 5; kept for this page across its loads, whatever the engine keeps per site.
@@ -52,14 +55,24 @@ public:
 
     QWebEngineView* view() const { return m_view; }
 
+    // The status text and title of the page shown when the page's renderer died.
+    static const QString StoppedNotice;
+
     // Lets go of the view with its document and history; the next load makes a new one, in the profile the
     // source gives then. A load under way ends as stopped.
     void dropView();
 
 private:
     QWebEngineView* ensureView();
+    // Loads url, or the notice page when notice (the status text) is not empty, from the event loop.
+    void startLoad(const QUrl& url, const QString& notice, const QString& noticePage);
     void startPendingLoad();
     void requireDocument() const;
+    // The process that drew the page died (killed, crashed, out of memory): the page says so, with a way
+    // to load the address again, instead of staying blank.
+    void renderProcessStopped(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    static QString stoppedPage(const QUrl& address, QWebEnginePage::RenderProcessTerminationStatus status,
+                               int exitCode);
     // target: the PDF file or the printer.
     void reportPrinted(const QString& target, bool ok);
     void keepZoom();
@@ -71,9 +84,11 @@ private:
     WebProfileSource m_profile;
     QWebEngineView* m_view = nullptr; // child widget, created on first use
     QUrl m_pendingUrl;
-    QString m_pendingRefusal; // status text when the pending text is not an address
-    QString m_pendingRefusalPage;
-    QString m_refusal; // status text of the last load asked for, when it shows that text is not an address
+    QString m_pendingNotice; // status text when the pending load is a notice of the program's own
+    QString m_pendingNoticePage;
+    QUrl m_pendingStoppedAddress;
+    QString m_notice;      // status text of the last load asked for, when it is a notice
+    QUrl m_stoppedAddress; // while the notice says the page stopped: the address it showed
     bool m_loadPending = false;
     bool m_hasDocument = false;
     bool m_loading = false;
