@@ -286,7 +286,7 @@ TEST_F(NavigatorWindow, OpenAllFromARowPastTheTenthSaysWhyAndClosesNothing) {
     for (int row : {12, 10}) {
         SCOPED_TRACE(row);
         dialogs.shown.clear();
-        form().pageSlots().setInUse(4, true);
+        slots.setInUse(4, true);
         pages.show(5);
         selectRow(row);
         form().openAllSites();
