@@ -124,16 +124,16 @@ QAction* MainWindow::addCommand(const QString& name, const QString& text, const 
     return item;
 }
 
-QAction* MainWindow::addCommand(const CommandSpec& spec) {
-    const auto handler = spec.handler;
-    QAction* item = addCommand(QString::fromUtf16(spec.name), QString::fromUtf16(spec.text), spec.keys,
-                               [this, handler] { (this->*handler)(); });
-    if (spec.toolTip && *spec.toolTip)
-        item->setToolTip(QString::fromUtf16(spec.toolTip));
-    if (spec.glyph && *spec.glyph)
-        item->setIcon(glyph(QString::fromUtf16(spec.glyph)));
-    if (spec.buttonText)
-        item->setIconText(QString::fromUtf16(spec.buttonText));
+QAction* MainWindow::addCommand(const CommandSpec& commandRow) {
+    const auto handler = commandRow.handler;
+    QAction* item = addCommand(QString::fromUtf16(commandRow.name), QString::fromUtf16(commandRow.text),
+                               commandRow.keys, [this, handler] { (this->*handler)(); });
+    if (commandRow.toolTip && *commandRow.toolTip)
+        item->setToolTip(QString::fromUtf16(commandRow.toolTip));
+    if (commandRow.glyph && *commandRow.glyph)
+        item->setIcon(glyph(QString::fromUtf16(commandRow.glyph)));
+    if (commandRow.buttonText)
+        item->setIconText(QString::fromUtf16(commandRow.buttonText));
     return item;
 }
 
@@ -275,8 +275,8 @@ void MainWindow::buildCommands() {
         {C::EngineSettings, u"EngineSettings", u"搜索引擎设置(&E)…", nullptr, nullptr,
          &MainWindow::openEngineEditor},
     };
-    for (const CommandSpec& spec : commands)
-        m_commands.at(size_t(spec.id)) = addCommand(spec);
+    for (const CommandSpec& commandRow : commands)
+        m_commands.at(size_t(commandRow.id)) = addCommand(commandRow);
     // Every command is in the table, once.
     Q_ASSERT(std::all_of(m_commands.begin(), m_commands.end(), [](QAction* item) { return item; }));
     // Two independent check items: switching the mode sets one mark and clears the other.

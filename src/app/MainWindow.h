@@ -192,7 +192,7 @@ private:
         QList<QKeySequence> keys = {};
         const char16_t* buttonText = nullptr; // the caption of a tool button that shows one
     };
-    QAction* addCommand(const CommandSpec& spec);
+    QAction* addCommand(const CommandSpec& commandRow);
     QToolBar* addFixedBar(const QString& name, const QString& readName);
     QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false);
     void buildCommands();

@@ -278,17 +278,18 @@ void NavigatorWindow::createCommands() {
         {C::ExportBookmarks, u"exportBookmarks", u"导出书签…", nullptr, nullptr,
          &NavigatorWindow::exportBookmarks},
     };
-    for (const CommandSpec& spec : commands) {
-        auto* item = new QAction(QString::fromUtf16(spec.text), this);
-        item->setObjectName(QString::fromUtf16(spec.name));
-        if (spec.toolTip)
-            item->setToolTip(QString::fromUtf16(spec.toolTip));
-        if (spec.glyph)
-            item->setIcon(QIcon(QStringLiteral(":/icons/glyphs/%1.png").arg(QString::fromUtf16(spec.glyph))));
-        const auto handler = spec.handler;
+    for (const CommandSpec& commandRow : commands) {
+        auto* item = new QAction(QString::fromUtf16(commandRow.text), this);
+        item->setObjectName(QString::fromUtf16(commandRow.name));
+        if (commandRow.toolTip)
+            item->setToolTip(QString::fromUtf16(commandRow.toolTip));
+        if (commandRow.glyph)
+            item->setIcon(
+                QIcon(QStringLiteral(":/icons/glyphs/%1.png").arg(QString::fromUtf16(commandRow.glyph))));
+        const auto handler = commandRow.handler;
         connect(item, &QAction::triggered, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        m_commands.at(size_t(spec.id)) = item;
+        m_commands.at(size_t(commandRow.id)) = item;
     }
     // Every command is in the table, once.
     Q_ASSERT(std::all_of(m_commands.begin(), m_commands.end(), [](QAction* item) { return item; }));

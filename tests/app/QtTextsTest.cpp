@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, CaptionShown, ::testing::ValuesIn(boxes),
 // The refusal of a description that posts its query wrapped its last character onto a line of its own.
 TEST(RefusalBox, ShowsEveryLineOfTheTextWhole) {
     const OpenSearchReading reading = readOpenSearchDescription(
-        "<?xml version=\"1.0\"?><OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">"
+        "<?xml version=\"1.0\"?><OpenSearchDescription>"
         "<ShortName>Post</ShortName><Url type=\"text/html\" method=\"post\" template=\"https://p.example/s\">"
         "<Param name=\"q\" value=\"{searchTerms}\"/></Url></OpenSearchDescription>",
         QUrl(QStringLiteral("https://p.example/os.xml")));

@@ -208,30 +208,19 @@ private:
     qsizetype m_stopAt;
 };
 
-// Every file under the current folder with its bytes.
-QMap<QString, QByteArray> folderNow() {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = QDir().relativeFilePath(it.next());
-        files.insert(path, TempWorkDir::read(path));
-    }
-    return files;
-}
-
 TEST_F(BookmarkCommands, ImportStoppedByTheUserLeavesTheFolderAndTheTreeAsBefore) {
     TempWorkDir::write(QStringLiteral("from/bookmarks.html"), BrowserExport);
     chooser.answers.push_back(QStringLiteral("from/bookmarks.html"));
     StoppingTasks tasks(2);
     form->setLongTasks(tasks);
-    const QMap<QString, QByteArray> before = folderNow();
+    const QMap<QString, QByteArray> before = TempWorkDir::filesNow();
 
     treeMenuItem(QStringLiteral("导入书签…"))->trigger();
 
     // The default list, 技术, 编程 and the tree file: stopped after two of the four were written.
     EXPECT_EQ(tasks.told, QStringList({QStringLiteral("正在导入书签…"), QStringLiteral("0/4"),
                                        QStringLiteral("1/4"), QStringLiteral("2/4")}));
-    EXPECT_EQ(folderNow(), before);
+    EXPECT_EQ(TempWorkDir::filesNow(), before);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(commonTree(),
               QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));

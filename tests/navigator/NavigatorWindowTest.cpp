@@ -554,24 +554,13 @@ void PrintTo(const UnsafeNameCase& row, std::ostream* os) {
 class NavigatorUnsafeCategory : public NavigatorWindow,
                                 public ::testing::WithParamInterface<UnsafeNameCase> {};
 
-// Every file under the working folder with its bytes.
-QMap<QString, QByteArray> filesNow() {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = QDir().relativeFilePath(it.next());
-        files.insert(path, TempWorkDir::read(path));
-    }
-    return files;
-}
-
 // A refused name leaves tree, shown list and its file as they were, so the next add and delete site
 // write the default list and nothing else.
 TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
     // Catalogue files an escaping path would reach.
     TempWorkDir::write(QStringLiteral("ty/a.txt"), gbLines({QStringLiteral("百度"), QStringLiteral("谷歌")}));
     TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://b.example/?q=\r\n");
-    const QMap<QString, QByteArray> before = filesNow();
+    const QMap<QString, QByteArray> before = TempWorkDir::filesNow();
     dialogs.inputAnswers = {GetParam().category};
     // As the menu runs it: the refusal ends in the command guard's box.
     form().command(::NavigatorWindow::Command::AddCategory)->trigger();
@@ -581,7 +570,7 @@ TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
               QStringList({QStringLiteral("缺省"), QStringLiteral("综合"), QStringLiteral("我的书签")}));
     EXPECT_EQ(form().navigator().currentListPath(), QStringLiteral("dh/za/缺省.txt"));
     EXPECT_EQ(listColumn(0), DefaultSites);
-    EXPECT_EQ(filesNow(), before);
+    EXPECT_EQ(TempWorkDir::filesNow(), before);
 
     setFields(QStringLiteral("新站"), QStringLiteral("http://n.example"));
     form().addSite();
@@ -591,7 +580,7 @@ TEST_P(NavigatorUnsafeCategory, IsRefusedBeforeAnythingChanges) {
     form().addCategory();
     EXPECT_EQ(dialogs.shown.size(), 3) << dialogs.shown.join(u'\n').toStdString();
 
-    QMap<QString, QByteArray> after = filesNow();
+    QMap<QString, QByteArray> after = TempWorkDir::filesNow();
     EXPECT_EQ(
         readGb(QStringLiteral("dh/za/缺省.txt")),
         QStringLiteral(

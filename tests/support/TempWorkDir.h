@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -38,6 +39,16 @@ public:
     static QByteArray read(const QString& relativePath) {
         QFile file(relativePath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Every file under the working folder, hidden ones too, with its bytes.
+    static QMap<QString, QByteArray> filesNow() {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = QDir().relativeFilePath(it.next());
+            files.insert(path, read(path));
+        }
+        return files;
     }
 
 private:
