@@ -2,6 +2,7 @@
 
 #include "FuzzSupport.h"
 #include "core/GbText.h"
+#include "core/MessageText.h"
 #include "core/LineBuffer.h"
 #include "navigator/CategoryTree.h"
 #include "navigator/CategoryTreeFile.h"
@@ -30,8 +31,9 @@ ExpectedLoad referenceLoad(const QByteArray& text) {
         const QByteArray name = line.mid(level);
         const qsizetype depth = expected.outline.isEmpty() ? 0 : level;
         if (!expected.outline.isEmpty() && depth > expected.outline.last().first + 1) {
+            // The message quotes the item cut to a readable length (MessageText has its own tests).
             expected.failure = QStringLiteral("Invalid level (%1) for item \"%2\"")
-                                   .arg(QString::number(level), fromGb(name));
+                                   .arg(QString::number(level), cutForMessage(fromGb(name)));
             break;
         }
         expected.outline.append({depth, name});
