@@ -20,15 +20,6 @@
 
 namespace {
 
-// The keyword's bytes in the query of a request to the path, once its percent-encoding is undone.
-std::optional<QByteArray> keywordSentTo(const QList<QByteArray>& targets, const QByteArray& path) {
-    const QByteArray start = path + "?q=";
-    for (const QByteArray& target : targets)
-        if (target.startsWith(start))
-            return QByteArray::fromPercentEncoding(target.mid(start.size()));
-    return std::nullopt;
-}
-
 // The working folder's categories ty and rj search the loopback server: ty's engine 1 takes the keyword in
 // UTF-8 at /ty1, its engine 2 in GBK at /ty2; rj's one engine is at /rj1.
 class DesktopSearch : public Program {

@@ -6,15 +6,6 @@
 
 namespace {
 
-// The keyword's bytes in the query of the request to path, once its percent-encoding is undone.
-std::optional<QByteArray> keywordSentTo(const QList<QByteArray>& targets, const QByteArray& path) {
-    const QByteArray start = path + "?q=";
-    for (const QByteArray& target : targets)
-        if (target.startsWith(start))
-            return QByteArray::fromPercentEncoding(target.mid(start.size()));
-    return std::nullopt;
-}
-
 TEST_F(EndToEnd, SearchSendsEachEngineTheKeywordInItsOwnEncoding) {
     QList<QByteArray> heads;
     for (int n = 1; n <= 4; ++n)

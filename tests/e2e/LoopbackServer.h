@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -86,3 +87,12 @@ private:
     QList<QByteArray> m_heads;
     QMultiHash<QByteArray, QPointer<QTcpSocket>> m_held; // by path; the browser may close one meanwhile
 };
+
+// The keyword's bytes in the query of a request to the path, once its percent-encoding is undone.
+inline std::optional<QByteArray> keywordSentTo(const QList<QByteArray>& targets, const QByteArray& path) {
+    const QByteArray start = path + "?q=";
+    for (const QByteArray& target : targets)
+        if (target.startsWith(start))
+            return QByteArray::fromPercentEncoding(target.mid(start.size()));
+    return std::nullopt;
+}
