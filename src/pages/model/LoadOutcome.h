@@ -1,0 +1,23 @@
+#pragma once
+
+// How one page load ended, as the engine reports it: the page tabs mark it, the search summary counts it and
+// each engine's record keeps it. A load the user stopped is none of these: it is neither recorded nor counted.
+enum class LoadFailure {
+    None,              // loaded: the main document arrived with a status below 400
+    HttpStatus,        // the main document came with a status of 400 or more (the page still shows it)
+    NoConnection,      // the network or the host cannot be reached, or the connection closed mid-page
+    NameNotFound,      // the host name does not resolve
+    ConnectionRefused, // nothing listens at the host's port
+    Certificate,       // the host's certificate was refused
+    TimedOut,          // the engine gave up waiting for an answer
+    TooManyRedirects,  // the address redirects in a loop
+    Other,             // any other error the engine reports
+};
+
+struct LoadOutcome {
+    LoadFailure failure = LoadFailure::None;
+    int httpStatus = 0; // set with HttpStatus
+
+    bool loaded() const { return failure == LoadFailure::None; }
+    friend bool operator==(const LoadOutcome&, const LoadOutcome&) = default;
+};
