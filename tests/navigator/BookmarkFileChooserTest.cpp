@@ -4,6 +4,7 @@
 #include "support/TempWorkDir.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,11 @@ SeenFileDialog answerFileDialog(const QString& answer, const std::function<QStri
                                dialog->reject();
                                return;
                            }
-                           dialog->selectFile(answer);
+                           // Typed into the file name field, as the user does: selectFile leaves the field
+                           // alone once it has the focus, which the dialog may or may not have been given yet.
+                           auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                           ASSERT_NE(nameField, nullptr);
+                           nameField->setText(answer);
                            box->accept(); // the file dialog checks the answer as its OK does
                        });
     return seen;
