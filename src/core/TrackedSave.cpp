@@ -14,3 +14,7 @@ FileWrite TrackedSave::replace(const QString& path, const QByteArray& bytes) {
         return wasFailing ? FileWrite::FailedAgain : FileWrite::Failed;
     }
 }
+
+QString unsavedNote(FileWrite write, const QString& what, const QString& path) {
+    return write == FileWrite::Failed ? QStringLiteral("%1无法保存到 %2").arg(what, path) : QString();
+}

@@ -21,3 +21,6 @@ public:
 private:
     bool m_lastFailed = false;
 };
+
+// The status line's note for a save: "<what>无法保存到 <path>" at its first failure, empty otherwise.
+QString unsavedNote(FileWrite write, const QString& what, const QString& path);
