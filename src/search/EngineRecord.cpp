@@ -5,6 +5,7 @@
 #include "core/TextFile.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <optional>
@@ -30,13 +31,19 @@ constexpr KindToken KindTokens[] = {
 constexpr int LowestFailedStatus = 400;
 constexpr int HighestStatus = 999;
 
+// The outcome as the file can hold it: a status only with HttpStatus, and a status the file cannot name
+// is still a failure.
+LoadOutcome storable(const LoadOutcome& outcome) {
+    if (outcome.failure != LoadFailure::HttpStatus)
+        return {outcome.failure, 0};
+    if (outcome.httpStatus < LowestFailedStatus || outcome.httpStatus > HighestStatus)
+        return {LoadFailure::Other, 0};
+    return outcome;
+}
+
 QByteArray kindToken(const LoadOutcome& outcome) {
-    if (outcome.failure == LoadFailure::HttpStatus) {
-        // A status the file cannot name is still a failure.
-        if (outcome.httpStatus < LowestFailedStatus || outcome.httpStatus > HighestStatus)
-            return "other";
+    if (outcome.failure == LoadFailure::HttpStatus)
         return "http" + QByteArray::number(outcome.httpStatus);
-    }
     for (const KindToken& kind : KindTokens)
         if (kind.failure == outcome.failure)
             return kind.token;
@@ -75,22 +82,28 @@ bool isFolder(QByteArrayView folder) {
     return !folder.isEmpty() && std::all_of(folder.begin(), folder.end(), folderChar);
 }
 
-// A name is GB text the engine lists can show: it decodes whole, without a control character. One decoder
-// serves a whole file: making one costs more than decoding a name.
+// A name is GB text the engine lists can show: it decodes whole, without a control character. One
+// decoder serves a whole file, as making one costs more than decoding a name; it drops a character cut in
+// half at the end and turns a stray byte into U+0000, so a name is one only if it encodes back to itself.
 class NameCheck final {
 public:
     bool operator()(QByteArrayView name) {
         if (name.isEmpty())
             return false;
-        m_decoder.resetState();
+        if (std::all_of(name.begin(), name.end(), [](char byte) { return uchar(byte) < 0x80; }))
+            return std::none_of(name.begin(), name.end(),
+                                [](char byte) { return uchar(byte) < 0x20 || byte == 0x7f; });
         const QString text = m_decoder.decode(name);
-        return !m_decoder.hasError() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c.category() == QChar::Other_Control;
-        });
+        return std::none_of(text.cbegin(), text.cend(),
+                            [](QChar c) { return c.category() == QChar::Other_Control; }) &&
+               QByteArray(m_encoder.encode(text)) == name;
     }
 
 private:
-    QStringDecoder m_decoder{"GB18030", QStringConverter::Flag::Stateless};
+    static constexpr QStringConverter::Flags Flags =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInvalidToNull;
+    QStringDecoder m_decoder{"GB18030", Flags};
+    QStringEncoder m_encoder{"GB18030", QStringConverter::Flag::Stateless};
 };
 
 // A line as long as a line keeps may have been cut: its name or its number would be wrong.
@@ -128,7 +141,7 @@ QByteArray EngineRecord::lineFor(const EngineKey& engine, const EngineLoad& load
         return {};
     const qint64 ms = std::clamp<qint64>(load.milliseconds, 0, MaxMilliseconds);
     QByteArray line =
-        folder + ' ' + kindToken(load.outcome) + ' ' + QByteArray::number(ms) + ' ' + engine.name;
+        folder + ' ' + kindToken(storable(load.outcome)) + ' ' + QByteArray::number(ms) + ' ' + engine.name;
     return fitsALine(line.size()) ? line : QByteArray();
 }
 
@@ -198,7 +211,7 @@ FileWrite EngineRecord::record(const EngineKey& engine, const EngineLoad& load) 
         m_records.append({engine, {}});
     }
     QList<EngineLoad>& loads = m_records[*found].second;
-    loads.append({load.outcome, std::clamp<qint64>(load.milliseconds, 0, MaxMilliseconds)});
+    loads.append({storable(load.outcome), std::clamp<qint64>(load.milliseconds, 0, MaxMilliseconds)});
     keepNewest(loads);
     return save();
 }
