@@ -53,7 +53,7 @@ EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWid
     setObjectName(QStringLiteral("EngineEditorDialog"));
     setWindowTitle(QStringLiteral("搜索引擎设置"));
     buildLayout();
-    resize(960, 500);
+    resize(1080, 500);
 }
 
 void EngineEditorDialog::guarded(const std::function<void()>& command) {
@@ -91,7 +91,7 @@ void EngineEditorDialog::buildLayout() {
     m_table->setColumnWidth(EngineTableModel::NameColumn, 130);
     m_table->setColumnWidth(EngineTableModel::EncodingColumn, 90);
     m_table->setColumnWidth(EngineTableModel::NoteColumn, 160);
-    m_table->setColumnWidth(EngineTableModel::FiguresColumn, 200);
+    m_table->setColumnWidth(EngineTableModel::FiguresColumn, 260);
 
     auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加(&A)"),
                               QStringLiteral("在本分类末尾添加一个搜索引擎"));
