@@ -1,6 +1,6 @@
 #include "app/ClearBrowsingData.h"
 
-QList<BrowsingDataItem> offeredBrowsingData(bool keywordHistoryEmpty) {
+QList<BrowsingDataItem> offeredBrowsingData(bool keywordHistoryEmpty, bool engineRecordEmpty) {
     QList<BrowsingDataItem> items = {
         {BrowsingData::Cache, QStringLiteral("缓存"), QStringLiteral("clearCache")},
         {BrowsingData::CookiesAndSiteData, QStringLiteral("Cookie 和网站数据"),
@@ -10,10 +10,14 @@ QList<BrowsingDataItem> offeredBrowsingData(bool keywordHistoryEmpty) {
     if (!keywordHistoryEmpty)
         items.append({BrowsingData::KeywordHistory, QStringLiteral("搜索历史"),
                       QStringLiteral("clearKeywordHistory")});
+    if (!engineRecordEmpty)
+        items.append({BrowsingData::EngineRecord, QStringLiteral("搜索引擎记录"),
+                      QStringLiteral("clearEngineRecord")});
     return items;
 }
 
-BrowsingDataClearing clearingFor(const QList<BrowsingData>& ticked, bool keywordHistoryEmpty) {
+BrowsingDataClearing clearingFor(const QList<BrowsingData>& ticked, bool keywordHistoryEmpty,
+                                 bool engineRecordEmpty) {
     BrowsingDataClearing clearing;
     for (const BrowsingData data : ticked) {
         switch (data) {
@@ -29,6 +33,9 @@ BrowsingDataClearing clearingFor(const QList<BrowsingData>& ticked, bool keyword
             break;
         case BrowsingData::KeywordHistory:
             clearing.keywordHistory = !keywordHistoryEmpty;
+            break;
+        case BrowsingData::EngineRecord:
+            clearing.engineRecord = !engineRecordEmpty;
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 #include "pages/browser/ProfileSiteData.h"
 #include "pages/browser/WebProfiles.h"
+#include "search/EngineRecord.h"
 #include "search/KeywordHistory.h"
 
 #include <QCheckBox>
@@ -16,14 +17,15 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidget* parent)
-    : QDialog(parent), m_keywordHistoryEmpty(keywordHistoryEmpty) {
+ClearBrowsingDataDialog::ClearBrowsingDataDialog(bool keywordHistoryEmpty, bool engineRecordEmpty,
+                                                 QWidget* parent)
+    : QDialog(parent), m_keywordHistoryEmpty(keywordHistoryEmpty), m_engineRecordEmpty(engineRecordEmpty) {
     setObjectName(QStringLiteral("ClearBrowsingData"));
     setWindowTitle(QStringLiteral("清除浏览数据"));
     setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("清除以下浏览数据：")));
-    for (const BrowsingDataItem& item : offeredBrowsingData(keywordHistoryEmpty)) {
+    for (const BrowsingDataItem& item : offeredBrowsingData(keywordHistoryEmpty, engineRecordEmpty)) {
         auto* box = new QCheckBox(item.caption);
         box->setObjectName(item.objectName);
         box->setAccessibleName(item.caption);
@@ -67,7 +69,7 @@ QList<BrowsingData> ClearBrowsingDataDialog::ticked() const {
 }
 
 BrowsingDataClearing ClearBrowsingDataDialog::clearing() const {
-    return clearingFor(ticked(), m_keywordHistoryEmpty);
+    return clearingFor(ticked(), m_keywordHistoryEmpty, m_engineRecordEmpty);
 }
 
 QCheckBox* ClearBrowsingDataDialog::checkBox(BrowsingData which) const {
@@ -84,7 +86,8 @@ void ClearBrowsingDataDialog::showNote() {
     m_note->setVisible(!note.isEmpty());
 }
 
-void clearBrowsingData(const BrowsingDataClearing& clearing, WebProfiles& profiles, KeywordHistory& history) {
+void clearBrowsingData(const BrowsingDataClearing& clearing, WebProfiles& profiles, KeywordHistory& history,
+                       EngineRecord& record) {
     if (clearing.httpCache || clearing.cookies || clearing.visitedLinks) {
         // A run whose start-up ended early has not made the profile yet; its data are on disk all the same.
         profiles.persistent();
@@ -95,24 +98,28 @@ void clearBrowsingData(const BrowsingDataClearing& clearing, WebProfiles& profil
             QDir::toNativeSeparators(QDir(WebProfiles::persistentFolder()).filePath(SiteDataMarkName)));
     if (clearing.keywordHistory && !history.clear())
         throw Failure::cannotCreate(history.path());
+    if (clearing.engineRecord && !record.clear())
+        throw Failure::cannotCreate(record.path());
 }
 
 ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs, WebProfiles& profiles,
-                                                     KeywordHistory& history) {
-    auto* dialog = new ClearBrowsingDataDialog(history.isEmpty(), &window);
+                                                     KeywordHistory& history, EngineRecord& record) {
+    auto* dialog = new ClearBrowsingDataDialog(history.isEmpty(), record.isEmpty(), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> owner(&window);
-    QObject::connect(dialog, &QDialog::accepted, &window, [dialog, owner, &dialogs, &profiles, &history] {
-        runGuarded(dialogs, [&] {
-            const BrowsingDataClearing clearing = dialog->clearing();
-            clearBrowsingData(clearing, profiles, history);
-            if (auto* main = qobject_cast<QMainWindow*>(owner.data()))
-                main->statusBar()->showMessage(
-                    clearing.siteDataAtNextStart ? QStringLiteral("浏览数据已清除，网站数据在下次启动时清除")
-                                                 : QStringLiteral("浏览数据已清除"),
-                    10000);
-        });
-    });
+    QObject::connect(dialog, &QDialog::accepted, &window,
+                     [dialog, owner, &dialogs, &profiles, &history, &record] {
+                         runGuarded(dialogs, [&] {
+                             const BrowsingDataClearing clearing = dialog->clearing();
+                             clearBrowsingData(clearing, profiles, history, record);
+                             if (auto* main = qobject_cast<QMainWindow*>(owner.data()))
+                                 main->statusBar()->showMessage(
+                                     clearing.siteDataAtNextStart
+                                         ? QStringLiteral("浏览数据已清除，网站数据在下次启动时清除")
+                                         : QStringLiteral("浏览数据已清除"),
+                                     10000);
+                         });
+                     });
     dialog->open();
     return dialog;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 
 class Dialogs;
+class EngineRecord;
 class KeywordHistory;
 class QCheckBox;
 class QLabel;
@@ -17,7 +18,8 @@ class WebProfiles;
 class ClearBrowsingDataDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit ClearBrowsingDataDialog(bool keywordHistoryEmpty, QWidget* parent = nullptr);
+    explicit ClearBrowsingDataDialog(bool keywordHistoryEmpty, bool engineRecordEmpty = true,
+                                     QWidget* parent = nullptr);
 
     QList<BrowsingData> ticked() const;
     BrowsingDataClearing clearing() const;
@@ -31,6 +33,7 @@ private:
     void showNote();
 
     bool m_keywordHistoryEmpty = true;
+    bool m_engineRecordEmpty = true;
     QList<std::pair<BrowsingData, QCheckBox*>> m_boxes;
     QLabel* m_note = nullptr;
     QPushButton* m_ok = nullptr;
@@ -38,10 +41,11 @@ private:
 };
 
 // Clears what `clearing` names: the profiles' cache, cookies and visited links at once, the keyword
-// history, and marks the site data for the next start. Throws Failure when the history or the mark cannot
-// be written; what went before stays cleared.
-void clearBrowsingData(const BrowsingDataClearing& clearing, WebProfiles& profiles, KeywordHistory& history);
+// history, the engines' record, and marks the site data for the next start. Throws Failure when the
+// history, the record or the mark cannot be written; what went before stays cleared.
+void clearBrowsingData(const BrowsingDataClearing& clearing, WebProfiles& profiles, KeywordHistory& history,
+                       EngineRecord& record);
 
 // Opens the dialog over the window; its OK clears, inside the command guard.
 ClearBrowsingDataDialog* openClearBrowsingDataDialog(QWidget& window, Dialogs& dialogs, WebProfiles& profiles,
-                                                     KeywordHistory& history);
+                                                     KeywordHistory& history, EngineRecord& record);

@@ -76,6 +76,7 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
         },
         &m_window);
     editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->showRecord(m_window.engineRecord());
     try {
         editor->load(category);
     } catch (...) {
@@ -94,6 +95,17 @@ void EngineEditing::applySaved(const QList<CategoryEdit>& edits) {
     for (const CategoryEdit& edit : edits)
         replaceEngineList(m_window.catalogue(), edit);
     m_window.categoryTabs()->showEngineLists();
+    keepRecordOfCatalogueEngines();
+}
+
+// A deleted or renamed engine's record would stay in the file for good.
+void EngineEditing::keepRecordOfCatalogueEngines() {
+    QSet<EngineKey> engines;
+    for (int category = 0; category < SearchCategoryCount; ++category)
+        for (const EngineRow& row : m_window.catalogue().engines(category))
+            engines.insert({searchCategories()[category].folder, row.name});
+    EngineRecord& record = m_window.engineRecord();
+    m_window.tellUnsaved(record.keepOnly(engines), QStringLiteral("搜索引擎记录"), record.path());
 }
 
 void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& description) {

@@ -35,6 +35,7 @@ private:
     EngineEditorDialog* showEditor(int category);
     void chooseCategoryFor(const OpenSearchEngine& engine);
     void applySaved(const QList<CategoryEdit>& edits);
+    void keepRecordOfCatalogueEngines();
     void guarded(const std::function<void()>& command);
 
     MainWindow& m_window;

@@ -19,6 +19,7 @@
 #include "pages/model/PageSlotTable.h"
 #include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
+#include "search/EngineStatusDialog.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -274,6 +275,7 @@ void MainWindow::buildCommands() {
         {C::ShowAbout, u"A2", u"关于(&A)", nullptr, nullptr, &MainWindow::showAbout},
         {C::EngineSettings, u"EngineSettings", u"搜索引擎设置(&E)…", nullptr, nullptr,
          &MainWindow::openEngineEditor},
+        {C::EngineStatus, u"engineStatus", u"引擎状态…", nullptr, nullptr, &MainWindow::openEngineStatus},
     };
     for (const CommandSpec& commandRow : commands)
         m_commands.at(size_t(commandRow.id)) = addCommand(commandRow);
@@ -485,7 +487,7 @@ void MainWindow::buildMenus() {
     QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("N7"));
     add(settings, {C::StartSettings, Separator, C::PrivateBrowsing, C::ClearBrowsingData,
-                   C::ClearKeywordHistory, Separator, C::EngineSettings});
+                   C::ClearKeywordHistory, Separator, C::EngineSettings, C::EngineStatus});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
     help->setObjectName(QStringLiteral("A1"));
@@ -564,8 +566,11 @@ void MainWindow::search() {
     if (!report.misfitNotice.isEmpty())
         notices.append(report.misfitNotice);
     // A history that cannot be kept is told once, not at every search, and never stops one.
-    if (report.keywordSent && m_keywordHistory.record(keyword) == KeywordHistory::Write::Failed)
-        notices.append(QStringLiteral("搜索历史无法保存到 %1").arg(m_keywordHistory.path()));
+    if (report.keywordSent)
+        if (const QString note = unsavedNote(m_keywordHistory.record(keyword), QStringLiteral("搜索历史"),
+                                             m_keywordHistory.path());
+            !note.isEmpty())
+            notices.append(note);
     if (!notices.isEmpty())
         showNotice(notices.join(QStringLiteral("；")));
     if (!report.catalogueError.isEmpty())
@@ -606,6 +611,19 @@ void MainWindow::clearKeywordHistory() {
         return;
     if (!m_keywordHistory.clear())
         throw Failure::cannotCreate(m_keywordHistory.path());
+}
+
+void MainWindow::recordEngineLoad(const QString& folder, const QByteArray& engineName,
+                                  const LoadOutcome& outcome, qint64 milliseconds) {
+    if (m_profiles.isPrivate())
+        return;
+    tellUnsaved(m_engineRecord.record({folder, engineName}, {outcome, milliseconds}),
+                QStringLiteral("搜索引擎记录"), m_engineRecord.path());
+}
+
+void MainWindow::tellUnsaved(FileWrite write, const QString& what, const QString& path) {
+    if (const QString note = unsavedNote(write, what, path); !note.isEmpty())
+        showNotice(note);
 }
 
 void MainWindow::stopAll() {
@@ -731,7 +749,11 @@ void MainWindow::openEngineEditor() {
 }
 
 void MainWindow::clearBrowsingData() {
-    openClearBrowsingDataDialog(*this, m_dialogs, m_profiles, m_keywordHistory);
+    openClearBrowsingDataDialog(*this, m_dialogs, m_profiles, m_keywordHistory, m_engineRecord);
+}
+
+void MainWindow::openEngineStatus() {
+    openEngineStatusDialog(*this, m_catalogue, m_engineRecord);
 }
 
 void MainWindow::showAbout() {

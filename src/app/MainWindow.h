@@ -6,6 +6,7 @@
 #include "pages/model/PageCommands.h"
 #include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
+#include "search/EngineRecord.h"
 #include "search/KeywordHistory.h"
 #include "search/SearchDispatch.h"
 
@@ -83,6 +84,7 @@ public:
         ClearBrowsingData,
         ShowAbout,
         EngineSettings,
+        EngineStatus,
         Count
     };
 
@@ -97,6 +99,8 @@ public:
     EngineCatalogue& catalogue() { return m_catalogue; }
     // The keywords searched for, which the keyword field completes from.
     KeywordHistory& keywordHistory() { return m_keywordHistory; }
+    // Each engine's last searches, which the engine editor and 引擎状态 show.
+    EngineRecord& engineRecord() { return m_engineRecord; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }
     PageTabs* pageTabs() const { return m_pageTabs; }
     QLineEdit* keywordField() const { return m_keywordField; }
@@ -142,6 +146,13 @@ public:
     // Runs the command, inside the command guard, once the start-up sequence has run: at once after that.
     void whenStartedUp(std::function<void()> command);
     void clearKeywordHistory();
+    // How a search's page load ended for the engine (its category's folder, its name as the catalogue holds
+    // it) and the time from the search to the load's end: kept in the engine's record, except while
+    // browsing is private. A record that cannot be written is told once in the status line.
+    void recordEngineLoad(const QString& folder, const QByteArray& engineName, const LoadOutcome& outcome,
+                          qint64 milliseconds);
+    // A note for a file that could not be saved, at its first failure only.
+    void tellUnsaved(FileWrite write, const QString& what, const QString& path);
     void stopAll();
     void categoryChanged();
     // Page set.
@@ -172,6 +183,7 @@ public:
     void switchPrivateBrowsing();
     void clearBrowsingData();
     void openEngineEditor();
+    void openEngineStatus();
     void showAbout();
     void writeToAuthor();
     void visitHomePage();
@@ -218,6 +230,7 @@ private:
     EngineCatalogue m_catalogue;
     SearchDispatch m_dispatch{m_catalogue, m_pages};
     KeywordHistory m_keywordHistory;
+    EngineRecord m_engineRecord;
     PageCommands m_pageCommands{m_pages, m_dialogs};
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;

@@ -3,6 +3,7 @@
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/GbText.h"
+#include "search/EngineRecord.h"
 #include "search/EngineTable.h"
 #include "search/KeywordEncoding.h"
 #include "search/SearchAddressText.h"
@@ -52,7 +53,7 @@ EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWid
     setObjectName(QStringLiteral("EngineEditorDialog"));
     setWindowTitle(QStringLiteral("搜索引擎设置"));
     buildLayout();
-    resize(960, 500);
+    resize(1080, 500);
 }
 
 void EngineEditorDialog::guarded(const std::function<void()>& command) {
@@ -90,6 +91,7 @@ void EngineEditorDialog::buildLayout() {
     m_table->setColumnWidth(EngineTableModel::NameColumn, 130);
     m_table->setColumnWidth(EngineTableModel::EncodingColumn, 90);
     m_table->setColumnWidth(EngineTableModel::NoteColumn, 160);
+    m_table->setColumnWidth(EngineTableModel::FiguresColumn, 260);
 
     auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加(&A)"),
                               QStringLiteral("在本分类末尾添加一个搜索引擎"));
@@ -198,6 +200,18 @@ void EngineEditorDialog::load(int category) {
             m_drafts[c].append(draftOf(m_stored[c][i], i, i));
     }
     showCategory(category);
+}
+
+void EngineEditorDialog::showRecord(EngineRecord& record) {
+    m_model->setFigures([this, &record](int row) {
+        const EngineDraft& draft = m_drafts[m_category].at(row);
+        const QList<StoredEngine>& stored = m_stored[m_category];
+        const bool known = draft.origin >= 0 && draft.origin < stored.size();
+        // The name the files will hold, as the search will send it: a renamed engine has no record yet.
+        QByteArray name = known ? stored[draft.origin].name : QByteArray();
+        renameGbText(name, draft.name);
+        return figuresOf(record.loads({searchCategories()[m_category].folder, name}));
+    });
 }
 
 void EngineEditorDialog::addEngine(int category, const EngineDraft& draft) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class Dialogs;
+class EngineRecord;
 class EngineTableModel;
 class EngineTableView;
 class QComboBox;
@@ -35,6 +36,8 @@ public:
     // Reads every category's files and shows the category; fails with the message of a file that cannot be
     // read.
     void load(int category);
+    // Shows each engine's figures over its last searches; the record must outlive the dialog.
+    void showRecord(EngineRecord& record);
     // Appends a new engine to the category and selects it. Where it lands at a position the search does not
     // send the keyword to, the dialog offers to put it among the first ten.
     void addEngine(int category, const EngineDraft& draft);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QStyle>
 
 namespace {
 
@@ -16,7 +17,7 @@ QString positionNote(int position) {
 }
 
 const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"),
-                                 QStringLiteral("说明")};
+                                 QStringLiteral("说明"), QStringLiteral("记录")};
 
 // The encoding as the search reads it: an empty line means UTF-8.
 QString shownEncoding(const QString& written) {
@@ -82,6 +83,8 @@ int EngineTableModel::columnCount(const QModelIndex& parent) const {
 QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
+    if (index.column() == FiguresColumn)
+        return figuresData(index.row(), role);
     const EngineDraft& draft = m_engines->at(index.row());
     const auto text = [&]() -> QString {
         switch (index.column()) {
@@ -112,6 +115,24 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant EngineTableModel::figuresData(int row, int role) const {
+    if (!m_figures)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return markedFiguresText(m_figures(row));
+    case Qt::ToolTipRole:
+        return figuresDescription(m_figures(row));
+    case Qt::DecorationRole:
+        // A shape beside the words, which say it as well: never a colour alone.
+        return m_figures(row).failingLately
+                   ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
+                   : QVariant();
+    default:
+        return {};
+    }
+}
+
 bool EngineTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
@@ -124,12 +145,16 @@ bool EngineTableModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     *field = value.toString();
     Q_EMIT dataChanged(index, index);
+    // A new name is a new engine for the record.
+    if (index.column() == NameColumn)
+        Q_EMIT dataChanged(index.siblingAtColumn(FiguresColumn), index.siblingAtColumn(FiguresColumn));
     return true;
 }
 
 Qt::ItemFlags EngineTableModel::flags(const QModelIndex& index) const {
     const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    return index.column() == NoteColumn ? flags : flags | Qt::ItemIsEditable;
+    return index.column() == NoteColumn || index.column() == FiguresColumn ? flags
+                                                                           : flags | Qt::ItemIsEditable;
 }
 
 QVariant EngineTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

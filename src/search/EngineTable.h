@@ -1,24 +1,31 @@
 #pragma once
 
 #include "search/EngineEdits.h"
+#include "search/EngineFigures.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
+
 // The engine editor's table: one row per engine of a category, in its search position, with 名称, 搜索地址,
-// 编码 and 说明. The model edits the editor's drafts in place; the view makes an editor only for the cell
-// being edited, so a category of any size opens at once.
+// 编码, 说明 and 记录 (the engine's figures over its last searches). The model edits the editor's drafts in
+// place; the view makes an editor only for the cell being edited, so a category of any size opens at once.
 
 class EngineTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn, AddressColumn, EncodingColumn, NoteColumn, ColumnCount };
+    enum Column { NameColumn, AddressColumn, EncodingColumn, NoteColumn, FiguresColumn, ColumnCount };
+    // The figures of the engine in a row, as the record knows it by the name the row will be written with.
+    using FiguresOf = std::function<EngineFigures(int row)>;
 
     using QAbstractTableModel::QAbstractTableModel;
 
     // Shows these drafts, which the model then changes; they must stay until another list is shown.
     void showEngines(QList<EngineDraft>* engines);
+    // Without it the 记录 column stays empty.
+    void setFigures(FiguresOf figures) { m_figures = std::move(figures); }
 
     void append(const EngineDraft& draft);
     void remove(int row);
@@ -39,7 +46,10 @@ private:
     // Every row's note and shade follow its position.
     void positionsChanged();
 
+    QVariant figuresData(int row, int role) const;
+
     QList<EngineDraft>* m_engines = nullptr;
+    FiguresOf m_figures;
 };
 
 // Opens the 编码 cell as a choice of the encodings the search knows; other cells as a line of text.

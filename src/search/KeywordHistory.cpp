@@ -71,7 +71,7 @@ void KeywordHistory::load() {
 KeywordHistory::Write KeywordHistory::record(const QString& keyword) {
     if (m_paused || !storable(keyword))
         return Write::Unchanged;
-    if (m_keywords.value(0) == keyword && !m_lastWriteFailed)
+    if (m_keywords.value(0) == keyword && !m_save.lastFailed())
         return Write::Written; // the file already holds this list
     if (m_keywords.value(0) != keyword) {
         m_keywords.removeOne(keyword);
@@ -80,10 +80,7 @@ KeywordHistory::Write KeywordHistory::record(const QString& keyword) {
             m_keywords.removeLast();
         changed();
     }
-    const bool wasFailing = m_lastWriteFailed;
-    if (save())
-        return Write::Written;
-    return wasFailing ? Write::FailedAgain : Write::Failed;
+    return save();
 }
 
 bool KeywordHistory::clear() {
@@ -91,18 +88,11 @@ bool KeywordHistory::clear() {
     m_keywords.clear();
     if (hadKeywords)
         changed();
-    return save();
+    return save() == Write::Written;
 }
 
-bool KeywordHistory::save() {
-    try {
-        replaceFileAtomically(m_path, toFileBytes(m_keywords));
-        m_lastWriteFailed = false;
-        return true;
-    } catch (const Failure&) {
-        m_lastWriteFailed = true;
-        return false;
-    }
+KeywordHistory::Write KeywordHistory::save() {
+    return m_save.replace(m_path, toFileBytes(m_keywords));
 }
 
 void KeywordHistory::changed() {

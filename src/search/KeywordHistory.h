@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TrackedSave.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,13 +23,8 @@ public:
     static constexpr int MaxKeywords = 200;
     static inline const QString DefaultPath = QStringLiteral("ls.qor");
 
-    // What a record did to the file.
-    enum class Write {
-        Unchanged,  // nothing to record: empty or unstorable keyword, or paused
-        Written,    // the file holds the new list
-        Failed,     // the file could not be written; the first failure since the last good write
-        FailedAgain // the file could not be written, as on the write before
-    };
+    // What a record did to the file; Unchanged: an empty or unstorable keyword, or paused.
+    using Write = FileWrite;
 
     explicit KeywordHistory(QString path = DefaultPath) : m_path(std::move(path)) {}
 
@@ -56,12 +53,12 @@ public:
     static QStringList fromFileBytes(const QByteArray& bytes);
 
 private:
-    bool save();
+    Write save();
     void changed();
 
     QString m_path;
     QStringList m_keywords;
     bool m_paused = false;
-    bool m_lastWriteFailed = false;
+    TrackedSave m_save;
     std::function<void()> m_changed;
 };

@@ -67,3 +67,16 @@ TEST(OfferedBrowsingData, TheKeywordHistoryOnlyWhenItHoldsAKeyword) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OfferedBrowsingData, TheEngineRecordOnlyWhenItHoldsASearchAndOnlyThenCleared) {
+    EXPECT_EQ(captions(offeredBrowsingData(true, false)),
+              (QStringList{QStringLiteral("缓存"), QStringLiteral("Cookie 和网站数据"),
+                           QStringLiteral("访问记录"), QStringLiteral("搜索引擎记录")}));
+    EXPECT_TRUE(clearingFor({BrowsingData::EngineRecord}, true, false).engineRecord);
+    EXPECT_FALSE(clearingFor({BrowsingData::EngineRecord}, true, true).engineRecord);
+    EXPECT_FALSE(clearingFor({BrowsingData::KeywordHistory}, false, false).engineRecord);
+}
+
+} // namespace

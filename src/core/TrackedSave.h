@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What saving a file the program rewrites again and again (after each search, each page load) did.
+enum class FileWrite {
+    Unchanged,  // nothing to save
+    Written,    // the file holds the new content
+    Failed,     // the file could not be written; the first failure since the last good write
+    FailedAgain // the file could not be written, as on the write before
+};
+
+// Replaces a file whole through replaceFileAtomically and remembers whether the last save failed, so the
+// window tells a file that cannot be written once, not at every save.
+class TrackedSave final {
+public:
+    FileWrite replace(const QString& path, const QByteArray& bytes);
+    bool lastFailed() const { return m_lastFailed; }
+
+private:
+    bool m_lastFailed = false;
+};
+
+// The status line's note for a save: "<what>无法保存到 <path>" at its first failure, empty otherwise.
+QString unsavedNote(FileWrite write, const QString& what, const QString& path);

@@ -1,0 +1,89 @@
+#include "search/EngineFigures.h"
+
+#include <algorithm>
+
+std::optional<double> EngineFigures::successRate() const {
+    if (searches == 0)
+        return std::nullopt;
+    return double(loaded) / searches;
+}
+
+EngineFigures figuresOf(const QList<EngineLoad>& loads) {
+    EngineFigures figures;
+    figures.searches = int(loads.size());
+    QList<qint64> times;
+    for (const EngineLoad& load : loads)
+        if (load.outcome.loaded())
+            times.append(load.milliseconds);
+    figures.loaded = int(times.size());
+    if (!times.isEmpty()) {
+        std::sort(times.begin(), times.end());
+        const qsizetype middle = times.size() / 2;
+        // Of an even count, the mean of the two middle times, half a millisecond rounded up.
+        figures.medianMilliseconds =
+            times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle] + 1) / 2;
+    }
+    figures.failingLately = loads.size() >= EngineFigures::FailingRun &&
+                            std::none_of(loads.cend() - EngineFigures::FailingRun, loads.cend(),
+                                         [](const EngineLoad& load) { return load.outcome.loaded(); });
+    if (!loads.isEmpty())
+        figures.last = loads.back().outcome;
+    return figures;
+}
+
+QString secondsText(qint64 milliseconds) {
+    const qint64 tenths = (milliseconds + 50) / 100;
+    return QStringLiteral("%1.%2 秒").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString figuresText(const EngineFigures& figures) {
+    if (figures.searches == 0)
+        return QStringLiteral("无记录");
+    QString text = QStringLiteral("%1/%2 成功").arg(figures.loaded).arg(figures.searches);
+    if (figures.medianMilliseconds)
+        text += QStringLiteral("，") + secondsText(*figures.medianMilliseconds);
+    return text;
+}
+
+QString failingText() {
+    return QStringLiteral("最近 %1 次都失败").arg(EngineFigures::FailingRun);
+}
+
+QString markedFiguresText(const EngineFigures& figures) {
+    const QString text = figuresText(figures);
+    return figures.failingLately ? text + QStringLiteral("（%1）").arg(failingText()) : text;
+}
+
+QString outcomeText(const LoadOutcome& outcome) {
+    switch (outcome.failure) {
+    case LoadFailure::None:
+        return QStringLiteral("已载入");
+    case LoadFailure::HttpStatus:
+        return QStringLiteral("失败：HTTP %1").arg(outcome.httpStatus);
+    case LoadFailure::NoConnection:
+        return QStringLiteral("失败：无法连接");
+    case LoadFailure::NameNotFound:
+        return QStringLiteral("失败：找不到服务器");
+    case LoadFailure::ConnectionRefused:
+        return QStringLiteral("失败：连接被拒绝");
+    case LoadFailure::Certificate:
+        return QStringLiteral("失败：证书错误");
+    case LoadFailure::TimedOut:
+        return QStringLiteral("失败：超时");
+    case LoadFailure::TooManyRedirects:
+        return QStringLiteral("失败：重定向过多");
+    case LoadFailure::Other:
+        break;
+    }
+    return QStringLiteral("失败：其他错误");
+}
+
+QString figuresDescription(const EngineFigures& figures) {
+    QString text =
+        figures.searches == 0
+            ? QStringLiteral("还没有这个搜索引擎的搜索记录")
+            : QStringLiteral("最近 %1 次搜索：%2").arg(figures.searches).arg(markedFiguresText(figures));
+    if (figures.last)
+        text += QStringLiteral("；最近一次：") + outcomeText(*figures.last);
+    return text;
+}
