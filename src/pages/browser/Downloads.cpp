@@ -25,13 +25,9 @@ QString verb(const QWebEngineDownloadRequest* request) {
 
 Downloads::Downloads(QWebEngineProfile* profile, Dialogs& dialogs, DownloadList& list, SaveDialog saveDialog,
                      StatusHandler status, QObject* parent)
-    : QObject(parent), m_dialogs(dialogs), m_list(list),
-      m_endedWithProfile(profile->isOffTheRecord() ? QStringLiteral("无痕浏览已结束")
-                                                   : QStringLiteral("程序已退出")),
-      m_saveDialog(std::move(saveDialog)), m_status(std::move(status)) {
+    : QObject(parent), m_dialogs(dialogs), m_list(list), m_saveDialog(std::move(saveDialog)),
+      m_status(std::move(status)) {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
-    // The engine drops a profile's downloads with it, telling nothing: the list would say 下载中 for ever.
-    connect(profile, &QObject::destroyed, this, &Downloads::profileGone);
 }
 
 QString Downloads::suggestedPath(const QString& fileName) {
@@ -126,14 +122,6 @@ void Downloads::ended(QWebEngineDownloadRequest* request) {
 void Downloads::cancel(quint32 id) {
     if (QWebEngineDownloadRequest* request = m_followed.value(id))
         request->cancel();
-}
-
-void Downloads::profileGone() {
-    for (const quint64 entry : std::as_const(m_entries))
-        m_list.failed(entry, m_endedWithProfile);
-    m_entries.clear();
-    m_followed.clear();
-    m_chosen.clear();
 }
 
 QString downloadFolder() {

@@ -37,11 +37,9 @@ private:
     void progressed(QWebEngineDownloadRequest* request);
     void ended(QWebEngineDownloadRequest* request);
     void cancel(quint32 id);
-    void profileGone();
 
     Dialogs& m_dialogs;
     DownloadList& m_list;
-    QString m_endedWithProfile; // why the profile's running downloads stop when it goes
     SaveDialog m_saveDialog;
     StatusHandler m_status;
     QHash<quint32, QString> m_chosen; // download id to the path the user chose
