@@ -54,10 +54,11 @@ QPushButton* addButton(QHBoxLayout* row, const QString& name, const QString& tex
 } // namespace
 
 DownloadsWindow::DownloadsWindow(DownloadList& list, Dialogs& dialogs, Shell& shell, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_list(list), m_dialogs(dialogs), m_shell(shell) {
+    : QDialog(parent), m_list(list), m_dialogs(dialogs), m_shell(shell) {
     setObjectName(QStringLiteral("downloadsWindow"));
     setWindowTitle(QStringLiteral("下载列表"));
-    resize(680, 320);
+    resize(680, 260);
+    setSizeGripEnabled(true);
 
     m_view = new QTreeView;
     m_view->setObjectName(QStringLiteral("downloadsView"));
@@ -101,11 +102,6 @@ DownloadsWindow::DownloadsWindow(DownloadList& list, Dialogs& dialogs, Shell& sh
     remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(remove, &QAction::triggered, this, [this] { guarded([this] { removeSelected(); }); });
     addAction(remove);
-    auto* escape = new QAction(this);
-    escape->setShortcut(Qt::Key_Escape);
-    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QAction::triggered, this, &QWidget::close);
-    addAction(escape);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DownloadsWindow::mirrorSelection);
@@ -166,9 +162,9 @@ void DownloadsWindow::openSelected() {
         return;
     const DownloadOpening file = fileToOpen(m_list.at(*row));
     if (!file.refusal.isEmpty())
-        m_dialogs.information(file.refusal);
+        tell(file.refusal);
     else if (!m_shell.open(QUrl::fromLocalFile(file.path)))
-        m_dialogs.information(noFileHandlerText(file.path));
+        tell(noFileHandlerText(file.path));
 }
 
 void DownloadsWindow::openSelectedFolder() {
@@ -177,9 +173,15 @@ void DownloadsWindow::openSelectedFolder() {
         return;
     const DownloadOpening folder = folderToOpen(m_list.at(*row));
     if (!folder.refusal.isEmpty())
-        m_dialogs.information(folder.refusal);
+        tell(folder.refusal);
     else if (!m_shell.open(QUrl::fromLocalFile(folder.path)))
-        m_dialogs.information(noFolderHandlerText(folder.path));
+        tell(noFolderHandlerText(folder.path));
+}
+
+// The boxes belong to the main window, which the desktop activates when one closes; the user goes on here.
+void DownloadsWindow::tell(const QString& text) {
+    m_dialogs.information(text);
+    activateWindow();
 }
 
 void DownloadsWindow::cancelSelected() {

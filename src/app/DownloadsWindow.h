@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 #include <optional>
 
@@ -10,11 +10,12 @@ class QPushButton;
 class QTreeView;
 class Shell;
 
-// 下载列表: a window over the main window that shows this run's downloads and saved pages as the list holds
-// them, with 打开 (also Enter or a double click), 打开所在文件夹, 取消 for a running one and 从列表中删除
-// (also Delete) for the selected entry. Files and folders go to the desktop's handlers; a desktop without
-// one, or a file that is gone, is told in a box that names the path. Handlers run inside the command guard.
-class DownloadsWindow final : public QWidget {
+// 下载列表: a window that stays over the main window without holding it up, and shows this run's downloads
+// and saved pages as the list holds them, with 打开 (also Enter or a double click), 打开所在文件夹, 取消 for
+// a running one and 从列表中删除 (also Delete) for the selected entry; Esc puts it away. Files and folders go
+// to the desktop's handlers; a desktop without one, or a file that is gone, is told in a box that names the
+// path. Handlers run inside the command guard.
+class DownloadsWindow final : public QDialog {
     Q_OBJECT
 public:
     DownloadsWindow(DownloadList& list, Dialogs& dialogs, Shell& shell, QWidget* parent = nullptr);
@@ -37,6 +38,7 @@ private:
     std::optional<int> selectedRow() const;
     void selectRow(int row);
     void mirrorSelection();
+    void tell(const QString& text);
     void guarded(const std::function<void()>& command);
 
     DownloadList& m_list;
