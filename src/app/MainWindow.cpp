@@ -5,9 +5,11 @@
 #include "app/ClearBrowsingDataDialog.h"
 #include "app/CompareCommands.h"
 #include "app/Contact.h"
+#include "app/DownloadCommands.h"
 #include "app/EngineEditing.h"
 #include "app/Fonts.h"
 #include "app/KeywordCompletion.h"
+#include "app/PageNumberKeys.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/Failure.h"
@@ -84,9 +86,11 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
 
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
-    installBrowserExtras(m_pages, m_profiles, m_dialogs, *this,
-                         [this](const QString& text) { showStatusText(text); });
+    installBrowserExtras(
+        m_pages, m_profiles, m_dialogs, *this, [this](const QString& text) { showStatusText(text); },
+        installDownloadCommands(*this, m_dialogs, m_shell));
     installBrowserCommands(*this);
+    installPageNumberKeys(*this);
     m_engineEditing = installEngineEditing(*this, m_dialogs);
     installCompareCommands(*this);
     installKeywordCompletion(m_keywordField, m_keywordHistory);

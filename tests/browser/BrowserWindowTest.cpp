@@ -140,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(BrowserWindow, KeysWhileThePageHasFocus,
                                                      "field"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The number keys of the pages reach the window from a text field of the page, which types nothing.
+TEST_F(BrowserWindow, NumberKeysSelectAPageFromAFieldOfThePage) {
+    server.serve("/b", {"<!DOCTYPE html><title>b</title><input id=field value=typed>"});
+    ASSERT_TRUE(load(1, "/b"));
+    QWebEngineView* view = browser(1)->view();
+    view->setFocus();
+    runPageScript(view, QStringLiteral("document.getElementById('field').focus()"));
+    ASSERT_TRUE(runEventsUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_EQ(runPageScript(view, QStringLiteral("document.activeElement.id")).toString(),
+              QStringLiteral("field"));
+
+    press(Qt::CTRL | Qt::Key_4);
+    EXPECT_EQ(window->pages().current(), 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 T3"));
+    EXPECT_EQ(runPageScript(view, QStringLiteral("document.getElementById('field').value")).toString(),
+              QStringLiteral("typed"));
+}
+
 TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
     server.serve("/slow", {.body = "<!DOCTYPE html><title>慢慢来</title><p>done</p>", .held = true});
     PageTabs* tabs = window->pageTabs();

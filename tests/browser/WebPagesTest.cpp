@@ -2,6 +2,7 @@
 #include "WebTestSupport.h"
 
 #include "core/GbText.h"
+#include "pages/browser/DownloadList.h"
 #include "pages/browser/Downloads.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/browser/WebProfiles.h"
@@ -69,8 +70,9 @@ TEST_P(Download, GoesWhereTheDialogSaidAndNowhereElse) {
     QStringList asked;
     QStringList status;
     ScriptedDialogs dialogs;
+    DownloadList list;
     Downloads downloads(
-        profiles.persistent(), dialogs,
+        profiles.persistent(), dialogs, list,
         [&](const QString& suggested) {
             asked.append(suggested);
             return chosen;
@@ -95,6 +97,15 @@ TEST_P(Download, GoesWhereTheDialogSaidAndNowhereElse) {
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_TRUE(saved.readAll() == bytes) << "the saved file differs from the one served";
     }
+    // Only a download given a place is listed.
+    if (chosen.isEmpty()) {
+        EXPECT_EQ(list.count(), 0);
+    } else {
+        ASSERT_EQ(list.count(), 1);
+        EXPECT_EQ(list.at(0).path, chosen);
+        EXPECT_EQ(downloadStateText(list.at(0)), QStringLiteral("已完成"));
+        EXPECT_EQ(list.at(0).received, bytes.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WebPages, Download,
@@ -111,8 +122,9 @@ TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
     int asked = 0;
     QStringList status;
     ScriptedDialogs dialogs;
+    DownloadList list;
     Downloads downloads(
-        profiles.persistent(), dialogs,
+        profiles.persistent(), dialogs, list,
         [&](const QString&) {
             ++asked;
             return chosenFolder.filePath(QStringLiteral("cut.bin"));
@@ -128,6 +140,8 @@ TEST_F(WebPages, DownloadCutShortIsReportedInABoxAfterOneQuestion) {
                                             chosenFolder.filePath(QStringLiteral("cut.bin")) +
                                             QStringLiteral("\n服务器出错或文件不完整")))
         << dialogs.shown[0].toStdString();
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(downloadStateText(list.at(0)), QStringLiteral("失败：服务器出错或文件不完整"));
 }
 
 // A link the user clicks whose answer is a file: the page stays, the save dialog asks, and the status line
@@ -148,8 +162,9 @@ TEST_F(WebPages, LinkThatBecomesADownloadReportsOnlyTheDownload) {
     QList<bool> loading;
     browser.setLoadingHandler([&](bool now) { loading.append(now); });
     ScriptedDialogs dialogs;
+    DownloadList list;
     Downloads downloads(
-        profiles.persistent(), dialogs,
+        profiles.persistent(), dialogs, list,
         [&](const QString&) {
             // The desktop's dialog is modal: the page's events go on while the user chooses, and the load
             // the click started ends meanwhile.

@@ -132,5 +132,6 @@ void LoopbackServer::answer(QTcpSocket* socket, const Response& response) {
                   "Content-Length: " +
                   QByteArray::number(std::max(response.declaredLength, response.body.size())) + "\r\n\r\n" +
                   response.body);
-    socket->disconnectFromHost();
+    if (!response.staysOpen)
+        socket->disconnectFromHost();
 }

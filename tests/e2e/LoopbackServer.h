@@ -39,6 +39,9 @@ public:
         qsizetype declaredLength = -1;
         // The status line's code and reason.
         QByteArray status = "200 OK";
+        // The connection stays open after the body: with a longer declared length, a download runs until
+        // the browser gives up on it.
+        bool staysOpen = false;
     };
     using PageMaker = std::function<QByteArray(const QByteArray& target)>;
 

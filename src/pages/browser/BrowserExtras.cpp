@@ -2,6 +2,7 @@
 
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
+#include "pages/browser/DownloadList.h"
 #include "pages/browser/Downloads.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/browser/WebProfiles.h"
@@ -11,7 +12,7 @@
 #include <QWebEngineProfile>
 
 void installBrowserExtras(PageSet& pages, WebProfiles& profiles, Dialogs& dialogs, QWidget& window,
-                          const std::function<void(const QString&)>& status) {
+                          const std::function<void(const QString&)>& status, DownloadList& downloads) {
     pages.followBrowsers();
     // Recording browsers in the window tests have no profile; the program's pages share one.
     if (!dynamic_cast<WebEngineBrowser*>(pages.browser(PageSet::HomePage)))
@@ -24,8 +25,9 @@ void installBrowserExtras(PageSet& pages, WebProfiles& profiles, Dialogs& dialog
                 [d](const QString& text) { runGuarded(*d, [&] { d->information(text); }); });
     QWidget* w = &window;
     // The private profile of each spell of private browsing gets its own, which goes with it.
-    profiles.whenReady(w, [w, d, status](QWebEngineProfile* profile) {
-        auto* downloads = new Downloads(profile, *d, fileSaveDialog(w), status, w);
-        QObject::connect(profile, &QObject::destroyed, downloads, &QObject::deleteLater);
+    DownloadList* list = &downloads;
+    profiles.whenReady(w, [w, d, status, list](QWebEngineProfile* profile) {
+        auto* handler = new Downloads(profile, *d, *list, fileSaveDialog(w), status, list);
+        QObject::connect(profile, &QObject::destroyed, handler, &QObject::deleteLater);
     });
 }

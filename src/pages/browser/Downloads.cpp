@@ -1,6 +1,7 @@
 #include "pages/browser/Downloads.h"
 
 #include "core/Dialogs.h"
+#include "pages/browser/DownloadList.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -16,30 +17,16 @@ QString savedPath(const QWebEngineDownloadRequest* request) {
     return QDir(request->downloadDirectory()).filePath(request->downloadFileName());
 }
 
-// The engine's reasons come in ranges (file, network, server, user); its own texts are English and, for
-// reasons newer than Qt's list, wrong.
-QString interruptionText(const QWebEngineDownloadRequest* request) {
-    const int reason = int(request->interruptReason());
-    if (reason >= 1 && reason < 20)
-        return QStringLiteral("无法写入文件");
-    if (reason >= 20 && reason < 30)
-        return QStringLiteral("网络连接出错");
-    if (reason >= 30 && reason < 40)
-        return QStringLiteral("服务器出错或文件不完整");
-    if (reason == 40)
-        return QStringLiteral("下载被中止");
-    return QStringLiteral("原因不明");
-}
-
 QString verb(const QWebEngineDownloadRequest* request) {
     return request->isSavePageDownload() ? QStringLiteral("保存") : QStringLiteral("下载");
 }
 
 } // namespace
 
-Downloads::Downloads(QWebEngineProfile* profile, Dialogs& dialogs, SaveDialog saveDialog,
+Downloads::Downloads(QWebEngineProfile* profile, Dialogs& dialogs, DownloadList& list, SaveDialog saveDialog,
                      StatusHandler status, QObject* parent)
-    : QObject(parent), m_dialogs(dialogs), m_saveDialog(std::move(saveDialog)), m_status(std::move(status)) {
+    : QObject(parent), m_dialogs(dialogs), m_list(list), m_saveDialog(std::move(saveDialog)),
+      m_status(std::move(status)) {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
 }
 
@@ -75,6 +62,15 @@ void Downloads::follow(QWebEngineDownloadRequest* request) {
         previous && previous != request)
         disconnect(previous, nullptr, this, nullptr);
     m_followed.insert(request->id(), request);
+    if (const auto entry = m_entries.constFind(request->id()); entry != m_entries.cend())
+        m_list.resumed(*entry);
+    else
+        m_entries.insert(request->id(),
+                         m_list.started(savedPath(request), request->isSavePageDownload(),
+                                        [self = QPointer<Downloads>(this), id = request->id()] {
+                                            if (self)
+                                                self->cancel(id);
+                                        }));
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this,
             [this, request] { progressed(request); });
     // An interrupted download can still be resumed, so it never counts as finished; its state tells.
@@ -90,6 +86,7 @@ void Downloads::follow(QWebEngineDownloadRequest* request) {
 void Downloads::progressed(QWebEngineDownloadRequest* request) {
     const qint64 total = request->totalBytes();
     const qint64 received = request->receivedBytes();
+    m_list.progressed(m_entries.value(request->id()), received, total);
     const QString amount = total > 0 ? QStringLiteral("%1%").arg(received * 100 / total)
                                      : QStringLiteral("%1 KB").arg(received / 1024);
     m_status(QStringLiteral("正在%1 %2 (%3) ...").arg(verb(request), request->downloadFileName(), amount));
@@ -99,21 +96,32 @@ void Downloads::ended(QWebEngineDownloadRequest* request) {
     disconnect(request, nullptr, this, nullptr);
     m_followed.remove(request->id());
     m_chosen.remove(request->id());
+    const quint64 entry = m_entries.take(request->id());
     const QString path = QDir::toNativeSeparators(savedPath(request));
+    const int reason = int(request->interruptReason());
+    m_list.progressed(entry, request->receivedBytes(), request->totalBytes());
     switch (request->state()) {
     case QWebEngineDownloadRequest::DownloadCompleted:
+        m_list.finished(entry);
         m_status(QStringLiteral("%1完成：%2").arg(verb(request), path));
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
+        m_list.cancelled(entry);
         m_status(QStringLiteral("%1已取消：%2").arg(verb(request), path));
         break;
     default:
+        m_list.failed(entry, interruptionText(reason));
         m_status(QStringLiteral("%1失败：%2").arg(verb(request), path));
         m_dialogs.information(QStringLiteral("%1失败：%2\n%3（%4）")
-                                  .arg(verb(request), path, interruptionText(request))
-                                  .arg(int(request->interruptReason())));
+                                  .arg(verb(request), path, interruptionText(reason))
+                                  .arg(reason));
         break;
     }
+}
+
+void Downloads::cancel(quint32 id) {
+    if (QWebEngineDownloadRequest* request = m_followed.value(id))
+        request->cancel();
 }
 
 QString downloadFolder() {
