@@ -8,6 +8,7 @@
 #include "app/EngineEditing.h"
 #include "app/Fonts.h"
 #include "app/KeywordCompletion.h"
+#include "app/PageReopener.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/Failure.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     installBrowserCommands(*this);
     m_engineEditing = installEngineEditing(*this, m_dialogs);
     installCompareCommands(*this);
+    installPageReopener(*this, m_profiles, m_dialogs);
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
