@@ -61,7 +61,7 @@ void PageReopener::reopen() {
         m_window.showNotice(NothingToReopenText);
         return;
     }
-    if (!m_window.pageSlots().firstFree()) {
+    if (!slotForReopening(m_window.pages(), m_window.pageSlots())) {
         m_closed.record(std::move(closing));
         m_dialogs.information(NoFreePageMessage);
         return;

@@ -20,8 +20,9 @@ class PageReopener final : public QObject {
 public:
     PageReopener(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs);
 
-    // The newest closing into the first free pages, the page that was current (else its first) made
-    // current; the status line tells when there is nothing to reopen, a box when no page is free.
+    // The newest closing into free pages (slotForReopening), the page that was current (else its first)
+    // made current; the status line tells when there is nothing to reopen, the new-page command's box when
+    // no page is free.
     void reopen();
     const ClosedPages& closed() const { return m_closed; }
 

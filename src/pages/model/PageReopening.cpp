@@ -10,7 +10,6 @@ namespace {
 
 void reopenInto(PageSet& pages, PageSlotTable& slots, int slot, const ClosedPage& page) {
     const int k = PageSlotTable::pageOf(slot);
-    pages.noteLeaving(k);
     pages.show(k);
     pages.setCaption(k, page.caption);
     slots.setInUse(slot, true);
@@ -23,11 +22,20 @@ void reopenInto(PageSet& pages, PageSlotTable& slots, int slot, const ClosedPage
 
 } // namespace
 
+std::optional<int> slotForReopening(const PageSet& pages, const PageSlotTable& slots) {
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot) {
+        const int k = PageSlotTable::pageOf(slot);
+        if (!slots.inUse(slot) && (!pages.isShown(k) || pages.browser(k)->address().isEmpty()))
+            return slot;
+    }
+    return std::nullopt;
+}
+
 QList<ClosedPage> reopenPages(PageSet& pages, PageSlotTable& slots, const QList<ClosedPage>& closed) {
     std::optional<int> current;
     qsizetype opened = 0;
     for (; opened < closed.size(); ++opened) {
-        const std::optional<int> slot = slots.firstFree();
+        const std::optional<int> slot = slotForReopening(pages, slots);
         if (!slot)
             break;
         reopenInto(pages, slots, *slot, closed[opened]);

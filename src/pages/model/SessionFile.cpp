@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -112,7 +113,14 @@ SessionReading readSession(const QByteArray& bytes) {
     using Outcome = SessionReading::Outcome;
     if (bytes.size() > MaxSessionFileBytes)
         return {Outcome::TooLarge, {}};
-    if (!bytes.startsWith(QByteArray(gb(u"Tobrin页面 1") + Crlf)))
+    const QByteArray mark = gb(u"Tobrin页面 ");
+    if (!bytes.startsWith(mark))
+        return {Outcome::Foreign, {}};
+    // Another form of the file, from a later release.
+    const qsizetype formEnd = bytes.indexOf(Crlf);
+    const QByteArray form = bytes.mid(mark.size(), formEnd - mark.size());
+    if (formEnd > 0 && form != "1" && !form.isEmpty() &&
+        std::all_of(form.begin(), form.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return {Outcome::Foreign, {}};
     if (std::optional<Session> session = parse(bytes))
         return {Outcome::Read, *std::move(session)};
