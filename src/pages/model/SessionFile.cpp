@@ -37,7 +37,8 @@ public:
             return std::nullopt;
         const QByteArray line = m_bytes.mid(m_at, end - m_at);
         const QByteArray head = keyword + ' ';
-        if (!line.startsWith(head))
+        // A lone CR or LF inside a line is no line of the program's: it writes none.
+        if (!line.startsWith(head) || line.contains('\r') || line.contains('\n'))
             return std::nullopt;
         m_at = end + Crlf.size();
         return line.mid(head.size());

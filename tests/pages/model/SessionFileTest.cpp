@@ -113,6 +113,9 @@ const DamageCase damageCases[] = {
          return resummed(b.replace(gb(u"地址 http://b.test/中文"), gb(u"地址 ")));
      },
      O::Damaged},
+    {"LoneCrInACaption",
+     [](QByteArray b) -> QByteArray { return resummed(b.replace(gb(u"标题 站点"), gb(u"标题 站\r点"))); },
+     O::Damaged},
     {"HistoryNotBase64", [](QByteArray b) -> QByteArray { return resummed(b.replace("AQL/", "AQ*/")); },
      O::Damaged},
     {"Huge", [](QByteArray b) -> QByteArray { return b + QByteArray(MaxSessionFileBytes, 'x'); },
