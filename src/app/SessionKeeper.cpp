@@ -87,6 +87,7 @@ void SessionKeeper::showOffer() {
     declineButton->setObjectName(QStringLiteral("declineSession"));
     m_offer->addWidget(restoreButton);
     m_offer->addWidget(declineButton);
+    // Through whenStartedUp, which runs them at once now, inside the command guard.
     connect(restoreButton, &QPushButton::clicked, this,
             [this] { m_window.whenStartedUp([this] { restore(); }); });
     connect(declineButton, &QPushButton::clicked, this,

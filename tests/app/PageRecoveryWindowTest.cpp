@@ -147,6 +147,22 @@ TEST_F(PageRecoveryWindow, ASearchsReplacedResultsComeBackBesideTheNewOnesThenTh
     EXPECT_EQ(captionOf(9), QStringLiteral("http://before.test/"));
 }
 
+TEST_F(PageRecoveryWindow, EnteringNavigatorModeClosesThePagesAsOneClosing) {
+    start();
+    searchFor(QStringLiteral("k"));
+    nextTurn();
+    window->enterNavigatorMode();
+    ASSERT_TRUE(shownNumbered().isEmpty());
+    nextTurn();
+    clearCalls();
+    reopen();
+    EXPECT_EQ(shownNumbered(), (QList<int>{1, 2, 3, 4}));
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(browsers.at(k).calls,
+                  QStringList{QStringLiteral("restore ") + resultAddress(k, QStringLiteral("k"))});
+    EXPECT_EQ(window->pages().current(), 1); // none was current: the first comes back current
+}
+
 TEST_F(PageRecoveryWindow, ACategoryChangeThatKeepsThePagesIsNoClosing) {
     start();
     searchFor(QStringLiteral("k"));
@@ -266,7 +282,7 @@ TEST_F(PageRecoveryWindow, AfterAnUncleanEndTheOfferComesOnceStartedUpAndNothing
                     !lastCall(k).startsWith(QLatin1String("restore")));
     // Nothing is written over the file before the choice.
     searchFor(QStringLiteral("k"));
-    QTest::qWait(0);
+    nextTurn();
     EXPECT_EQ(sessionOnDisk(), twoPagesSecondCurrent());
     window->closeAllPages();
     clearCalls();
@@ -308,7 +324,7 @@ TEST_F(PageRecoveryWindow, DecliningDeletesTheFile) {
 
 TEST_F(PageRecoveryWindow, AfterANormalExitTheStartIsAsBefore) {
     startKept();
-    QTest::qWait(0);
+    nextTurn();
     EXPECT_EQ(keeper->offer(), nullptr);
     EXPECT_EQ(window->findChild<QToolBar*>(QStringLiteral("sessionOffer")), nullptr);
     EXPECT_FALSE(TempWorkDir::filesNow().contains(SessionFileName));
