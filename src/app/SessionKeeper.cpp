@@ -49,11 +49,15 @@ void SessionKeeper::offerOrKeep() {
         return;
     }
     SessionReading reading;
-    try {
-        reading = readSession(readFileStart(m_path, MaxSessionFileBytes + 1));
-    } catch (const Failure&) {
-        reading.outcome = SessionReading::Outcome::Damaged;
-    }
+    // Anything but a file (a folder, a pipe that would never end) is no record of the program's.
+    if (!QFileInfo(m_path).isFile())
+        reading.outcome = SessionReading::Outcome::Foreign;
+    else
+        try {
+            reading = readSession(readFileStart(m_path, MaxSessionFileBytes + 1));
+        } catch (const Failure&) {
+            reading.outcome = SessionReading::Outcome::Damaged;
+        }
     if (reading.outcome != SessionReading::Outcome::Read) {
         m_window.showNotice(unreadableNote(m_path, reading.outcome));
         keep();

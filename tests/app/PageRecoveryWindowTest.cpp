@@ -363,6 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"Huge", QByteArray(MaxSessionFileBytes + 10, '\n'), "太大"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(PageRecoveryWindow, APipeInPlaceOfTheFileIsIgnoredAndNeverRead) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(SessionFileName).constData(), 0600), 0);
+    startKept();
+    QTRY_COMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("上次打开的页面记录 hh.qor 不是Tobrin的页面记录，已忽略。"));
+    EXPECT_EQ(keeper->offer(), nullptr);
+}
+
 TEST_F(PageRecoveryWindow, AFileThatCannotBeWrittenTurnsKeepingOffWithOneNote) {
     startKept();
     // In place of the file, a folder: nothing can take its place, as in a folder that cannot be written.
