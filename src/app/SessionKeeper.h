@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QToolBar>
 #include <QString>
 #include <QTimer>
+#include <QToolBar>
 
 class Dialogs;
 class MainWindow;
