@@ -10,6 +10,7 @@
 #include "app/Fonts.h"
 #include "app/KeywordCompletion.h"
 #include "app/PageNumberKeys.h"
+#include "app/PageReopener.h"
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/Failure.h"
@@ -93,6 +94,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     installPageNumberKeys(*this);
     m_engineEditing = installEngineEditing(*this, m_dialogs);
     installCompareCommands(*this);
+    installPageReopener(*this, m_profiles, m_dialogs);
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.

@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "app/AboutBox.h"
+#include "app/SessionKeeper.h"
 #include "app/StartSettingsDialog.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/browser/WebEngineBrowser.h"
@@ -42,6 +43,8 @@ ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, 
     windows.showAbout = [this] { m_aboutBox->exec(); };
     windows.showStartSettings = [this] { m_settingsDialog->execute(); };
     m_mainWindow->attachWindows(windows);
+    // The shown pages come back after a run that did not exit normally.
+    new SessionKeeper(*m_mainWindow, m_profiles, mainDialogs);
 }
 
 // The secondary windows go first: the main window owns the pages the navigator works on. The profiles go

@@ -217,8 +217,8 @@ bool WorkingFolderLock::takeOver(bool removeFolder) {
 
 void WorkingFolderLock::removeTemporariesOfKilledSaves() {
     const QDir folder(m_folder);
-    // The program writes the start-up setting and the category tree here, site lists in both list folders,
-    // and the engine editor a category's engine files in its folder.
+    // The program writes the start-up setting, the category tree and the session file here, site lists in
+    // both list folders, and the engine editor a category's engine files in its folder.
     QStringList written{m_folder, folder.filePath(CommonListFolder), folder.filePath(AllListFolder)};
     for (const SearchCategory& category : searchCategories())
         written.append(folder.filePath(category.folder));

@@ -4,13 +4,15 @@
 // left. Two children saving into the same files at once never mix their contents or fail. Files saved as
 // a group (the engine editor's four files of a category, a bookmark import's lists and tree) are, after
 // a kill and the next start, all of one save; half of those kills come right after the first file of a
-// group took its place.
+// group took its place. The session file the program keeps while it runs is, after every kill, one whole
+// session of one step, never older than before.
 
 #include "RobustnessSupport.h"
 
 #include "core/GbText.h"
 #include "core/LineBuffer.h"
 #include "navigator/SiteListFile.h"
+#include "pages/model/SessionFile.h"
 #include "search/SearchCategories.h"
 #include "support/QtPrinting.h"
 
@@ -297,6 +299,44 @@ TEST(CrashSafety, AKilledEngineSaveLeavesTheFourFilesOfOneSave) {
     EXPECT_EQ(figures.mixed, 0) << "seed " << seed;
     // Proof that kills landed inside saves: a start that found nothing to finish would prove nothing.
     EXPECT_GT(figures.forward + figures.back, 0);
+}
+
+constexpr int SessionKills = 300;
+
+TEST(CrashSafety, AKilledSessionWriteLeavesTheOldOrTheNewSession) {
+    Sandbox sandbox;
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 12000);
+    int seen = 0;
+    int interrupted = 0;
+    for (int kill = 0; kill < SessionKills; ++kill) {
+        SavingChild child({"session"});
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.read(true), "ready\n") << "kill " << kill;
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const int status = child.killAndWait();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        if (!QFile::exists(SessionFileName))
+            continue;
+        const std::optional<int> step = sessionStepOf(readBytes(SessionFileName));
+        ASSERT_TRUE(step.has_value())
+            << "a torn session file after kill " << kill << " (seed " << seed << ")";
+        ASSERT_GE(*step, seen) << "an older session after kill " << kill << " (seed " << seed << ")";
+        seen = *step;
+        if (!temporaryFilesUnder(sandbox.workPath()).isEmpty())
+            ++interrupted;
+    }
+    // The next start removes what the kills left half-way.
+    SavingChild start({"start"});
+    ASSERT_TRUE(start.started());
+    ASSERT_EQ(start.read(true), "held\n");
+    ASSERT_EQ(start.wait(), 0);
+    EXPECT_EQ(temporaryFilesUnder(sandbox.rootPath()), QStringList());
+    std::printf("%d kills (seed %u): %d sessions written, %d kills left a write unfinished\n", SessionKills,
+                seed, seen, interrupted);
+    EXPECT_GT(seen, 0);
+    EXPECT_GT(interrupted, 0);
 }
 
 // Every file under the working folder but the lock, by path.

@@ -12,6 +12,7 @@
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/SiteEntry.h"
 #include "navigator/SiteListFile.h"
+#include "pages/model/SessionFile.h"
 #include "search/EngineEdits.h"
 
 #include <QByteArray>
@@ -172,6 +173,28 @@ inline QList<StoredEngine> enginesAt(int step) {
 
 inline void saveEnginesStep(int step) {
     writeCategoryEngines({CategoryEdit{0, enginesAt(step), {}}});
+}
+
+// The session file as the program keeps it, step after step: every page's caption names the step, and the
+// histories run from none to some 300 KB, so that kills land in short and long writes.
+inline Session sessionAt(int step) {
+    Session session;
+    session.comparing = step % 2 == 1;
+    const int pages = 1 + step % 10;
+    for (int k = 0; k < pages; ++k)
+        session.pages.append(
+            {stepName("session", step), QStringLiteral("http://s%1.example.com.cn/?step=%2").arg(k).arg(step),
+             QByteArray((step * 7919 + k * 104729) % 30000, char('a' + k)), k == step % pages, false});
+    return session;
+}
+
+// The step the session file shows, none when it is not one whole session of a step.
+inline std::optional<int> sessionStepOf(const QByteArray& bytes) {
+    const SessionReading reading = readSession(bytes);
+    if (reading.outcome != SessionReading::Outcome::Read || reading.session.pages.isEmpty())
+        return std::nullopt;
+    const std::optional<int> step = stepNamed(reading.session.pages.first().caption, "session");
+    return step && bytes == sessionBytes(sessionAt(*step)) ? step : std::nullopt;
 }
 
 } // namespace savesequence

@@ -15,6 +15,8 @@
 //   saving_child import <file>
 //                         writes "ready", then imports the bookmarks file into the common tree as the
 //                         navigator does, and ends
+//   saving_child session  resumes after the step the session file shows, writes "ready", then writes the
+//                         session file step after step as the program keeps it, until it is killed
 //   saving_child limited  <bytes>  saves the next step with the file size limited to <bytes>, after the
 //                         program's own start-up step for writes over the limit; prints each failure message
 
@@ -28,6 +30,7 @@
 #include "navigator/SiteListFile.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +56,9 @@ int lastStep() {
 }
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: saving_child loop | once | rewrite <first> <stride> | start | engines | import <file> "
-        "| limited <bytes>\n");
+    std::fprintf(stderr, "usage: saving_child loop | once | rewrite <first> <stride> | start | engines | "
+                         "session | import <file> "
+                         "| limited <bytes>\n");
     return 2;
 }
 
@@ -89,6 +91,16 @@ int main(int argc, char** argv) {
                 return 4;
             for (int step = 1;; ++step)
                 saveEnginesStep(step);
+        }
+        if (std::strcmp(mode, "session") == 0) {
+            const std::optional<int> last =
+                QFile::exists(SessionFileName) ? sessionStepOf(readWholeFile(SessionFileName)) : 0;
+            if (!last)
+                return 3;
+            if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
+                return 4;
+            for (int step = *last + 1;; ++step)
+                writeSession(SessionFileName, sessionAt(step));
         }
         if (std::strcmp(mode, "import") == 0 && argc == 3) {
             if (::write(STDOUT_FILENO, "ready\n", 6) != 6)

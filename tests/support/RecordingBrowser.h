@@ -8,7 +8,7 @@
 
 // A browser that records every call as one line ("navigate <address>", "stop", "back", "forward",
 // "refresh", "saveAs", "print", "notice <title>: <text>", "find <text>", "find backward <text>",
-// "zoom 1.25") and throws on the operations it is told to fail.
+// "zoom 1.25", "restore <address>") and throws on the operations it is told to fail.
 class RecordingBrowser final : public BrowserControl {
 public:
     QStringList calls;
@@ -18,7 +18,10 @@ public:
     int findActiveMatch = 0; // what findText reports
     int findMatchCount = 0;
 
-    void navigate(const QString& address) override { record(QStringLiteral("navigate"), address); }
+    void navigate(const QString& address) override {
+        record(QStringLiteral("navigate"), address);
+        shownAddress = address;
+    }
     void stop() override { record(QStringLiteral("stop")); }
     void goBack() override { record(QStringLiteral("back")); }
     void goForward() override { record(QStringLiteral("forward")); }
@@ -38,6 +41,21 @@ public:
     void setZoomFactor(double factor) override {
         record(QStringLiteral("zoom"), QString::number(factor));
         zoom = factor;
+    }
+
+    // The address shown: the last one navigated to or restored. Its saved history is "history <address>"
+    // (empty with no address), which restoreHistory takes back; it refuses any other bytes.
+    QString shownAddress;
+    QString address() const override { return shownAddress; }
+    QByteArray saveHistory() const override {
+        return shownAddress.isEmpty() ? QByteArray() : "history " + shownAddress.toUtf8();
+    }
+    bool restoreHistory(const QByteArray& history) override {
+        if (!history.startsWith("history "))
+            return false;
+        shownAddress = QString::fromUtf8(history.mid(8));
+        record(QStringLiteral("restore"), shownAddress);
+        return true;
     }
 
     void sendStatusText(const QString& text) const { reportStatusText(text); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -40,6 +41,16 @@ public:
     // Zoom belongs to the page, whatever it loads next; 1.0 is the page's own size.
     virtual double zoomFactor() const = 0;
     virtual void setZoomFactor(double factor) = 0;
+
+    // The address of the document shown, or of the one asked for while it loads; empty when the page shows
+    // none (never used, or a notice of the program's own).
+    virtual QString address() const = 0;
+    // The page's back and forward history with the entry it stands at, as bytes that restoreHistory takes;
+    // empty when the page holds no history.
+    virtual QByteArray saveHistory() const = 0;
+    // Puts such a history in place of the page's own and loads the entry it stands at. False when the bytes
+    // hold no history; the caller then loads the address instead.
+    virtual bool restoreHistory(const QByteArray& history) = 0;
 
     // Every status text the browser reports (hovered link, loading, done) goes to this one handler.
     void setStatusTextHandler(StatusTextHandler handler) { m_statusTextHandler = std::move(handler); }

@@ -8,6 +8,7 @@
 #include "pages/browser/ScriptBoxPage.h"
 #include "pages/browser/WebPolicy.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -204,6 +206,40 @@ void WebEngineBrowser::keepZoom() {
     // zoom per site.
     if (m_view && !qFuzzyCompare(m_view->zoomFactor(), m_zoom))
         m_view->setZoomFactor(m_zoom);
+}
+
+QString WebEngineBrowser::address() const {
+    if (m_loadPending)
+        return m_pendingNotice.isEmpty() ? QString::fromUtf8(m_pendingUrl.toEncoded()) : QString();
+    if (!m_stoppedAddress.isEmpty())
+        return QString::fromUtf8(m_stoppedAddress.toEncoded());
+    if (!m_view || !m_notice.isEmpty())
+        return {};
+    const QUrl url = m_loading ? m_view->page()->requestedUrl() : m_view->url();
+    if (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about"))
+        return {};
+    return QString::fromUtf8(url.toEncoded());
+}
+
+QByteArray WebEngineBrowser::saveHistory() const {
+    if (!m_view || m_view->history()->count() == 0)
+        return {};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << *m_view->history();
+    return bytes;
+}
+
+bool WebEngineBrowser::restoreHistory(const QByteArray& history) {
+    if (history.isEmpty())
+        return false;
+    ensureView();
+    m_loadPending = false;
+    m_notice.clear();
+    m_stoppedAddress.clear();
+    QDataStream in(history);
+    in >> *m_view->history();
+    return in.status() == QDataStream::Ok && m_view->history()->count() > 0;
 }
 
 QString WebEngineBrowser::openingText(const QUrl& url) {

@@ -41,6 +41,11 @@ public:
     double zoomFactor() const override { return m_zoom; }
     // Between 0.25 and 5; kept for this page across its loads, whatever the engine keeps per site.
     void setZoomFactor(double factor) override;
+    // A notice of the program's own has no address; the page that stopped keeps the one it showed.
+    QString address() const override;
+    // Qt WebEngine's own history stream.
+    QByteArray saveHistory() const override;
+    bool restoreHistory(const QByteArray& history) override;
 
     // A print that ends in failure, after the print command has returned, is told here as well as in the
     // status line, with the text the status line shows.

@@ -28,6 +28,7 @@ void closeAllPages(PageSet& pages, PageSlotTable& slots) {
 void openIntoSlot(PageSet& pages, PageSlotTable& slots, int slot, const QByteArray& tabCaption,
                   const QByteArray& address, bool makeCurrent) {
     const int page = PageSlotTable::pageOf(slot);
+    pages.noteLeaving(page);
     pages.setWindowCaptionFor(address);
     pages.show(page);
     pages.setCaption(page, tabCaption);

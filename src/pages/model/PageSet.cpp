@@ -21,6 +21,7 @@ void PageSet::show(int page) {
 void PageSet::hide(int page) {
     if (page == HomePage || !m_pages.at(page).shown)
         return;
+    noteLeaving(page);
     m_pages[page].shown = false;
     if (m_current == page) {
         int next = -1;
@@ -33,6 +34,11 @@ void PageSet::hide(int page) {
         m_current = next;
     }
     changed();
+}
+
+void PageSet::noteLeaving(int page) const {
+    if (m_leaving && page != HomePage && m_pages.at(page).shown)
+        m_leaving(page);
 }
 
 void PageSet::setCaption(int page, const QByteArray& caption) {

@@ -63,6 +63,15 @@ public:
 
     // Called after every change, so a view can mirror the model.
     void setChangeHandler(ChangeHandler handler) { m_changed = std::move(handler); }
+    // Called after every change too, after the view: for what keeps a record of the pages.
+    void setWatcher(ChangeHandler handler) { m_watcher = std::move(handler); }
+
+    // Told before a shown numbered page goes: hidden, or handed out to show another document, so that what
+    // it showed can be kept.
+    using LeavingHandler = std::function<void(int page)>;
+    void setLeavingHandler(LeavingHandler handler) { m_leaving = std::move(handler); }
+    // For those that give a shown numbered page another document.
+    void noteLeaving(int page) const;
 
 private:
     struct Page {
@@ -76,6 +85,8 @@ private:
     void changed() const {
         if (m_changed)
             m_changed();
+        if (m_watcher)
+            m_watcher();
     }
 
     std::array<Page, PageCount> m_pages;
@@ -83,4 +94,6 @@ private:
     QString m_windowCaption = QStringLiteral("Quelmar--Tobrin V3.0 Beta 1");
     QString m_statusText = QStringLiteral("Quelmar之Tobrin Zentavo");
     ChangeHandler m_changed;
+    ChangeHandler m_watcher;
+    LeavingHandler m_leaving;
 };
