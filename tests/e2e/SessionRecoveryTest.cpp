@@ -67,6 +67,17 @@ TEST_F(SessionRecovery, TenResultPagesComeBackAfterAKillWithTheirHistoriesAndNot
     // The seventh and the tenth engine are sent their head alone.
     ASSERT_TRUE(runEventsUntil([&] { return server.targets().size() == 10; }, 60000));
     ASSERT_EQ(requestsFor("first"), 8);
+    // The second search must find the first one's pages come, or it takes their place in the history.
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            const Session session = sessionOnDisk();
+            return session.pages.size() == 10 &&
+                   std::all_of(session.pages.begin(), session.pages.end(), [](const ClosedPage& page) {
+                       return !page.address.contains(QLatin1String("q=first")) ||
+                              page.history.contains("q=first");
+                   });
+        },
+        30000));
     // A second search in the same pages gives each a history of two.
     QProcess later;
     run(later, {QStringLiteral("second")});
@@ -77,7 +88,11 @@ TEST_F(SessionRecovery, TenResultPagesComeBackAfterAKillWithTheirHistoriesAndNot
             const Session session = sessionOnDisk();
             return session.pages.size() == 10 &&
                    std::all_of(session.pages.begin(), session.pages.end(), [](const ClosedPage& page) {
-                       return !page.address.contains(QLatin1String("q=first")) && !page.history.isEmpty();
+                       // The address changes as the second search is sent, the history only once its page
+                       // has come: kill when the file holds both.
+                       const bool keyworded = page.address.contains(QLatin1String("q=second"));
+                       return !page.address.contains(QLatin1String("q=first")) && !page.history.isEmpty() &&
+                              (!keyworded || page.history.contains("q=second"));
                    });
         },
         30000));
@@ -109,7 +124,8 @@ TEST_F(SessionRecovery, TenResultPagesComeBackAfterAKillWithTheirHistoriesAndNot
             EXPECT_EQ(history->currentItem().url(), QUrl(server.url("/e" + n + "?q=")));
             continue;
         }
-        ASSERT_EQ(history->count(), 2) << "T" << k;
+        // The engine fills a restored history in as the page's load commits, which may come after the request.
+        ASSERT_TRUE(runEventsUntil([&] { return history->count() == 2; }, LoadTimeoutMs)) << "T" << k;
         EXPECT_EQ(history->currentItemIndex(), 1);
         EXPECT_EQ(history->itemAt(0).url(), QUrl(server.url("/e" + n + "?q=first&x=" + n)));
         EXPECT_EQ(history->currentItem().url(), QUrl(server.url("/e" + n + "?q=second&x=" + n)));
