@@ -39,6 +39,8 @@ public:
         qsizetype declaredLength = -1;
         // The status line's code and reason.
         QByteArray status = "200 OK";
+        // Answered this long after the request came, as a slow engine answers.
+        std::chrono::milliseconds delay{0};
     };
     using PageMaker = std::function<QByteArray(const QByteArray& target)>;
 
