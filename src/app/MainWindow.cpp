@@ -435,8 +435,8 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
         pane.widget->setObjectName(page == PageSet::HomePage ? QStringLiteral("WebBrowser1")
                                                              : QStringLiteral("WB%1").arg(page));
         m_pages.setBrowser(page, pane.control);
-        pane.control->setStatusTextHandler([this](const QString& text) {
-            showStatusText(m_loadTracking ? m_loadTracking->pageStatusText(text) : text);
+        pane.control->setStatusTextHandler([this, page](const QString& text) {
+            showStatusText(m_loadTracking ? m_loadTracking->pageStatusText(page, text) : text);
         });
         pane.control->setNewWindowHandler(
             [this, page](const QString& address) { guarded([&] { openLinkInNewPage(page, address); }); });

@@ -28,12 +28,13 @@ PageLoadTracking::PageLoadTracking(MainWindow& window) : QObject(&window), m_win
             m_searchLoadEnded(folder, engine, outcome, elapsedMs);
     });
     m_window.pageTabs()->setLoadMarks(&m_marks);
-    connect(m_window.pageTabs(), &PageTabs::pageSelectedByUser, this, [this] {
+    connect(m_window.pageTabs(), &PageTabs::pageSelectedByUser, this, [this](int page) {
         if (!m_marks.summaryStands())
             return;
         m_marks.endSummary();
-        if (!m_pageText.isEmpty())
-            m_window.showStatusText(m_pageText);
+        const QString& own = m_pageTexts.at(size_t(page));
+        if (!own.isEmpty())
+            m_window.showStatusText(own);
     });
     connect(m_window.pageTabs(), &PageTabs::synced, this, &PageLoadTracking::leaveClosedPages);
     // Stop ends the search's pages that have not started yet too.
@@ -72,10 +73,11 @@ void PageLoadTracking::follow(int page) {
     browser->setHoveredLinkHandler([this](const QString& link) { m_hoveredLink = link; });
 }
 
-QString PageLoadTracking::pageStatusText(const QString& text) {
+QString PageLoadTracking::pageStatusText(int page, const QString& text) {
     if (!m_marks.summaryStands() || !m_hoveredLink.isEmpty())
         return text;
     m_pageText = text;
+    m_pageTexts.at(size_t(page)) = text;
     const QString summary = m_marks.summary();
     return summary.isEmpty() ? text : summary;
 }
@@ -96,6 +98,9 @@ void PageLoadTracking::searchSent(std::optional<int> category) {
             sent.append(page);
     }
     m_marks.searchSent(sent, m_searchStartedAt);
+    // The documents under the pointer have gone; the engines' pages tell a link of their own when one is
+    // under it.
+    m_hoveredLink.clear();
     changed();
 }
 

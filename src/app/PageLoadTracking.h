@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/model/PageLoadMarks.h"
+#include "pages/model/PageSet.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ public:
     explicit PageLoadTracking(MainWindow& window);
 
     // What the status line shows for a text a page's browser reports.
-    QString pageStatusText(const QString& text);
+    QString pageStatusText(int page, const QString& text);
     // Around the search command: when it started, then which pages it sent, in the category searched.
     void searchStarts();
     void searchSent(std::optional<int> category);
@@ -57,6 +58,8 @@ private:
     qint64 m_searchStartedAt = 0;
     std::array<std::pair<QString, QByteArray>, PageLoadMarks::Pages> m_engines; // of the last search, by page
     QString m_hoveredLink;
-    QString m_pageText; // the pages' own text last replaced by the summary
+    // The pages' own texts last replaced by the summary, by page: the page selected shows its own again.
+    std::array<QString, PageSet::PageCount> m_pageTexts;
+    QString m_pageText; // the last of them
     SearchLoadEndedHandler m_searchLoadEnded;
 };

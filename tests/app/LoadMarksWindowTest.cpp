@@ -117,9 +117,11 @@ TEST_F(LoadMarksWindow, TheSummaryStandsInPlaceOfThePagesTextsButNotOfAHoveredLi
     window->closeCurrentPage();
     EXPECT_EQ(window->pages().statusText(), QStringLiteral("已载入 2 个，失败 1 个"));
 
-    // Another page selected, the pages speak for themselves again.
+    // Another page selected, the pages speak for themselves again, that page first.
+    browsers[4].sendStatusText(QStringLiteral("无法打开网页 http://d.test/"));
+    browsers[3].sendStatusText(QStringLiteral("完成"));
     tabs()->selectByUser(4);
-    EXPECT_EQ(status(), QStringLiteral("完成"));
+    EXPECT_EQ(status(), QStringLiteral("无法打开网页 http://d.test/"));
     browsers[4].sendStatusText(QStringLiteral("正在打开网页 http://a.test/ ..."));
     EXPECT_EQ(status(), QStringLiteral("正在打开网页 http://a.test/ ..."));
 }
