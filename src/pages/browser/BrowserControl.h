@@ -7,7 +7,7 @@
 #include <functional>
 
 // The embedded browser as the program drives it: seven operations and one event, plus the find and zoom every
-// browser offers and the load and title events the page tabs show.
+// browser offers and the load, load step and title events the page tabs show.
 //
 // Contract: navigate returns at once and the page loads on its own; stop on an idle, empty or hidden
 // browser does nothing; saveAs and print run the browser's own save or print dialog and throw Failure when
