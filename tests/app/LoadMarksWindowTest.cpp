@@ -126,32 +126,29 @@ TEST_F(LoadMarksWindow, TheSummaryStandsInPlaceOfThePagesTextsButNotOfAHoveredLi
     EXPECT_EQ(status(), QStringLiteral("正在打开网页 http://a.test/ ..."));
 }
 
-TEST_F(LoadMarksWindow, RetryLoadsAgainOnlyTheFailedAndTheSlowPages) {
+// The slow ones are retried too; the end-to-end test waits the ten seconds for that.
+TEST_F(LoadMarksWindow, RetryLoadsAgainOnlyTheFailedPages) {
     for (int page = 1; page <= 4; ++page)
         browsers[page].sendLoadStarted();
     browsers[1].sendLoadEnded();
     browsers[2].sendLoadEnded({LoadFailure::TooManyRedirects});
-    browsers[3].sendLoadEnded();
-    // Page 4 is slow after ten seconds without an answer.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->loadMarks().state(4) == PageLoadState::Slow; }, 30000));
-    EXPECT_EQ(iconOf(4), markIcon(PageLoadState::Slow));
-    EXPECT_TRUE(tabs()->tabToolTip(4).startsWith(QStringLiteral("仍在载入（")))
-        << tabs()->tabToolTip(4).toStdString();
+    browsers[3].sendLoadEnded({LoadFailure::HttpStatus, 502});
+    // Page 4 still loads, for less than ten seconds.
 
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(browsers[2].calls, QStringList{QStringLiteral("refresh")});
-    EXPECT_EQ(browsers[4].calls, QStringList{QStringLiteral("refresh")});
-    for (int page : {0, 1, 3, 5})
+    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("refresh")});
+    for (int page : {0, 1, 4, 5})
         EXPECT_EQ(browsers[page].calls, QStringList()) << page;
-    EXPECT_EQ(status(), QStringLiteral("已载入 2 个，仍在载入 2 个"));
+    EXPECT_EQ(status(), QStringLiteral("已载入 1 个，仍在载入 3 个"));
     EXPECT_EQ(ended.size(), 3u) << "a retry is not the search";
 
-    browsers[2].sendLoadStarted();
-    browsers[2].sendLoadEnded();
-    browsers[4].sendLoadStarted();
-    browsers[4].sendLoadEnded();
+    for (int page : {2, 3, 4}) {
+        browsers[page].sendLoadStarted();
+        browsers[page].sendLoadEnded();
+    }
     EXPECT_EQ(status(), QStringLiteral("已载入 4 个"));
-    EXPECT_EQ(ended.size(), 3u);
+    EXPECT_EQ(ended.size(), 4u) << "page 4's own first end";
     clearCalls();
     window->action(QStringLiteral("retryFailedPages"))->trigger();
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("没有失败或载入缓慢的页面。"));

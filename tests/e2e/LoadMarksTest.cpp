@@ -126,7 +126,9 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
             return requests("/missing") > before["/missing"] && requests("/broken") > before["/broken"] &&
                    requests("/never") > before["/never"] && requests("/loop") > before["/loop"] &&
                    requests("/cut") > before["/cut"] && ended(Missing) && ended(Broken) && ended(Refused) &&
-                   ended(Loop) && ended(Cut);
+                   ended(Loop) && ended(Cut) &&
+                   // a page retried counts as loading until its new load ends, the refused one too
+                   window->pages().statusText() == after;
         },
         LoadTimeoutMs));
     EXPECT_EQ(requests("/ok"), before["/ok"]);
@@ -135,7 +137,6 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
     EXPECT_EQ(requests("/never"), before["/never"] + 1);
     EXPECT_EQ(requests("/cut"), before["/cut"] + 1);
     EXPECT_EQ(state(Never), PageLoadState::Loading);
-    EXPECT_EQ(window->pages().statusText(), after);
 
     // Stop still ends the load that never answers.
     window->command(MainWindow::Command::StopAll)->trigger();

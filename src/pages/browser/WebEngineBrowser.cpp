@@ -232,6 +232,7 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
         m_stateBeforeLoad = m_loadState;
         if (load.url().scheme() != QLatin1String("data"))
             m_loadUrl = load.url();
+        m_lastLoadFailed = false;
         reportLoadStep(LoadStep::Started);
         reportLoading(true);
         // The notice loads as a data: document; any other load (back, a link) is a page of its own.
