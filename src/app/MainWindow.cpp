@@ -9,6 +9,7 @@
 #include "app/EngineEditing.h"
 #include "app/Fonts.h"
 #include "app/KeywordCompletion.h"
+#include "app/PageLoadTracking.h"
 #include "app/PageNumberKeys.h"
 #include "app/PageReopener.h"
 #include "core/CommandGuard.h"
@@ -95,6 +96,10 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     m_engineEditing = installEngineEditing(*this, m_dialogs);
     installCompareCommands(*this);
     installPageReopener(*this, m_profiles, m_dialogs);
+    m_loadTracking = new PageLoadTracking(*this);
+    setSearchLoadEndedHandler(
+        [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome,
+               qint64 elapsedMs) { recordEngineLoad(folder, engine, outcome, elapsedMs); });
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
@@ -113,6 +118,8 @@ MainWindow::~MainWindow() {
             browser->setNewWindowHandler({});
             browser->setLoadingHandler({});
             browser->setTitleHandler({});
+            browser->setLoadStepHandler({});
+            browser->setHoveredLinkHandler({});
         }
 }
 
@@ -439,7 +446,9 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
         pane.widget->setObjectName(page == PageSet::HomePage ? QStringLiteral("WebBrowser1")
                                                              : QStringLiteral("WB%1").arg(page));
         m_pages.setBrowser(page, pane.control);
-        pane.control->setStatusTextHandler([this](const QString& text) { showStatusText(text); });
+        pane.control->setStatusTextHandler([this, page](const QString& text) {
+            showStatusText(m_loadTracking ? m_loadTracking->pageStatusText(page, text) : text);
+        });
         pane.control->setNewWindowHandler(
             [this, page](const QString& address) { guarded([&] { openLinkInNewPage(page, address); }); });
         m_pageTabs->addTab(pane.widget, fromGb(m_pages.caption(page)));
@@ -567,7 +576,9 @@ void MainWindow::search() {
     // overwrite it in the status line at once.
     statusBar()->clearMessage();
     const QString keyword = m_keywordField->text();
+    m_loadTracking->searchStarts();
     const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), keyword);
+    m_loadTracking->searchSent(m_categoryTabs->activeCategory());
     QStringList notices;
     if (!report.misfitNotice.isEmpty())
         notices.append(report.misfitNotice);
@@ -610,6 +621,14 @@ void MainWindow::openAddressFromOutside(const QString& address) {
 void MainWindow::showNotice(const QString& text) {
     constexpr int NoticeMs = 10000;
     statusBar()->showMessage(text, NoticeMs);
+}
+
+void MainWindow::setSearchLoadEndedHandler(SearchLoadEndedHandler handler) {
+    m_loadTracking->setSearchLoadEndedHandler(std::move(handler));
+}
+
+const PageLoadMarks& MainWindow::loadMarks() const {
+    return m_loadTracking->marks();
 }
 
 void MainWindow::clearKeywordHistory() {

@@ -23,6 +23,8 @@ class BrowserControl;
 class CategoryTabs;
 class EngineEditing;
 class Dialogs;
+class PageLoadMarks;
+class PageLoadTracking;
 class PageSlotTable;
 class PageTabs;
 class QAction;
@@ -143,6 +145,14 @@ public:
     void openAddressFromOutside(const QString& address);
     // A note in the status line for a while, which the pages' own texts do not overwrite at once.
     void showNotice(const QString& text);
+    // The first end (loaded or failed, not stopped) of each load a search started in a numbered page: the
+    // category's folder, the engine's name as the catalogue holds it, how it ended and the milliseconds from
+    // the search command.
+    using SearchLoadEndedHandler = std::function<void(const QString& folder, const QByteArray& engine,
+                                                      const LoadOutcome& outcome, qint64 elapsedMs)>;
+    void setSearchLoadEndedHandler(SearchLoadEndedHandler handler);
+    // The numbered pages' load marks and the search summary, which the tabs and the status line show.
+    const PageLoadMarks& loadMarks() const;
     // Runs the command, inside the command guard, once the start-up sequence has run: at once after that.
     void whenStartedUp(std::function<void()> command);
     void clearKeywordHistory();
@@ -249,6 +259,7 @@ private:
     QToolButton* m_compareButton = nullptr;
     std::array<QAction*, size_t(Command::Count)> m_commands{};
     EngineEditing* m_engineEditing = nullptr;
+    PageLoadTracking* m_loadTracking = nullptr;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_privateMark = nullptr; // 无痕, at the status line's right end while private browsing is on
 };

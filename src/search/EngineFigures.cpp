@@ -1,5 +1,7 @@
 #include "search/EngineFigures.h"
 
+#include "pages/model/PageLoadMarks.h"
+
 #include <algorithm>
 
 std::optional<double> EngineFigures::successRate() const {
@@ -55,27 +57,8 @@ QString markedFiguresText(const EngineFigures& figures) {
 }
 
 QString outcomeText(const LoadOutcome& outcome) {
-    switch (outcome.failure) {
-    case LoadFailure::None:
-        return QStringLiteral("已载入");
-    case LoadFailure::HttpStatus:
-        return QStringLiteral("失败：HTTP %1").arg(outcome.httpStatus);
-    case LoadFailure::NoConnection:
-        return QStringLiteral("失败：无法连接");
-    case LoadFailure::NameNotFound:
-        return QStringLiteral("失败：找不到服务器");
-    case LoadFailure::ConnectionRefused:
-        return QStringLiteral("失败：连接被拒绝");
-    case LoadFailure::Certificate:
-        return QStringLiteral("失败：证书错误");
-    case LoadFailure::TimedOut:
-        return QStringLiteral("失败：超时");
-    case LoadFailure::TooManyRedirects:
-        return QStringLiteral("失败：重定向过多");
-    case LoadFailure::Other:
-        break;
-    }
-    return QStringLiteral("失败：其他错误");
+    // The same words as the page tab's mark.
+    return outcome.loaded() ? QStringLiteral("已载入") : QStringLiteral("失败：") + loadFailureText(outcome);
 }
 
 QString figuresDescription(const EngineFigures& figures) {

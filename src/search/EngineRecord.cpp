@@ -25,6 +25,7 @@ constexpr KindToken KindTokens[] = {
     {LoadFailure::Certificate, "cert"},
     {LoadFailure::TimedOut, "timeout"},
     {LoadFailure::TooManyRedirects, "redirects"},
+    {LoadFailure::RendererStopped, "crashed"},
     {LoadFailure::Other, "other"},
 };
 

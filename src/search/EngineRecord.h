@@ -45,8 +45,8 @@ struct EngineLoad {
 //     news timeout 30000 新闻 搜索
 //
 // The kinds: ok (loaded), http<status> (a main document with a status of 400 to 999), noconn, nodns,
-// refused, cert, timeout, redirects, other. The folder is letters, digits and '_'; the milliseconds plain
-// digits, at most MaxMilliseconds.
+// refused, cert, timeout, redirects, crashed (the page's renderer process died), other. The folder is
+// letters, digits and '_'; the milliseconds plain digits, at most MaxMilliseconds.
 //
 // Reading follows the line-file rules. A line not of that form (an unknown kind, a sign or a letter in the
 // number, an empty name, a name that does not decode or holds a control character, a line as long as a

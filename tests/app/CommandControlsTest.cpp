@@ -204,22 +204,23 @@ TEST_P(MenuKey, ShowsInItsItemOfTheMenuBar) {
     EXPECT_EQ(shown->shortcut(), QKeySequence(GetParam().key));
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, MenuKey,
-                         ::testing::Values(KeyItem{"Back", Qt::ALT | Qt::Key_Left, "goBack"},
-                                           KeyItem{"Forward", Qt::ALT | Qt::Key_Right, "goForward"},
-                                           KeyItem{"Stop", QKeyCombination(Qt::Key_Escape), "stopPage"},
-                                           KeyItem{"Reload", QKeyCombination(Qt::Key_F5), "reloadPage"},
-                                           KeyItem{"Save", Qt::CTRL | Qt::Key_S, "S1"},
-                                           KeyItem{"Print", Qt::CTRL | Qt::Key_P, "P1"},
-                                           KeyItem{"CloseCurrent", Qt::CTRL | Qt::Key_W, "C1"},
-                                           KeyItem{"Find", Qt::CTRL | Qt::Key_F, "findInPage"},
-                                           KeyItem{"ZoomIn", Qt::CTRL | Qt::Key_Plus, "zoomIn"},
-                                           KeyItem{"ZoomOut", Qt::CTRL | Qt::Key_Minus, "zoomOut"},
-                                           KeyItem{"ZoomReset", Qt::CTRL | Qt::Key_0, "zoomReset"},
-                                           KeyItem{"NextPage", Qt::CTRL | Qt::Key_Tab, "nextPage"},
-                                           KeyItem{"PreviousPage", Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
-                                                   "previousPage"},
-                                           KeyItem{"TypingField", Qt::CTRL | Qt::Key_L, "focusTypingField"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, MenuKey,
+    ::testing::Values(KeyItem{"Back", Qt::ALT | Qt::Key_Left, "goBack"},
+                      KeyItem{"Forward", Qt::ALT | Qt::Key_Right, "goForward"},
+                      KeyItem{"Stop", QKeyCombination(Qt::Key_Escape), "stopPage"},
+                      KeyItem{"Reload", QKeyCombination(Qt::Key_F5), "reloadPage"},
+                      KeyItem{"Save", Qt::CTRL | Qt::Key_S, "S1"},
+                      KeyItem{"Print", Qt::CTRL | Qt::Key_P, "P1"},
+                      KeyItem{"CloseCurrent", Qt::CTRL | Qt::Key_W, "C1"},
+                      KeyItem{"Find", Qt::CTRL | Qt::Key_F, "findInPage"},
+                      KeyItem{"ZoomIn", Qt::CTRL | Qt::Key_Plus, "zoomIn"},
+                      KeyItem{"ZoomOut", Qt::CTRL | Qt::Key_Minus, "zoomOut"},
+                      KeyItem{"ZoomReset", Qt::CTRL | Qt::Key_0, "zoomReset"},
+                      KeyItem{"NextPage", Qt::CTRL | Qt::Key_Tab, "nextPage"},
+                      KeyItem{"PreviousPage", Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, "previousPage"},
+                      KeyItem{"TypingField", Qt::CTRL | Qt::Key_L, "focusTypingField"},
+                      KeyItem{"RetryFailed", Qt::CTRL | Qt::SHIFT | Qt::Key_R, "retryFailedPages"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

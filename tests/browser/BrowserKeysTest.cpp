@@ -1,6 +1,7 @@
 #include "app/MainWindowFixture.h"
 
 #include "pages/browser/FindBar.h"
+#include "pages/model/PageLoadMarks.h"
 #include "pages/tabs/PageTabs.h"
 #include "support/QtPrinting.h"
 
@@ -160,22 +161,24 @@ TEST_F(BrowserKeys, FindBarFindsInTheCurrentPageAndEscClosesIt) {
     EXPECT_EQ(callsOtherThan(3), QStringList());
 }
 
-TEST_F(BrowserKeys, NumberedTabsShowLoadingAndTitlesWhileCaptionsStay) {
+TEST_F(BrowserKeys, NumberedTabsShowTheirLoadsAndTitlesWhileCaptionsStay) {
     const QStringList captions = tabCaptions();
     const qint64 homeIcon = window->pageTabs()->tabIcon(PageSet::HomePage).cacheKey();
     EXPECT_TRUE(window->pageTabs()->tabIcon(2).isNull());
 
-    browsers[2].sendLoading(true);
-    browsers[PageSet::HomePage].sendLoading(true);
+    browsers[2].sendLoadStarted();
+    browsers[PageSet::HomePage].sendLoadStarted();
     browsers[2].sendTitle(QStringLiteral("新闻 - 首页"));
-    EXPECT_FALSE(window->pageTabs()->tabIcon(2).isNull());
+    EXPECT_EQ(window->pageTabs()->tabIcon(2).cacheKey(),
+              PageTabs::loadMarkIcon(PageLoadState::Loading).cacheKey());
     EXPECT_EQ(window->pageTabs()->tabIcon(PageSet::HomePage).cacheKey(), homeIcon);
     EXPECT_TRUE(window->pageTabs()->tabIcon(3).isNull());
-    EXPECT_EQ(window->pageTabs()->tabToolTip(2), QStringLiteral("新闻 - 首页"));
+    EXPECT_EQ(window->pageTabs()->tabToolTip(2), QStringLiteral("新闻 - 首页\n正在载入"));
 
-    browsers[2].sendLoading(false);
-    EXPECT_TRUE(window->pageTabs()->tabIcon(2).isNull());
-    EXPECT_EQ(window->pageTabs()->tabToolTip(2), QStringLiteral("新闻 - 首页"));
+    browsers[2].sendLoadEnded();
+    EXPECT_EQ(window->pageTabs()->tabIcon(2).cacheKey(),
+              PageTabs::loadMarkIcon(PageLoadState::Loaded).cacheKey());
+    EXPECT_EQ(window->pageTabs()->tabToolTip(2), QStringLiteral("新闻 - 首页\n已载入"));
     EXPECT_EQ(tabCaptions(), captions);
     for (int page = 0; page < PageSet::PageCount; ++page)
         EXPECT_EQ(window->pageTabs()->tabText(page), captions[page]);

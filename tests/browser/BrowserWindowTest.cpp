@@ -6,6 +6,7 @@
 #include "app/ProgramWindows.h"
 #include "pages/browser/FindBar.h"
 #include "pages/browser/WebEngineBrowser.h"
+#include "pages/model/PageLoadMarks.h"
 #include "pages/tabs/PageTabs.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingShell.h"
@@ -158,7 +159,7 @@ TEST_F(BrowserWindow, NumberKeysSelectAPageFromAFieldOfThePage) {
               QStringLiteral("typed"));
 }
 
-TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
+TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenLoadedWithItsTitleAsToolTip) {
     server.serve("/slow", {.body = "<!DOCTYPE html><title>慢慢来</title><p>done</p>", .held = true});
     PageTabs* tabs = window->pageTabs();
     ASSERT_TRUE(tabs->tabIcon(1).isNull());
@@ -168,8 +169,9 @@ TEST_F(BrowserWindow, TabShowsLoadingWhileThePageLoadsThenItsTitleAsToolTip) {
     EXPECT_FALSE(tabs->tabIcon(1).isNull());
 
     server.release("/slow");
-    ASSERT_TRUE(runEventsUntil([&] { return tabs->tabIcon(1).isNull(); }));
-    EXPECT_EQ(tabs->tabToolTip(1), QStringLiteral("慢慢来"));
+    const qint64 loaded = PageTabs::loadMarkIcon(PageLoadState::Loaded).cacheKey();
+    ASSERT_TRUE(runEventsUntil([&] { return tabs->tabIcon(1).cacheKey() == loaded; }));
+    EXPECT_EQ(tabs->tabToolTip(1), QStringLiteral("慢慢来\n已载入"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("T1"));
 }
 

@@ -120,6 +120,9 @@ void LoopbackServer::readRequest(QTcpSocket* socket) {
         answer(socket, {m_defaultPage ? m_defaultPage(target) : defaultPage(target)});
     else if (response->held)
         m_held.insert(response.key(), socket);
+    else if (response->delay.count() > 0)
+        QTimer::singleShot(response->delay, socket,
+                           [this, socket, delayed = *response] { answer(socket, delayed); });
     else
         answer(socket, *response);
     Q_EMIT requestReceived(target);

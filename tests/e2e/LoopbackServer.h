@@ -42,6 +42,8 @@ public:
         // The connection stays open after the body: with a longer declared length, a download runs until
         // the browser gives up on it.
         bool staysOpen = false;
+        // Answered this long after the request came, as a slow engine answers.
+        std::chrono::milliseconds delay{0};
     };
     using PageMaker = std::function<QByteArray(const QByteArray& target)>;
 

@@ -1,5 +1,8 @@
 #include "E2eFixture.h"
 
+#include "pages/model/PageLoadMarks.h"
+#include "pages/tabs/PageTabs.h"
+
 #include <QAction>
 
 #include <csignal>
@@ -24,6 +27,9 @@ TEST_F(EndToEnd, APageWhoseRendererDiesSaysSoAndLoadsAgain) {
         LoadTimeoutMs))
         << "the page never said it stopped; its title: " << view(page)->title().toStdString();
     EXPECT_EQ(window->pages().statusText(), QStringLiteral("网页已停止运行"));
+    EXPECT_EQ(window->loadMarks().state(page), PageLoadState::Failed);
+    EXPECT_TRUE(window->pageTabs()->tabToolTip(page).endsWith(QStringLiteral("失败：网页已停止运行")))
+        << window->pageTabs()->tabToolTip(page).toStdString();
     const QString text = runPageScript(view(page), QStringLiteral("document.body.innerText")).toString();
     EXPECT_TRUE(text.contains(QStringLiteral("显示网页的进程被终止了"))) << text.toStdString();
     EXPECT_TRUE(text.contains(address.toDisplayString())) << text.toStdString();
@@ -37,6 +43,7 @@ TEST_F(EndToEnd, APageWhoseRendererDiesSaysSoAndLoadsAgain) {
         << "the page was not loaded again";
     EXPECT_EQ(server.targets().count("/site"), requestsBefore + 1);
     EXPECT_EQ(window->pages().statusText(), QStringLiteral("完成"));
+    EXPECT_EQ(window->loadMarks().state(page), PageLoadState::Loaded);
 }
 
 } // namespace

@@ -61,6 +61,23 @@ public:
     void sendStatusText(const QString& text) const { reportStatusText(text); }
     void sendLoading(bool loading) const { reportLoading(loading); }
     void sendTitle(const QString& title) const { reportTitle(title); }
+    // A load as the real browser tells it: its step, then the loading flag.
+    void sendLoadStarted() const {
+        reportLoadStep(LoadStep::Started);
+        reportLoading(true);
+    }
+    void sendLoadEnded(const LoadOutcome& outcome = {}) const {
+        reportLoadStep(LoadStep::Ended, outcome);
+        reportLoading(false);
+    }
+    void sendLoadStopped() const {
+        reportLoadStep(LoadStep::Stopped);
+        reportLoading(false);
+    }
+    void sendHoveredLink(const QString& link) const {
+        reportHoveredLink(link);
+        reportStatusText(link);
+    }
 
     // The addresses navigated to, in order.
     QStringList navigations() const {

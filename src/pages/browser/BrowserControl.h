@@ -1,12 +1,14 @@
 #pragma once
 
+#include "pages/model/LoadOutcome.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 // The embedded browser as the program drives it: seven operations and one event, plus the find and zoom every
-// browser offers and the load and title events the page tabs show.
+// browser offers and the load, load step and title events the page tabs show.
 //
 // Contract: navigate returns at once and the page loads on its own; stop on an idle, empty or hidden
 // browser does nothing; saveAs and print run the browser's own save or print dialog and throw Failure when
@@ -18,6 +20,11 @@ public:
     using NewWindowHandler = std::function<void(const QString&)>;
     using LoadingHandler = std::function<void(bool loading)>;
     using TitleHandler = std::function<void(const QString&)>;
+    // A load started, ended with an outcome, or was stopped: by the user, or by the engine when the answer
+    // turned out to be a file for the downloads.
+    enum class LoadStep { Started, Ended, Stopped };
+    using LoadStepHandler = std::function<void(LoadStep step, const LoadOutcome& outcome)>;
+    using HoveredLinkHandler = std::function<void(const QString& link)>;
     // activeMatch counts from 1, 0 when nothing matched.
     using FindResultHandler = std::function<void(int activeMatch, int matchCount)>;
 
@@ -66,6 +73,15 @@ public:
     // The title of the document shown, each time it changes.
     void setTitleHandler(TitleHandler handler) { m_titleHandler = std::move(handler); }
 
+    // Each load as it starts and as it ends, with how it ended (Ended) or not (Stopped). A load that replaces
+    // a running one starts again; a failed load is one the engine reports as failed or whose main document
+    // came with an HTTP status of 400 or more. A notice of the program's own in place of a document ends as
+    // failed. Reported before the loading handler hears of the end.
+    void setLoadStepHandler(LoadStepHandler handler) { m_loadStepHandler = std::move(handler); }
+
+    // The link under the pointer as it comes onto it, empty as it leaves; told before the status text.
+    void setHoveredLinkHandler(HoveredLinkHandler handler) { m_hoveredLinkHandler = std::move(handler); }
+
 protected:
     void reportStatusText(const QString& text) const {
         if (m_statusTextHandler)
@@ -79,6 +95,14 @@ protected:
         if (m_titleHandler)
             m_titleHandler(title);
     }
+    void reportLoadStep(LoadStep step, const LoadOutcome& outcome = {}) const {
+        if (m_loadStepHandler)
+            m_loadStepHandler(step, outcome);
+    }
+    void reportHoveredLink(const QString& link) const {
+        if (m_hoveredLinkHandler)
+            m_hoveredLinkHandler(link);
+    }
     void requestNewWindow(const QString& address) {
         if (m_newWindowHandler)
             m_newWindowHandler(address);
@@ -91,4 +115,6 @@ private:
     NewWindowHandler m_newWindowHandler;
     LoadingHandler m_loadingHandler;
     TitleHandler m_titleHandler;
+    LoadStepHandler m_loadStepHandler;
+    HoveredLinkHandler m_hoveredLinkHandler;
 };

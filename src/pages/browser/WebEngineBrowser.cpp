@@ -7,6 +7,7 @@
 #include "pages/browser/ProgramPage.h"
 #include "pages/browser/ScriptBoxPage.h"
 #include "pages/browser/WebPolicy.h"
+#include "pages/model/PageLoadMarks.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -56,6 +57,7 @@ void WebEngineBrowser::dropView() {
     m_stoppedAddress.clear();
     if (std::exchange(m_loading, false)) {
         m_stopping = false;
+        reportLoadStep(LoadStep::Stopped);
         reportLoading(false);
     }
 }
@@ -90,6 +92,11 @@ void WebEngineBrowser::startPendingLoad() {
     m_loadPending = false;
     m_notice = m_pendingNotice;
     m_stoppedAddress = std::exchange(m_pendingStoppedAddress, QUrl());
+    // The engine reports one start for a load that replaces a running one; the page's mark starts anew.
+    if (m_loading)
+        reportLoadStep(LoadStep::Started);
+    m_lastLoadFailed = false;
+    m_loadUrl = m_pendingUrl;
     if (!m_notice.isEmpty()) {
         reportLoadState(m_notice);
         // Under about:blank: the page is the program's own, not a document at any address.
@@ -124,9 +131,12 @@ void WebEngineBrowser::goForward() {
 }
 
 void WebEngineBrowser::refresh() {
-    // The page that stopped is loaded again, not the notice in its place.
+    // The page that stopped is loaded again, not the notice in its place; a load that fails or still waits
+    // for its answer is asked again, where a reload would load the document shown before it.
     if (m_view && !m_stoppedAddress.isEmpty())
         startLoad(m_stoppedAddress, QString(), QString());
+    else if (m_view && (m_loading || m_lastLoadFailed) && m_notice.isEmpty() && !m_loadUrl.isEmpty())
+        startLoad(m_loadUrl, QString(), QString());
     else if (m_view && m_hasDocument)
         m_view->reload();
 }
@@ -146,6 +156,7 @@ void WebEngineBrowser::renderProcessStopped(QWebEnginePage::RenderProcessTermina
     if (m_loading) {
         m_loading = false;
         m_stopping = false;
+        reportLoadStep(LoadStep::Ended, {LoadFailure::RendererStopped});
         reportLoading(false);
     }
     startLoad({}, StoppedNotice, stoppedPage(reloaded, status, exitCode));
@@ -255,6 +266,10 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
     if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_loading = true;
         m_stateBeforeLoad = m_loadState;
+        if (load.url().scheme() != QLatin1String("data"))
+            m_loadUrl = load.url();
+        m_lastLoadFailed = false;
+        reportLoadStep(LoadStep::Started);
         reportLoading(true);
         // The notice loads as a data: document; any other load (back, a link) is a page of its own.
         if (load.url().scheme() != QLatin1String("data")) {
@@ -266,6 +281,13 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
     }
     keepZoom();
     m_loading = false;
+    if (load.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
+        reportLoadStep(LoadStep::Stopped);
+    } else {
+        const LoadOutcome outcome = outcomeOf(load);
+        m_lastLoadFailed = !outcome.loaded();
+        reportLoadStep(LoadStep::Ended, outcome);
+    }
     reportLoading(false);
     if (!m_view->url().isEmpty())
         m_hasDocument = true;
@@ -282,6 +304,31 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
         m_loadState = std::exchange(m_stopping, false) ? QStringLiteral("已停止") : m_stateBeforeLoad;
         break;
     }
+}
+
+LoadOutcome WebEngineBrowser::outcomeOf(const QWebEngineLoadingInfo& load) const {
+    // The program's own notice stands in place of a document that could not be shown.
+    if (!m_notice.isEmpty())
+        return {m_notice == StoppedNotice ? LoadFailure::RendererStopped : LoadFailure::Other};
+    const int code = load.errorCode();
+    switch (load.errorDomain()) {
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        // The page shows what the server sent, whatever the engine calls the load.
+        if (code >= 400)
+            return {LoadFailure::HttpStatus, code};
+        break;
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return {LoadFailure::Certificate};
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return {LoadFailure::NameNotFound};
+    default:
+        if (load.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            return outcomeOfNetError(code);
+        break;
+    }
+    if (load.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+        return {LoadFailure::Other};
+    return {};
 }
 
 void WebEngineBrowser::saveAs() {
@@ -348,8 +395,10 @@ QWebEngineView* WebEngineBrowser::ensureView() {
     keepZoom();
 
     // Leaving a link shows again what the load says of itself.
-    connect(page, &QWebEnginePage::linkHovered, this,
-            [this](const QString& link) { reportStatusText(link.isEmpty() ? m_loadState : link); });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
+        reportHoveredLink(link);
+        reportStatusText(link.isEmpty() ? m_loadState : link);
+    });
     connect(page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::loadingChanged);
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
         if (m_loading && percent > 0 && percent < 100)

@@ -31,7 +31,8 @@ public:
     void stop() override;
     void goBack() override;
     void goForward() override;
-    // After the page's renderer died, loads again the address it showed.
+    // After the page's renderer died, loads again the address it showed; while a load runs, or after one
+    // failed, loads its address again.
     void refresh() override;
     // Both throw Failure when the page never held a document.
     void saveAs() override;
@@ -82,6 +83,7 @@ private:
     void reportPrinted(const QString& target, bool ok);
     void keepZoom();
     void loadingChanged(const QWebEngineLoadingInfo& load);
+    LoadOutcome outcomeOf(const QWebEngineLoadingInfo& load) const;
     // The status text of the load, kept to show again when the mouse leaves a link.
     void reportLoadState(const QString& text);
     static QString openingText(const QUrl& url);
@@ -97,7 +99,9 @@ private:
     bool m_loadPending = false;
     bool m_hasDocument = false;
     bool m_loading = false;
-    bool m_stopping = false;   // the load now ending was stopped by the user
+    bool m_stopping = false; // the load now ending was stopped by the user
+    bool m_lastLoadFailed = false;
+    QUrl m_loadUrl;            // of the running or last load of a web address
     QString m_loadState;       // what the running or last load said of itself
     QString m_stateBeforeLoad; // the same for the document shown before the running load
     double m_zoom = 1.0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // How one page load ended, as the engine reports it: the page tabs mark it, the search summary counts it and
-// each engine's record keeps it. A load the user stopped is none of these: it is neither recorded nor counted.
+// each engine's record keeps it. A load the user stopped is none of these: it is neither recorded nor
+// counted.
 enum class LoadFailure {
     None,              // loaded: the main document arrived with a status below 400
     HttpStatus,        // the main document came with a status of 400 or more (the page still shows it)
@@ -11,6 +12,7 @@ enum class LoadFailure {
     Certificate,       // the host's certificate was refused
     TimedOut,          // the engine gave up waiting for an answer
     TooManyRedirects,  // the address redirects in a loop
+    RendererStopped,   // the process that drew the page died; the page shows the program's notice instead
     Other,             // any other error the engine reports
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/GbText.h"
 #include "pages/model/ComparePanes.h"
+#include "pages/model/PageLoadMarks.h"
 #include "pages/tabs/CompareArea.h"
 
 #include <QApplication>
@@ -73,13 +74,11 @@ void PageTabs::sync() {
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
         m_bar->setTabText(page, caption);
         m_bar->setTabVisible(page, m_pages.isShown(page));
-        m_bar->setTabToolTip(page, m_pages.title(page));
-        // The home tab keeps the program icon it was given; numbered tabs carry one only while loading.
-        const bool loading = m_pages.isLoading(page);
-        if (page != PageSet::HomePage && m_bar->tabIcon(page).isNull() == loading) {
-            static const QIcon loadingIcon(QStringLiteral(":/icons/glyphs/loading.png"));
-            m_bar->setTabIcon(page, loading ? loadingIcon : QIcon());
-        }
+        // The home tab keeps the program icon it was given and its title alone.
+        if (page != PageSet::HomePage)
+            markTab(page);
+        else
+            m_bar->setTabToolTip(page, m_pages.title(page));
     }
     m_bar->setCurrentIndex(m_pages.current());
     if (m_comparing) {
@@ -91,6 +90,51 @@ void PageTabs::sync() {
         scheduleRefresh();
     }
     Q_EMIT synced();
+}
+
+namespace {
+
+const QIcon& markIcon(PageLoadState state) {
+    static const QIcon none;
+    static const QIcon loading(QStringLiteral(":/icons/glyphs/loading.png"));
+    static const QIcon slow(QStringLiteral(":/icons/glyphs/slow.png"));
+    static const QIcon loaded(QStringLiteral(":/icons/glyphs/ok.png"));
+    static const QIcon failed(QStringLiteral(":/icons/glyphs/failed.png"));
+    switch (state) {
+    case PageLoadState::Loading:
+        return loading;
+    case PageLoadState::Slow:
+        return slow;
+    case PageLoadState::Loaded:
+        return loaded;
+    case PageLoadState::Failed:
+        return failed;
+    case PageLoadState::None:
+        break;
+    }
+    return none;
+}
+
+} // namespace
+
+QIcon PageTabs::loadMarkIcon(PageLoadState state) {
+    return markIcon(state);
+}
+
+void PageTabs::markTab(int page) {
+    // Without marks, a tab carries the loading icon while its page loads.
+    const PageLoadState state = m_marks                   ? m_marks->state(page)
+                                : m_pages.isLoading(page) ? PageLoadState::Loading
+                                                          : PageLoadState::None;
+    const QIcon& icon = markIcon(state);
+    // Set only when it changes: the bar lays out its rows again for every icon.
+    if (m_bar->tabIcon(page).cacheKey() != icon.cacheKey())
+        m_bar->setTabIcon(page, icon);
+    const QString mark = m_marks ? m_marks->description(page) : QString();
+    const QString& title = m_pages.title(page);
+    m_bar->setTabToolTip(page, mark.isEmpty()    ? title
+                               : title.isEmpty() ? mark
+                                                 : title + QLatin1Char('\n') + mark);
 }
 
 void PageTabs::selectByUser(int page) {

@@ -7,12 +7,15 @@
 #include <QWidget>
 
 class CompareArea;
+class PageLoadMarks;
+enum class PageLoadState;
 class QStackedWidget;
 
 // The main window's page tabs, a view of the page set: the pages stacked above a tab bar along the bottom
 // edge that wraps into several rows when the tabs do not fit. Tabs shown, captions and the current tab
 // follow the model, a numbered page that loads shows the loading icon, and a page's title is its tab's
-// tool tip. Only a selection made by the user is reported.
+// tool tip. Given the load marks, a numbered tab shows its page's mark instead (loading, slow, loaded,
+// failed), and its tool tip says the mark after the title. Only a selection made by the user is reported.
 //
 // In the compare view the page area shows several numbered pages side by side in place of the stack. The
 // pages are moved there and back, never reloaded. A click in a pane selects its page as a click on its tab
@@ -40,6 +43,10 @@ public:
 
     // Mirrors the model into the tabs.
     void sync();
+    // The marks the numbered tabs show from now on, which must outlive the tabs; call sync after they change.
+    void setLoadMarks(const PageLoadMarks* marks) { m_marks = marks; }
+    // The icon a tab shows for a mark.
+    static QIcon loadMarkIcon(PageLoadState state);
 
     // Selects a shown page as a click on its tab does, reported through pageSelectedByUser.
     void selectByUser(int page);
@@ -72,7 +79,10 @@ private:
     int stackPosition(int page) const;
     QString captionOf(int page) const;
 
+    void markTab(int page);
+
     PageSet& m_pages;
+    const PageLoadMarks* m_marks = nullptr;
     QStackedWidget* m_stack;
     CompareArea* m_compare;
     MultiRowTabBar* m_bar;

@@ -1,0 +1,154 @@
+#include "app/PageLoadTracking.h"
+
+#include "app/MainWindow.h"
+#include "pages/model/PageActions.h"
+#include "pages/tabs/PageTabs.h"
+#include "search/SearchCategories.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+#include <algorithm>
+
+PageLoadTracking::PageLoadTracking(MainWindow& window) : QObject(&window), m_window(window) {
+    m_clock.start();
+    m_tick.setSingleShot(true);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        if (m_marks.advanceTo(now()))
+            changed();
+        else
+            scheduleTick();
+    });
+    for (int page = 1; page <= PageSet::NumberedPages; ++page)
+        follow(page);
+    m_marks.setSearchLoadEndedHandler([this](int page, const LoadOutcome& outcome, qint64 elapsedMs) {
+        const auto& [folder, engine] = m_engines.at(size_t(page - 1));
+        if (m_searchLoadEnded && !folder.isEmpty())
+            m_searchLoadEnded(folder, engine, outcome, elapsedMs);
+    });
+    m_window.pageTabs()->setLoadMarks(&m_marks);
+    connect(m_window.pageTabs(), &PageTabs::pageSelectedByUser, this, [this](int page) {
+        if (!m_marks.summaryStands())
+            return;
+        m_marks.endSummary();
+        const QString& own = m_pageTexts.at(size_t(page));
+        if (!own.isEmpty())
+            m_window.showStatusText(own);
+    });
+    connect(m_window.pageTabs(), &PageTabs::synced, this, &PageLoadTracking::leaveClosedPages);
+    // Stop ends the search's pages that have not started yet too.
+    connect(m_window.command(MainWindow::Command::StopAll), &QAction::triggered, this, [this] {
+        m_marks.searchStopped();
+        changed();
+    });
+
+    QAction* retry =
+        m_window.addCommand(QStringLiteral("retryFailedPages"), QStringLiteral("重试失败的页面"),
+                            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, [this] { retryFailedPages(); });
+    // Beside the reload command, which it does for the pages that need it.
+    QMenu* menu = m_window.pageMenu();
+    const QList<QAction*> items = menu->actions();
+    const auto reload =
+        std::find(items.begin(), items.end(), m_window.command(MainWindow::Command::ReloadPage));
+    menu->insertAction(reload != items.end() && reload + 1 != items.end() ? *(reload + 1) : nullptr, retry);
+}
+
+void PageLoadTracking::follow(int page) {
+    BrowserControl* browser = m_window.pages().browser(page);
+    browser->setLoadStepHandler([this, page](BrowserControl::LoadStep step, const LoadOutcome& outcome) {
+        switch (step) {
+        case BrowserControl::LoadStep::Started:
+            m_marks.loadStarted(page, now());
+            break;
+        case BrowserControl::LoadStep::Ended:
+            m_marks.loadEnded(page, outcome, now());
+            break;
+        case BrowserControl::LoadStep::Stopped:
+            m_marks.loadStopped(page);
+            break;
+        }
+        changed();
+    });
+    browser->setHoveredLinkHandler([this](const QString& link) { m_hoveredLink = link; });
+}
+
+QString PageLoadTracking::pageStatusText(int page, const QString& text) {
+    if (!m_marks.summaryStands() || !m_hoveredLink.isEmpty())
+        return text;
+    m_pageText = text;
+    m_pageTexts.at(size_t(page)) = text;
+    const QString summary = m_marks.summary();
+    return summary.isEmpty() ? text : summary;
+}
+
+void PageLoadTracking::searchStarts() {
+    m_searchStartedAt = now();
+}
+
+void PageLoadTracking::searchSent(std::optional<int> category) {
+    const QList<EngineRow> engines = category ? m_window.catalogue().engines(*category) : QList<EngineRow>();
+    QList<int> sent;
+    for (int page = 1; page <= PageSet::NumberedPages; ++page) {
+        auto& [folder, engine] = m_engines.at(size_t(page - 1));
+        const bool shown = m_window.pages().isShown(page) && page <= engines.size();
+        folder = shown ? searchCategories().at(*category).folder : QString();
+        engine = shown ? engines.at(page - 1).name : QByteArray();
+        if (shown)
+            sent.append(page);
+    }
+    m_marks.searchSent(sent, m_searchStartedAt);
+    // The documents under the pointer have gone; the engines' pages tell a link of their own when one is
+    // under it.
+    m_hoveredLink.clear();
+    changed();
+}
+
+void PageLoadTracking::retryFailedPages() {
+    QList<int> pages = m_marks.pagesToRetry();
+    pages.removeIf([this](int page) { return !m_window.pages().isShown(page); });
+    if (pages.isEmpty()) {
+        m_window.showNotice(QStringLiteral("没有失败或载入缓慢的页面。"));
+        return;
+    }
+    for (int page : pages) {
+        m_marks.retrying(page);
+        ignoringBrowserErrors([&] { m_window.pages().browser(page)->refresh(); });
+    }
+    changed();
+}
+
+void PageLoadTracking::changed() {
+    m_window.pageTabs()->sync();
+    showSummary();
+    scheduleTick();
+}
+
+void PageLoadTracking::showSummary() {
+    if (!m_marks.summaryStands() || !m_hoveredLink.isEmpty())
+        return;
+    const QString summary = m_marks.summary();
+    if (!summary.isEmpty())
+        m_window.showStatusText(summary);
+    else if (!m_pageText.isEmpty())
+        m_window.showStatusText(m_pageText);
+}
+
+void PageLoadTracking::leaveClosedPages() {
+    bool left = false;
+    for (int page = 1; page <= PageSet::NumberedPages; ++page)
+        if (!m_window.pages().isShown(page) && m_marks.counts(page)) {
+            m_marks.leaveSearch(page);
+            left = true;
+        }
+    if (left)
+        showSummary();
+}
+
+void PageLoadTracking::scheduleTick() {
+    const qint64 next = m_marks.nextChangeAt();
+    if (next < 0)
+        m_tick.stop();
+    else
+        m_tick.start(int(std::max<qint64>(0, next - now())));
+}

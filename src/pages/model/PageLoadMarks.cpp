@@ -1,0 +1,234 @@
+#include "pages/model/PageLoadMarks.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+PageLoadMarks::Page& PageLoadMarks::at(int page) {
+    if (page < 1 || page > Pages)
+        throw std::out_of_range("not a numbered page");
+    return m_pages[size_t(page - 1)];
+}
+
+const PageLoadMarks::Page& PageLoadMarks::at(int page) const {
+    if (page < 1 || page > Pages)
+        throw std::out_of_range("not a numbered page");
+    return m_pages[size_t(page - 1)];
+}
+
+void PageLoadMarks::loadStarted(int page, qint64 atMs) {
+    Page& p = at(page);
+    // A load that replaces a running one goes back, when stopped, to what the page had before either.
+    if (!running(p)) {
+        p.before = p.state;
+        p.outcomeBefore = p.outcome;
+    }
+    p.state = PageLoadState::Loading;
+    p.startedAt = atMs;
+    p.slowSeconds = 0;
+    if (p.counted == Counted::Awaiting)
+        p.counted = Counted::Running;
+}
+
+void PageLoadMarks::loadEnded(int page, const LoadOutcome& outcome, qint64 atMs) {
+    Page& p = at(page);
+    p.state = outcome.loaded() ? PageLoadState::Loaded : PageLoadState::Failed;
+    p.outcome = outcome;
+    // An end while the counted load has not started belongs to a load from before the search.
+    if (p.counted != Counted::Running)
+        return;
+    p.counted = Counted::Ended;
+    p.countedOutcome = outcome;
+    if (std::exchange(p.searchLoad, false) && m_searchLoadEnded)
+        m_searchLoadEnded(page, outcome, atMs - m_searchAt);
+}
+
+void PageLoadMarks::loadStopped(int page) {
+    Page& p = at(page);
+    if (!running(p))
+        return;
+    p.state = p.before;
+    p.outcome = p.outcomeBefore;
+    if (p.counted == Counted::Running) {
+        p.counted = Counted::No;
+        p.searchLoad = false;
+    }
+}
+
+bool PageLoadMarks::advanceTo(qint64 nowMs) {
+    bool changed = false;
+    for (Page& p : m_pages) {
+        if (!running(p) || nowMs - p.startedAt < SlowAfterMs)
+            continue;
+        const qint64 seconds = (nowMs - p.startedAt) / 1000;
+        if (p.state == PageLoadState::Slow && p.slowSeconds == seconds)
+            continue;
+        p.state = PageLoadState::Slow;
+        p.slowSeconds = seconds;
+        changed = true;
+    }
+    return changed;
+}
+
+qint64 PageLoadMarks::nextChangeAt() const {
+    qint64 next = -1;
+    for (const Page& p : m_pages) {
+        if (!running(p))
+            continue;
+        const qint64 when = p.state == PageLoadState::Slow ? p.startedAt + (p.slowSeconds + 1) * 1000
+                                                           : p.startedAt + SlowAfterMs;
+        next = next < 0 ? when : std::min(next, when);
+    }
+    return next;
+}
+
+QString PageLoadMarks::description(int page) const {
+    const Page& p = at(page);
+    switch (p.state) {
+    case PageLoadState::None:
+        return {};
+    case PageLoadState::Loading:
+        return QStringLiteral("正在载入");
+    case PageLoadState::Slow:
+        return QStringLiteral("仍在载入（%1 秒）").arg(p.slowSeconds);
+    case PageLoadState::Loaded:
+        return QStringLiteral("已载入");
+    case PageLoadState::Failed:
+        return QStringLiteral("失败：") + loadFailureText(p.outcome);
+    }
+    return {};
+}
+
+void PageLoadMarks::searchSent(const QList<int>& pages, qint64 atMs) {
+    m_searchAt = atMs;
+    m_searched = true;
+    m_summaryStands = true;
+    for (Page& p : m_pages) {
+        p.counted = Counted::No;
+        p.searchLoad = false;
+    }
+    for (int page : pages) {
+        Page& p = at(page);
+        p.counted = Counted::Awaiting;
+        p.searchLoad = true;
+    }
+}
+
+void PageLoadMarks::searchStopped() {
+    for (Page& p : m_pages)
+        if (p.counted == Counted::Awaiting) {
+            p.counted = Counted::No;
+            p.searchLoad = false;
+        }
+}
+
+void PageLoadMarks::leaveSearch(int page) {
+    Page& p = at(page);
+    p.counted = Counted::No;
+    p.searchLoad = false;
+}
+
+void PageLoadMarks::retrying(int page) {
+    Page& p = at(page);
+    if (!m_searched)
+        return;
+    // Only pages of the search count again; the engine's record keeps the search's own load alone.
+    if (p.counted != Counted::No || p.searchLoad) {
+        p.counted = Counted::Awaiting;
+        p.searchLoad = false;
+    }
+    m_summaryStands = true;
+}
+
+QList<int> PageLoadMarks::pagesToRetry() const {
+    QList<int> pages;
+    for (int page = 1; page <= Pages; ++page) {
+        const PageLoadState state = at(page).state;
+        if (state == PageLoadState::Failed || state == PageLoadState::Slow)
+            pages.append(page);
+    }
+    return pages;
+}
+
+QString PageLoadMarks::summary() const {
+    int loaded = 0;
+    int failed = 0;
+    int loading = 0;
+    for (const Page& p : m_pages) {
+        switch (p.counted) {
+        case Counted::No:
+            break;
+        case Counted::Awaiting:
+        case Counted::Running:
+            ++loading;
+            break;
+        case Counted::Ended:
+            ++(p.countedOutcome.loaded() ? loaded : failed);
+            break;
+        }
+    }
+    QStringList parts;
+    if (loaded > 0)
+        parts.append(QStringLiteral("已载入 %1 个").arg(loaded));
+    if (failed > 0)
+        parts.append(QStringLiteral("失败 %1 个").arg(failed));
+    if (loading > 0)
+        parts.append(QStringLiteral("仍在载入 %1 个").arg(loading));
+    return parts.join(QStringLiteral("，"));
+}
+
+QString loadFailureText(const LoadOutcome& outcome) {
+    switch (outcome.failure) {
+    case LoadFailure::None:
+        return {};
+    case LoadFailure::HttpStatus:
+        return QStringLiteral("HTTP %1").arg(outcome.httpStatus);
+    case LoadFailure::NoConnection:
+        return QStringLiteral("无法连接");
+    case LoadFailure::NameNotFound:
+        return QStringLiteral("找不到服务器");
+    case LoadFailure::ConnectionRefused:
+        return QStringLiteral("连接被拒绝");
+    case LoadFailure::Certificate:
+        return QStringLiteral("证书错误");
+    case LoadFailure::TimedOut:
+        return QStringLiteral("连接超时");
+    case LoadFailure::TooManyRedirects:
+        return QStringLiteral("重定向过多");
+    case LoadFailure::RendererStopped:
+        return QStringLiteral("网页已停止运行");
+    case LoadFailure::Other:
+        break;
+    }
+    return QStringLiteral("无法打开网页");
+}
+
+LoadOutcome outcomeOfNetError(int code) {
+    // Chromium's net/base/net_error_list.h: -100..-199 connection, -200..-299 certificate, -300..-399 HTTP.
+    const auto failed = [](LoadFailure failure) { return LoadOutcome{failure, 0}; };
+    switch (code) {
+    case -105: // NAME_NOT_RESOLVED
+    case -137: // NAME_RESOLUTION_FAILED
+        return failed(LoadFailure::NameNotFound);
+    case -102: // CONNECTION_REFUSED
+        return failed(LoadFailure::ConnectionRefused);
+    case -7:   // TIMED_OUT
+    case -118: // CONNECTION_TIMED_OUT
+        return failed(LoadFailure::TimedOut);
+    case -310: // TOO_MANY_REDIRECTS
+        return failed(LoadFailure::TooManyRedirects);
+    case -324: // EMPTY_RESPONSE: the connection closed before an answer
+    case -354: // CONTENT_LENGTH_MISMATCH: closed mid-page
+    case -355: // INCOMPLETE_CHUNKED_ENCODING
+        return failed(LoadFailure::NoConnection);
+    default:
+        break;
+    }
+    if (code <= -200 && code > -300)
+        return failed(LoadFailure::Certificate);
+    if (code <= -100 && code > -200)
+        return failed(LoadFailure::NoConnection);
+    return failed(LoadFailure::Other);
+}

@@ -1,0 +1,166 @@
+#include "app/MainWindowFixture.h"
+
+#include "pages/model/PageLoadMarks.h"
+#include "pages/tabs/PageTabs.h"
+#include "search/CategoryTabs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+// The window after a search of the first category's four engines, whose pages 1..4 have been sent.
+class LoadMarksWindow : public MainWindowFixture {
+protected:
+    struct Ended {
+        QString folder;
+        QByteArray engine;
+        LoadOutcome outcome;
+        qint64 elapsedMs = 0;
+    };
+
+    void SetUp() override {
+        start();
+        window->setSearchLoadEndedHandler(
+            [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome, qint64 ms) {
+                ended.push_back({folder, engine, outcome, ms});
+            });
+        window->keywordField()->setText(QStringLiteral("天气"));
+        window->command(MainWindow::Command::Search)->trigger();
+        clearCalls();
+    }
+    QString status() const { return window->pages().statusText(); }
+    PageTabs* tabs() const { return window->pageTabs(); }
+    qint64 iconOf(int page) const { return tabs()->tabIcon(page).cacheKey(); }
+    static qint64 markIcon(PageLoadState state) { return PageTabs::loadMarkIcon(state).cacheKey(); }
+    QString folder() const { return searchCategories().at(*window->categoryTabs()->activeCategory()).folder; }
+
+    std::vector<Ended> ended;
+};
+
+TEST_F(LoadMarksWindow, TheSearchsOwnLoadsAreToldOnceWithTheEngineAndTheTime) {
+    browsers[1].sendLoadStarted();
+    browsers[2].sendLoadStarted();
+    browsers[3].sendLoadStarted();
+    browsers[1].sendLoadEnded();
+    browsers[2].sendLoadEnded({LoadFailure::HttpStatus, 503});
+    browsers[3].sendLoadStopped();
+    // Later loads of the same pages, a link followed, are the user's own.
+    browsers[1].sendLoadStarted();
+    browsers[1].sendLoadEnded({LoadFailure::NoConnection});
+    browsers[3].sendLoadStarted();
+    browsers[3].sendLoadEnded();
+
+    ASSERT_EQ(ended.size(), 2u);
+    const QByteArray prefix = folder().toLatin1();
+    EXPECT_EQ(ended[0].folder, folder());
+    EXPECT_EQ(ended[0].engine, prefix + "-1");
+    EXPECT_EQ(ended[0].outcome, LoadOutcome{});
+    EXPECT_EQ(ended[1].engine, prefix + "-2");
+    EXPECT_EQ(ended[1].outcome, (LoadOutcome{LoadFailure::HttpStatus, 503}));
+    for (const Ended& end : ended) {
+        EXPECT_GE(end.elapsedMs, 0);
+        EXPECT_LT(end.elapsedMs, 60000);
+    }
+}
+
+TEST_F(LoadMarksWindow, NumberedTabsShowTheirMarkAndSayItWhileTheHomeTabAndCaptionsStay) {
+    const QStringList captions = tabCaptions();
+    const qint64 homeIcon = iconOf(PageSet::HomePage);
+    browsers[1].sendTitle(QStringLiteral("天气 - 搜索"));
+    browsers[1].sendLoadStarted();
+    browsers[2].sendLoadStarted();
+    browsers[PageSet::HomePage].sendLoadStarted();
+    EXPECT_EQ(iconOf(1), markIcon(PageLoadState::Loading));
+    EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("天气 - 搜索\n正在载入"));
+    EXPECT_TRUE(tabs()->tabIcon(4).isNull()) << "not started yet";
+
+    browsers[1].sendLoadEnded();
+    browsers[2].sendLoadEnded({LoadFailure::ConnectionRefused});
+    browsers[PageSet::HomePage].sendLoadEnded({LoadFailure::HttpStatus, 500});
+    EXPECT_EQ(iconOf(1), markIcon(PageLoadState::Loaded));
+    EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("天气 - 搜索\n已载入"));
+    EXPECT_EQ(iconOf(2), markIcon(PageLoadState::Failed));
+    EXPECT_EQ(tabs()->tabToolTip(2), QStringLiteral("失败：连接被拒绝"));
+    EXPECT_NE(markIcon(PageLoadState::Failed), markIcon(PageLoadState::Loaded));
+    EXPECT_EQ(iconOf(PageSet::HomePage), homeIcon);
+    EXPECT_EQ(tabs()->tabToolTip(PageSet::HomePage), QString());
+    EXPECT_EQ(tabCaptions(), captions);
+    for (int page = 0; page < PageSet::PageCount; ++page)
+        EXPECT_EQ(tabs()->tabText(page), captions[page]);
+}
+
+TEST_F(LoadMarksWindow, TheSummaryStandsInPlaceOfThePagesTextsButNotOfAHoveredLink) {
+    EXPECT_EQ(status(), QStringLiteral("仍在载入 4 个"));
+    for (int page = 1; page <= 4; ++page)
+        browsers[page].sendLoadStarted();
+    browsers[1].sendLoadEnded();
+    browsers[1].sendStatusText(QStringLiteral("完成"));
+    EXPECT_EQ(status(), QStringLiteral("已载入 1 个，仍在载入 3 个"));
+    browsers[2].sendLoadEnded({LoadFailure::TimedOut});
+    browsers[3].sendLoadEnded({LoadFailure::HttpStatus, 404});
+    EXPECT_EQ(status(), QStringLiteral("已载入 1 个，失败 2 个，仍在载入 1 个"));
+
+    browsers[1].sendHoveredLink(QStringLiteral("http://a.test/r1"));
+    EXPECT_EQ(status(), QStringLiteral("http://a.test/r1"));
+    browsers[4].sendLoadEnded();
+    EXPECT_EQ(status(), QStringLiteral("http://a.test/r1")) << "the pointer is still on the link";
+    browsers[1].sendHoveredLink(QString());
+    browsers[1].sendStatusText(QStringLiteral("完成"));
+    EXPECT_EQ(status(), QStringLiteral("已载入 2 个，失败 2 个"));
+
+    // Closing a page takes it out of the count.
+    window->pages().makeCurrent(2);
+    window->closeCurrentPage();
+    EXPECT_EQ(window->pages().statusText(), QStringLiteral("已载入 2 个，失败 1 个"));
+
+    // Another page selected, the pages speak for themselves again, that page first.
+    browsers[4].sendStatusText(QStringLiteral("无法打开网页 http://d.test/"));
+    browsers[3].sendStatusText(QStringLiteral("完成"));
+    tabs()->selectByUser(4);
+    EXPECT_EQ(status(), QStringLiteral("无法打开网页 http://d.test/"));
+    browsers[4].sendStatusText(QStringLiteral("正在打开网页 http://a.test/ ..."));
+    EXPECT_EQ(status(), QStringLiteral("正在打开网页 http://a.test/ ..."));
+}
+
+// The slow ones are retried too; the end-to-end test waits the ten seconds for that.
+TEST_F(LoadMarksWindow, RetryLoadsAgainOnlyTheFailedPages) {
+    for (int page = 1; page <= 4; ++page)
+        browsers[page].sendLoadStarted();
+    browsers[1].sendLoadEnded();
+    browsers[2].sendLoadEnded({LoadFailure::TooManyRedirects});
+    browsers[3].sendLoadEnded({LoadFailure::HttpStatus, 502});
+    // Page 4 still loads, for less than ten seconds.
+
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(browsers[2].calls, QStringList{QStringLiteral("refresh")});
+    EXPECT_EQ(browsers[3].calls, QStringList{QStringLiteral("refresh")});
+    for (int page : {0, 1, 4, 5})
+        EXPECT_EQ(browsers[page].calls, QStringList()) << page;
+    EXPECT_EQ(status(), QStringLiteral("已载入 1 个，仍在载入 3 个"));
+    EXPECT_EQ(ended.size(), 3u) << "a retry is not the search";
+
+    for (int page : {2, 3, 4}) {
+        browsers[page].sendLoadStarted();
+        browsers[page].sendLoadEnded();
+    }
+    EXPECT_EQ(status(), QStringLiteral("已载入 4 个"));
+    EXPECT_EQ(ended.size(), 4u) << "page 4's own first end";
+    clearCalls();
+    window->action(QStringLiteral("retryFailedPages"))->trigger();
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("没有失败或载入缓慢的页面。"));
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_EQ(browser.calls, QStringList());
+}
+
+TEST_F(LoadMarksWindow, StopEndsTheCountOfPagesNotStartedYet) {
+    browsers[1].sendLoadStarted();
+    browsers[1].sendLoadEnded();
+    window->command(MainWindow::Command::StopAll)->trigger();
+    EXPECT_EQ(status(), QStringLiteral("已载入 1 个"));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "E2eFixture.h"
+
+#include "pages/model/PageLoadMarks.h"
+#include "pages/tabs/PageTabs.h"
+#include "pages/tabs/TabBarAccessible.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QTcpServer>
+
+namespace {
+
+// Engines that answer as real ones may: well, with an error status, never, late, not at all (a closed
+// port), with a redirect to themselves, or by closing the connection mid-page.
+class LoadMarks : public EndToEnd {
+protected:
+    static constexpr int Ok = 1, Missing = 2, Broken = 3, Never = 4, Late = 5, Refused = 6, Loop = 7, Cut = 8;
+
+    void SetUp() override {
+        EndToEnd::SetUp();
+        server.serve("/missing", {.body = "<!DOCTYPE html><title>没有</title><p>not here</p>",
+                                  .status = "404 Not Found"});
+        server.serve("/broken", {.body = "<!DOCTYPE html><title>坏了</title><p>broken</p>",
+                                 .status = "500 Internal Server Error"});
+        server.serve("/never", {.body = "never", .held = true});
+        server.serve("/late", {.body = "<!DOCTYPE html><title>晚了</title><p>late</p>",
+                               .delay = std::chrono::seconds(12)});
+        server.serve("/loop", {.body = {}, .fields = "Location: /loop\r\n", .status = "302 Found"});
+        server.serve("/cut",
+                     {.body = "<!DOCTYPE html><title>一半</title><p>half of it", .declaredLength = 4000});
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        const QByteArray refused = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        const QByteArray o = server.origin();
+        writeCatalogue({o + "/ok?q=", o + "/missing?q=", o + "/broken?q=", o + "/never?q=", o + "/late?q=",
+                        refused + "/refused?q=", o + "/loop?q=", o + "/cut?q="},
+                       {});
+    }
+
+    const PageLoadMarks& marks() const { return window->loadMarks(); }
+    PageLoadState state(int page) const { return marks().state(page); }
+    bool ended(int page) const {
+        return state(page) == PageLoadState::Loaded || state(page) == PageLoadState::Failed;
+    }
+    QString description(int page) const {
+        auto* list = dynamic_cast<TabBarAccessible*>(
+            QAccessible::queryAccessibleInterface(window->pageTabs()->tabBar()));
+        return list ? list->tabInterface(page)->text(QAccessible::Description) : QString();
+    }
+    int requests(const QByteArray& path) const {
+        int count = 0;
+        for (const QByteArray& target : server.targets())
+            count += target == path || target.startsWith(QByteArray(path + '?')) ? 1 : 0;
+        return count;
+    }
+    // Runs events until the condition holds, noting every status text shown meanwhile.
+    bool waitNoting(const std::function<bool()>& condition, int timeoutMs) {
+        return runEventsUntil(
+            [&] {
+                const QString text = window->pages().statusText();
+                if (shown.isEmpty() || shown.constLast() != text)
+                    shown.append(text);
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    QStringList shown;
+};
+
+TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFailedAgain) {
+    start();
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->command(MainWindow::Command::Search)->trigger();
+
+    ASSERT_TRUE(waitNoting(
+        [&] {
+            return ended(Ok) && ended(Missing) && ended(Broken) && ended(Refused) && ended(Loop) &&
+                   ended(Cut);
+        },
+        LoadTimeoutMs))
+        << window->pages().statusText().toStdString();
+    EXPECT_TRUE(description(Ok).endsWith(QStringLiteral("\n已载入"))) << description(Ok).toStdString();
+    EXPECT_EQ(description(Missing), QStringLiteral("没有\n失败：HTTP 404"));
+    EXPECT_EQ(description(Broken), QStringLiteral("坏了\n失败：HTTP 500"));
+    EXPECT_TRUE(description(Refused).endsWith(QStringLiteral("失败：连接被拒绝")))
+        << description(Refused).toStdString();
+    EXPECT_TRUE(description(Loop).endsWith(QStringLiteral("失败：重定向过多")))
+        << description(Loop).toStdString();
+    // Cut short, the page shows what came, and is marked as the engine tells it.
+    EXPECT_TRUE(description(Cut).endsWith(QStringLiteral("失败：无法连接")))
+        << description(Cut).toStdString();
+    EXPECT_TRUE(state(Never) == PageLoadState::Loading || state(Never) == PageLoadState::Slow);
+    for (int page : {Ok, Missing, Never})
+        EXPECT_EQ(window->pageTabs()->tabIcon(page).cacheKey(),
+                  PageTabs::loadMarkIcon(state(page)).cacheKey());
+    EXPECT_EQ(window->pageTabs()->tabText(Missing), fromGb(window->pages().caption(Missing)));
+
+    const int loadedBeforeLate = 1;
+    const int failed = 5;
+    ASSERT_TRUE(waitNoting([&] { return state(Never) == PageLoadState::Slow; }, LoadTimeoutMs));
+    EXPECT_TRUE(description(Never).startsWith(QStringLiteral("仍在载入（")))
+        << description(Never).toStdString();
+    EXPECT_EQ(window->pageTabs()->tabIcon(Never).cacheKey(),
+              PageTabs::loadMarkIcon(PageLoadState::Slow).cacheKey());
+    ASSERT_TRUE(waitNoting([&] { return state(Late) == PageLoadState::Loaded; }, LoadTimeoutMs));
+    const QString after =
+        QStringLiteral("已载入 %1 个，失败 %2 个，仍在载入 1 个").arg(loadedBeforeLate + 1).arg(failed);
+    EXPECT_TRUE(waitNoting([&] { return window->pages().statusText() == after; }, LoadTimeoutMs))
+        << window->pages().statusText().toStdString();
+    // The counts only ever move from loading to loaded or failed, as the pages finish.
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("已载入 %1 个，失败 %2 个，仍在载入 2 个").arg(loadedBeforeLate).arg(failed)))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("完成"))) << shown.join(QLatin1Char('|')).toStdString();
+
+    // Retry: the failed and the slow are asked again, the loaded ones are not.
+    const QList<QByteArray> asked = {"/ok", "/missing", "/broken", "/never", "/late", "/loop", "/cut"};
+    std::map<QByteArray, int> before;
+    for (const QByteArray& path : asked)
+        before[path] = requests(path);
+    window->action(QStringLiteral("retryFailedPages"))->trigger();
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            return requests("/missing") > before["/missing"] && requests("/broken") > before["/broken"] &&
+                   requests("/never") > before["/never"] && requests("/loop") > before["/loop"] &&
+                   requests("/cut") > before["/cut"] && ended(Missing) && ended(Broken) && ended(Refused) &&
+                   ended(Loop) && ended(Cut) &&
+                   // a page retried counts as loading until its new load ends, the refused one too
+                   window->pages().statusText() == after;
+        },
+        LoadTimeoutMs));
+    EXPECT_EQ(requests("/ok"), before["/ok"]);
+    EXPECT_EQ(requests("/late"), before["/late"]);
+    EXPECT_EQ(requests("/missing"), before["/missing"] + 1);
+    EXPECT_EQ(requests("/never"), before["/never"] + 1);
+    EXPECT_EQ(requests("/cut"), before["/cut"] + 1);
+    EXPECT_EQ(state(Never), PageLoadState::Loading);
+
+    // Stop still ends the load that never answers.
+    window->command(MainWindow::Command::StopAll)->trigger();
+    EXPECT_TRUE(runEventsUntil([&] { return !window->pages().isLoading(Never); }, LoadTimeoutMs));
+    EXPECT_NE(state(Never), PageLoadState::Loading);
+    EXPECT_NE(state(Never), PageLoadState::Slow);
+}
+
+} // namespace
