@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 namespace {
@@ -143,6 +144,60 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
     EXPECT_TRUE(runEventsUntil([&] { return !window->pages().isLoading(Never); }, LoadTimeoutMs));
     EXPECT_NE(state(Never), PageLoadState::Loading);
     EXPECT_NE(state(Never), PageLoadState::Slow);
+}
+
+// Three searches over an engine that answers, one that answers 404 and one nobody listens for: each engine's
+// record holds its three outcomes, with the time each load took.
+class EngineRecordEndToEnd : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        server.serve("/missing", {.body = "<!DOCTYPE html><title>没有</title>", .status = "404 Not Found"});
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        const QByteArray refused = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        writeCatalogue({server.origin() + "/ok?q=", server.origin() + "/missing?q=", refused + "/refused?q="},
+                       {});
+    }
+};
+
+TEST_F(EngineRecordEndToEnd, ThreeSearchesLeaveEachEnginesThreeOutcomesInTheRecordFile) {
+    start();
+    for (const QString& keyword : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
+        window->keywordField()->setText(keyword);
+        window->command(MainWindow::Command::Search)->trigger();
+        // The summary counts this search's own loads only.
+        ASSERT_TRUE(runEventsUntil(
+            [&] { return window->pages().statusText() == QStringLiteral("已载入 1 个，失败 2 个"); },
+            LoadTimeoutMs))
+            << keyword.toStdString();
+    }
+
+    ASSERT_TRUE(runEventsUntil([] { return TempWorkDir::read(QStringLiteral("yq.qor")).count("\r\n") == 9; },
+                               LoadTimeoutMs))
+        << TempWorkDir::read(QStringLiteral("yq.qor")).toStdString();
+    const QByteArray file = TempWorkDir::read(QStringLiteral("yq.qor"));
+    const QRegularExpression line(QStringLiteral("^ty (\\S+) (\\d+) (\\S+)$"));
+    QStringList lines = fromGb(file).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList kinds;
+    for (const QString& text : lines) {
+        const QRegularExpressionMatch match = line.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        EXPECT_LT(match.captured(2).toLongLong(), LoadTimeoutMs) << text.toStdString();
+        kinds.append(match.captured(3) + u' ' + match.captured(1));
+    }
+    // Each engine's lines stand together, oldest first.
+    QStringList engines;
+    for (const QString& kind : kinds)
+        if (engines.isEmpty() || engines.constLast() != kind)
+            engines.append(kind);
+    std::sort(engines.begin(), engines.end());
+    EXPECT_EQ(engines, (QStringList{QStringLiteral("引擎1 ok"), QStringLiteral("引擎2 http404"),
+                                    QStringLiteral("引擎3 refused")}));
+    EXPECT_EQ(kinds.count(QStringLiteral("引擎1 ok")), 3);
+    EXPECT_EQ(kinds.count(QStringLiteral("引擎2 http404")), 3);
+    EXPECT_EQ(kinds.count(QStringLiteral("引擎3 refused")), 3);
 }
 
 } // namespace
