@@ -95,9 +95,9 @@ QString decode(const QByteArray& bytes, const QString& path) {
     return decoder.decode(bytes);
 }
 
-QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) {
-    QString text = QStringDecoder(encoding).decode(QByteArrayView(bytes).sliced(2));
-    // A surrogate without its partner is no character: it could be written to no file.
+// A surrogate without its partner is no character: it could be written to no file. The UTF-16 decoders
+// pass such halves through, and so do others a file may declare (UTF-7 spells them in its base64 runs).
+QString withLoneSurrogatesReplaced(QString text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
@@ -105,6 +105,10 @@ QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) 
             text[i] = QChar(QChar::ReplacementCharacter);
     }
     return text;
+}
+
+QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) {
+    return QStringDecoder(encoding).decode(QByteArrayView(bytes).sliced(2));
 }
 
 // --- Entities -------------------------------------------------------------------------------------------
@@ -451,6 +455,7 @@ Bookmarks parseBookmarks(const QByteArray& bytes, const QString& path) {
         text = decodeUtf16(bytes, QStringDecoder::Utf16BE);
     else
         text = decode(bytes, path);
+    text = withLoneSurrogatesReplaced(std::move(text));
     if (!text.left(HeadBytes).contains(QLatin1String(Marker), Qt::CaseInsensitive))
         throw notBookmarks(path);
     Bookmarks bookmarks;

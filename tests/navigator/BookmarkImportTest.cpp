@@ -445,4 +445,16 @@ TEST(BookmarkParsing, DeepNestingStopsAtTheDepthLimit) {
               QList<BookmarkLink>({{QStringLiteral("deep"), QStringLiteral("http://deep.example/")}}));
 }
 
+// A declared charset may spell half a character (UTF-7 does in its base64 runs, "+2D0-" is a lone high
+// surrogate): it reads as the replacement character, so the folder can be written and read back.
+TEST(BookmarkParsing, HalfACharacterInADeclaredCharsetReadsAsTheReplacementCharacter) {
+    const QByteArray file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-7\">\n"
+                            "<DL><p><DT><H3>a+2D0-b</H3><DL><p></DL><p></DL>";
+    const Bookmarks read = parseBookmarks(file, QStringLiteral("utf7.html"));
+    ASSERT_EQ(read.top.folders.size(), 1u);
+    EXPECT_EQ(read.top.folders.front().name, QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(parseBookmarks(bookmarkFileBytes(read.top), QStringLiteral("written.html")).top, read.top);
+}
+
 } // namespace
