@@ -17,9 +17,10 @@ class QTimer;
 // while it waits starts at once and leads as well. Nothing waits for ever: a lead that has not finished
 // after `leadWait` (an engine slow to answer) holds no one back any longer.
 //
-// Measured against starting all at once (bench/search): page 1 loads as fast as alone instead of 2× later;
-// the last page ends about a lead's load time later. Capping the loads that start after the lead made the
-// last page later still, and starting them when the lead's title came cost page 1 most of its gain.
+// Measured against starting all at once (bench/search): page 1 loads about as fast as alone instead of two
+// to four times later; the last page ends no later on two cores, and about one page's load later on many
+// cores, where the pages hardly compete for the processor. Starting the others when the lead's title came
+// left page 1 most of its wait; capping how many start after the lead made the last page later still.
 //
 // A waiting page has started nothing: its browser reports its load (and its status texts) only when the
 // load really starts.
