@@ -34,7 +34,12 @@ inline void writeBenchCatalogue(const QString& dir, const EngineOrigins& origins
         writeBenchFile(dir + QLatin1Char('/') + folder + QStringLiteral("/c.txt"), tails);
     }
     writeBenchFile(dir + QStringLiteral("/sz.qor"), "0\r\n");
-    // The navigator window reads its default list and category tree when it is created.
-    writeBenchFile(dir + QStringLiteral("/dh/za/缺省.txt"), "site\r\n" + origins.of(1) + "/site\r\n");
+    // The navigator window reads its default list and category tree when it is created; its sites are the
+    // ten engines' result pages.
+    QByteArray sites;
+    const QList<QByteArray> addresses = searchAddresses(origins);
+    for (int site = 1; site <= int(addresses.size()); ++site)
+        sites += "site " + QByteArray::number(site) + "\r\n" + addresses.at(site - 1) + "\r\n";
+    writeBenchFile(dir + QStringLiteral("/dh/za/缺省.txt"), sites);
     writeBenchFile(dir + QStringLiteral("/qor.qor"), "news\r\n");
 }

@@ -1,7 +1,8 @@
 // A bare Qt WebEngine program for comparison: one window with a tab widget of ten views that load the
 // ten addresses given on the command line, as a plain tabbed browser would. It reports, as
-// "t0_ns=<start> search_ms=<ms> pss_kib=<KiB> processes=<n>", the time from the start of the loads to the
-// last view's load finished and the memory of its process tree after them.
+// "t0_ns=<start> search_ms=<ms> current_ms=<ms> pss_kib=<KiB> processes=<n>", the time from the start of
+// the loads to the last view's load finished and to the first (shown) view's, and the memory of its process
+// tree after them.
 #include "BenchClock.h"
 #include "ProcessTree.h"
 
@@ -37,16 +38,19 @@ int main(int argc, char** argv) {
     BenchClock clock;
     int finished = 0;
     double loadsMs = 0;
+    double currentMs = 0;
     const auto report = [&] {
         const TreeMemory memory = treeMemory(QCoreApplication::applicationPid());
-        std::printf("t0_ns=%lld search_ms=%.1f pss_kib=%lld processes=%d\n",
-                    static_cast<long long>(clock.startNs()), loadsMs, static_cast<long long>(memory.pssKiB),
-                    memory.processes);
+        std::printf("t0_ns=%lld search_ms=%.1f current_ms=%.1f pss_kib=%lld processes=%d\n",
+                    static_cast<long long>(clock.startNs()), loadsMs, currentMs,
+                    static_cast<long long>(memory.pssKiB), memory.processes);
         std::fflush(stdout);
         QCoreApplication::quit();
     };
     for (QWebEngineView* view : views)
-        QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool) {
+        QObject::connect(view, &QWebEngineView::loadFinished, view, [&, view](bool) {
+            if (view == views.first())
+                currentMs = clock.elapsedMs();
             if (++finished == views.size()) {
                 loadsMs = clock.elapsedMs();
                 QTimer::singleShot(settleMs(), report);

@@ -2,10 +2,16 @@
 // WebEngine program and, when it is installed, headless Chromium loading the same ten addresses. Each runs
 // as a child process several times after one warm-up run; the medians and the ratios are printed.
 //
-// Figures per run: the time from the search command (or the start of the loads) to the last page's load
-// finished as Qt reports it, the time to the last page's load event as the page itself reports it to the
-// server (the one measure all three share), and the proportional set size of the whole process tree after
-// the loads. Nothing is asserted.
+// The program is measured in four commands, each a run of its own, interleaved round by round with the bare
+// program: the search in the category of ten engines and in a category of one (engine 1's page alone), the
+// navigator's 群开 of ten sites and its 单个打开 of the first. With --compare, another build of the program's
+// driver (the program before a change) runs the same commands in the same rounds.
+//
+// Figures per run: the time from the command (or the start of the loads) to the last page's load finished
+// as Qt reports it, the same for page 1 (the first engine's or site's page, the one the user looks at
+// first), the time to the last page's load event as the page itself reports it to the server (the one
+// measure all three share), and the proportional set size of the whole process tree after the loads.
+// Nothing is asserted.
 #include "BenchCatalogue.h"
 #include "BenchClock.h"
 #include "BenchRun.h"
@@ -25,6 +31,7 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,7 +40,7 @@ constexpr int RunTimeoutMs = 120000;
 struct Samples {
     explicit Samples(const QString& programName) : name(programName) {}
     QString name;
-    QList<double> loadFinishedMs, onloadMs, pssMiB, processes;
+    QList<double> loadFinishedMs, currentMs, onloadMs, pssMiB, processes;
     int failures = 0;
 };
 
@@ -42,11 +49,19 @@ class Engines final {
 public:
     Engines() {
         m_server.setDefaultPage(resultPage);
+        LoopbackServer::Response style;
+        style.fields = "Content-Type: text/css\r\n";
+        style.body = resultStyleSheet();
+        m_server.serve("/style.css", style);
+        LoopbackServer::Response script;
+        script.fields = "Content-Type: text/javascript\r\n";
+        script.body = resultScript();
+        m_server.serve("/app.js", script);
         QObject::connect(&m_server, &LoopbackServer::requestReceived, &m_server,
                          [this](const QByteArray& target) {
                              if (target.startsWith("/loaded?"))
                                  m_onloadNs.append(monotonicNs());
-                             else
+                             else if (target != "/style.css" && target != "/app.js")
                                  m_pageTargets.append(target);
                          });
     }
@@ -58,7 +73,7 @@ public:
     }
     int loadEvents() const { return int(m_onloadNs.size()); }
     qint64 lastLoadEventNs() const { return m_onloadNs.isEmpty() ? 0 : m_onloadNs.last(); }
-    // Whether exactly the ten addresses were asked for, each once.
+    // Whether exactly these addresses were asked for, each once.
     bool servedExactly(const QList<QByteArray>& addresses) const {
         QList<QByteArray> expected;
         for (const QByteArray& address : addresses)
@@ -94,13 +109,15 @@ void record(Samples& samples, const std::optional<Figures>& figures, const Engin
             const QList<QByteArray>& addresses) {
     if (!figures || !engines.servedExactly(addresses) || engines.loadEvents() < addresses.size()) {
         if (figures)
-            std::fprintf(stderr, "%s: the server did not see exactly the ten pages and their load events\n",
-                         qPrintable(samples.name));
+            std::fprintf(stderr, "%s: the server did not see exactly the %d pages and their load events\n",
+                         qPrintable(samples.name), int(addresses.size()));
         ++samples.failures;
         return;
     }
     if (figures->contains(QStringLiteral("search_ms")))
         samples.loadFinishedMs.append(figures->value(QStringLiteral("search_ms")));
+    if (figures->contains(QStringLiteral("current_ms")))
+        samples.currentMs.append(figures->value(QStringLiteral("current_ms")));
     samples.onloadMs.append(
         double(engines.lastLoadEventNs() - qint64(figures->value(QStringLiteral("t0_ns")))) / 1e6);
     samples.pssMiB.append(figures->value(QStringLiteral("pss_kib")) / 1024);
@@ -190,15 +207,18 @@ std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArr
     return figures;
 }
 
+QString medianText(const QList<double>& values) {
+    return values.isEmpty() ? QStringLiteral("-") : QString::number(median(values), 'f', 0);
+}
+
 void printRow(const Samples& samples) {
     if (samples.pssMiB.isEmpty()) {
-        std::printf("%-26s  no successful run (%d failed)\n", qPrintable(samples.name), samples.failures);
+        std::printf("%s  no successful run (%d failed)\n", qPrintable(samples.name.leftJustified(34)),
+                    samples.failures);
         return;
     }
-    const QString loadFinished = samples.loadFinishedMs.isEmpty()
-                                     ? QStringLiteral("-")
-                                     : QString::number(median(samples.loadFinishedMs), 'f', 0);
-    std::printf("%-26s %14s %12.0f %12.1f %10.0f %6lld", qPrintable(samples.name), qPrintable(loadFinished),
+    std::printf("%s %10s %10s %10.0f %9.1f %6.0f %5lld", qPrintable(samples.name.leftJustified(34)),
+                qPrintable(medianText(samples.loadFinishedMs)), qPrintable(medianText(samples.currentMs)),
                 median(samples.onloadMs), median(samples.pssMiB), median(samples.processes),
                 static_cast<long long>(samples.pssMiB.size()));
     if (samples.failures)
@@ -211,10 +231,30 @@ void printRatio(const Samples& a, const Samples& b) {
         return;
     std::printf("%s / %s:", qPrintable(a.name), qPrintable(b.name));
     if (!a.loadFinishedMs.isEmpty() && !b.loadFinishedMs.isEmpty())
-        std::printf("  load finished %.2f", median(a.loadFinishedMs) / median(b.loadFinishedMs));
+        std::printf("  all loaded %.2f", median(a.loadFinishedMs) / median(b.loadFinishedMs));
     std::printf("  load event %.2f  memory %.2f\n", median(a.onloadMs) / median(b.onloadMs),
                 median(a.pssMiB) / median(b.pssMiB));
 }
+
+// Page 1 of the ten against the one page alone.
+void printPageOneRatio(const Samples& ten, const Samples& one) {
+    if (ten.currentMs.isEmpty() || one.currentMs.isEmpty())
+        return;
+    std::printf("%s / %s:  page 1 loaded %.2f\n", qPrintable(ten.name), qPrintable(one.name),
+                median(ten.currentMs) / median(one.currentMs));
+}
+
+// One program's four commands.
+struct ProgramSamples {
+    explicit ProgramSamples(const QString& label)
+        : search{label + QStringLiteral(" search, 10 engines")}, searchOne{label + QStringLiteral(
+                                                                                       " search, 1 engine")},
+          openAll{label + QStringLiteral(" 群开, 10 sites")}, openOne{label +
+                                                                      QStringLiteral(" 单个打开, 1 site")} {}
+    Samples search, searchOne, openAll, openOne;
+    // An older driver knows the search alone: once it refuses the other commands, they are left out.
+    bool searchOnly = false;
+};
 
 } // namespace
 
@@ -223,20 +263,26 @@ int main(int argc, char** argv) {
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Times ten searches' page loads and measures memory."));
     options.addHelpOption();
-    options.addOption({QStringLiteral("runs"), QStringLiteral("Measured runs of each program."),
-                       QStringLiteral("n"), QStringLiteral("5")});
+    options.addOption({QStringLiteral("runs"), QStringLiteral("Measured rounds."), QStringLiteral("n"),
+                       QStringLiteral("5")});
     options.addOption({QStringLiteral("chromium"),
                        QStringLiteral("Chromium to compare with ('none' to leave it out)."),
                        QStringLiteral("path"), QStandardPaths::findExecutable(QStringLiteral("chromium"))});
     options.addOption({QStringLiteral("flags"),
                        QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS for both Qt programs."),
                        QStringLiteral("switches")});
+    options.addOption({QStringLiteral("compare"),
+                       QStringLiteral("Another build's tobrin_search, run in the same rounds, as LABEL=PATH "
+                                      "(may be given more than once)."),
+                       QStringLiteral("label=path")});
     options.addOption(
-        {QStringLiteral("distinct-sites"),
-         QStringLiteral("Serve each engine from a host of its own (e1.test ... e10.test, resolved to "
-                        "127.0.0.1), ten sites as in a real search, instead of all from 127.0.0.1.")});
+        {QStringLiteral("one-site"),
+         QStringLiteral("Serve every engine from 127.0.0.1, one site, instead of each from a host of its own "
+                        "(e1.test ... e10.test, resolved to 127.0.0.1), ten sites as in a real search.")});
+    options.addOption({QStringLiteral("distinct-sites"), QStringLiteral("Each engine on a host of its own "
+                                                                        "(the default).")});
     options.process(app);
-    const bool distinctSites = options.isSet(QStringLiteral("distinct-sites"));
+    const bool distinctSites = !options.isSet(QStringLiteral("one-site"));
     const int runs = std::max(1, options.value(QStringLiteral("runs")).toInt());
     QString chromium = options.value(QStringLiteral("chromium"));
     if (chromium == QLatin1String("none"))
@@ -254,6 +300,7 @@ int main(int argc, char** argv) {
     const EngineOrigins origins{engines.port(), distinctSites};
     writeBenchCatalogue(work, origins);
     const QList<QByteArray> addresses = searchAddresses(origins);
+    const QList<QByteArray> pageOne{addresses.first()};
     const QStringList resolverSwitches = distinctSites ? QStringList{LoopbackResolverRule} : QStringList();
     // Qt WebEngine reads its switches from this variable, where a value holding blanks is quoted; with the
     // variable set, it ignores switches given on the command line.
@@ -265,47 +312,83 @@ int main(int argc, char** argv) {
         addressArguments.append(QString::fromLatin1(address));
     const QProcessEnvironment environment = programEnvironment(home, engineFlags.trimmed());
 
-    Samples ours{QStringLiteral("Tobrin")};
+    ProgramSamples ours{QStringLiteral("Tobrin")};
+    // Each other build with its program.
+    std::vector<std::pair<ProgramSamples, QString>> theirs;
+    for (const QString& compare : options.values(QStringLiteral("compare")))
+        theirs.emplace_back(ProgramSamples{compare.section(QLatin1Char('='), 0, 0)},
+                            compare.section(QLatin1Char('='), 1));
     Samples bare{QStringLiteral("bare Qt WebEngine")};
     Samples chrome{QStringLiteral("headless Chromium")};
-    std::printf(
-        "Ten result pages from a loopback server (%s), %d measured runs after one warm-up run each%s%s\n",
-        distinctSites ? "ten sites" : "one site", runs,
-        flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
+    std::printf("Result pages from a loopback server (%s), %d measured rounds after one warm-up round%s%s\n",
+                distinctSites ? "a site each" : "one site", runs,
+                flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
     if (chromium.isEmpty())
         std::printf("Chromium is left out (not installed, or --chromium none).\n");
     std::fflush(stdout);
+    const auto measure = [&](Samples& samples, bool counted, const QString& program,
+                             const QStringList& arguments, const QList<QByteArray>& expected) {
+        Samples discard{samples.name};
+        engines.clear();
+        const std::optional<Figures> figures =
+            runProgram(program, arguments, environment, work, RunTimeoutMs);
+        record(counted ? samples : discard, figures, engines, expected);
+    };
+    const auto measureProgram = [&](ProgramSamples& samples, bool counted, const QString& program) {
+        measure(samples.search, counted, program, {BenchKeyword}, addresses);
+        if (samples.searchOnly)
+            return;
+        measure(samples.searchOne, counted, program, {BenchKeyword, QStringLiteral("search-one")}, pageOne);
+        measure(samples.openAll, counted, program, {BenchKeyword, QStringLiteral("open-all")}, addresses);
+        measure(samples.openOne, counted, program, {BenchKeyword, QStringLiteral("open-one")}, pageOne);
+        samples.searchOnly = samples.searchOne.failures > 0 && samples.searchOne.pssMiB.isEmpty() &&
+                             samples.openAll.failures > 0 && samples.openAll.pssMiB.isEmpty();
+    };
     for (int run = 0; run <= runs; ++run) {
         const bool counted = run > 0;
-        Samples discard{ours.name};
-        engines.clear();
-        std::optional<Figures> figures =
-            runProgram(binaries + QStringLiteral("/tobrin_search"), QStringList{BenchKeyword}, environment,
-                       work, RunTimeoutMs);
-        record(counted ? ours : discard, figures, engines, addresses);
-
-        engines.clear();
-        figures = runProgram(binaries + QStringLiteral("/bare_search"), addressArguments, environment, work,
-                             RunTimeoutMs);
-        discard.name = bare.name;
-        record(counted ? bare : discard, figures, engines, addresses);
-
+        // Who goes first alternates, so neither always runs on a machine the other has just warmed.
+        for (auto& [samples, program] : theirs)
+            if (run % 2)
+                measureProgram(samples, counted, program);
+        measureProgram(ours, counted, binaries + QStringLiteral("/tobrin_search"));
+        for (auto& [samples, program] : theirs)
+            if (run % 2 == 0)
+                measureProgram(samples, counted, program);
+        measure(bare, counted, binaries + QStringLiteral("/bare_search"), addressArguments, addresses);
         if (!chromium.isEmpty()) {
-            figures = runChromium(chromium, addresses, resolverSwitches, home, engines);
-            discard.name = chrome.name;
+            Samples discard{chrome.name};
+            const std::optional<Figures> figures =
+                runChromium(chromium, addresses, resolverSwitches, home, engines);
             record(counted ? chrome : discard, figures, engines, addresses);
         }
+        std::fprintf(stderr, "round %d of %d done\n", run, runs);
     }
 
-    std::printf("\n%-26s %14s %12s %12s %10s %6s\n", "medians", "loadFinished ms", "load event ms", "PSS MiB",
-                "processes", "runs");
-    printRow(ours);
+    std::printf("\n%-34s %10s %10s %10s %9s %6s %5s\n", "medians, ms from the command", "all loaded",
+                "page 1", "load event", "PSS MiB", "procs", "runs");
+    std::vector<const ProgramSamples*> programs{&ours};
+    for (const auto& other : theirs)
+        programs.push_back(&other.first);
+    for (const ProgramSamples* program : programs)
+        for (const Samples* samples :
+             {&program->search, &program->searchOne, &program->openAll, &program->openOne})
+            if (!program->searchOnly || samples == &program->search)
+                printRow(*samples);
     printRow(bare);
     if (!chromium.isEmpty())
         printRow(chrome);
     std::printf("\n");
-    printRatio(ours, bare);
-    if (!chromium.isEmpty())
-        printRatio(ours, chrome);
-    return ours.pssMiB.isEmpty() || bare.pssMiB.isEmpty() ? 1 : 0;
+    for (const ProgramSamples* program : programs) {
+        printPageOneRatio(program->search, program->searchOne);
+        printPageOneRatio(program->openAll, program->openOne);
+        printRatio(program->search, bare);
+        printRatio(program->openAll, bare);
+        if (!chromium.isEmpty())
+            printRatio(program->search, chrome);
+    }
+    for (const auto& other : theirs) {
+        printRatio(ours.search, other.first.search);
+        printRatio(ours.openAll, other.first.openAll);
+    }
+    return ours.search.pssMiB.isEmpty() || bare.pssMiB.isEmpty() ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "app/SessionKeeper.h"
 #include "app/StartSettingsDialog.h"
 #include "navigator/NavigatorWindow.h"
+#include "pages/browser/LoadTurns.h"
 #include "pages/browser/WebEngineBrowser.h"
 
 #include <QAction>
@@ -56,9 +57,13 @@ ProgramWindows::~ProgramWindows() {
     m_mainWindow.reset();
 }
 
-BrowserFactory webEngineBrowsers(WebProfiles& profiles) {
-    return [&profiles](QWidget* parent) {
+BrowserFactory webEngineBrowsers(WebProfiles& profiles, std::chrono::milliseconds leadWait) {
+    // The pages of one window take turns to start their loads, so the page the user looks at first loads
+    // as fast as it loads alone (LoadTurns).
+    auto turns = std::make_shared<LoadTurns>(leadWait);
+    return [&profiles, turns](QWidget* parent) {
         auto* browser = new WebEngineBrowser([&profiles] { return profiles.current(); }, parent);
+        browser->setLoadTurns(turns);
         return BrowserPane{browser, browser};
     };
 }

@@ -4,6 +4,7 @@
 #include "pages/browser/WebProfiles.h"
 #include "pages/model/PageSlotTable.h"
 
+#include <chrono>
 #include <memory>
 
 class Dialogs;
@@ -37,5 +38,7 @@ private:
     std::unique_ptr<StartSettingsDialog> m_settingsDialog;
 };
 
-// Pages that show the web through Qt WebEngine, each in the profile current when it makes its view.
-BrowserFactory webEngineBrowsers(WebProfiles& profiles);
+// Pages that show the web through Qt WebEngine, each in the profile current when it makes its view; they
+// take turns to start their loads (LoadTurns), a lead holding the others back for leadWait at most.
+BrowserFactory webEngineBrowsers(WebProfiles& profiles,
+                                 std::chrono::milliseconds leadWait = std::chrono::seconds(1));

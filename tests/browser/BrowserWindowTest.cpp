@@ -210,6 +210,30 @@ TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
     server.release("/slow");
 }
 
+// Pages loaded together take turns: the first leads, and a page the user selects while it waits for its
+// turn starts at once, without waiting for the lead.
+TEST_F(BrowserWindow, TheFirstPageLoadsFirstAndASelectedWaitingPageStartsAtOnce) {
+    // Without deadlines, so only the order counts however slow the machine.
+    window = std::make_unique<MainWindow>(dialogs, shell, profiles, slots,
+                                          webEngineBrowsers(profiles, std::chrono::hours(1)));
+    window->resize(1000, 700);
+    window->show();
+    server.serve("/first", {.body = "<!DOCTYPE html><title>first</title>", .held = true});
+    for (int page = 1; page <= 3; ++page)
+        browser(page)->navigate(
+            server.url(page == 1 ? QByteArray("/first") : QByteArray("/page" + QByteArray::number(page))));
+    ASSERT_TRUE(runEventsUntil([&] { return server.waiting() == 1; }));
+    EXPECT_EQ(server.targets().value(0), "/first");
+
+    window->pages().makeCurrent(3);
+    EXPECT_TRUE(runEventsUntil([&] { return requestsFor("/page3") == 1; }));
+    EXPECT_EQ(server.waiting(), 1) << "the lead is still loading";
+    EXPECT_EQ(requestsFor("/page2"), 0);
+
+    server.release("/first");
+    EXPECT_TRUE(runEventsUntil([&] { return requestsFor("/page2") == 1; }));
+}
+
 // A new account has no download folder; a dialog pointed at a missing folder opens in the working folder,
 // among the data files.
 TEST_F(BrowserWindow, SavePageDialogOpensInTheDownloadFolderMadeWhenMissing) {

@@ -4,6 +4,7 @@
 #include "core/MessageText.h"
 #include "pages/browser/AddressReading.h"
 #include "pages/browser/Downloads.h"
+#include "pages/browser/LoadTurns.h"
 #include "pages/browser/ProgramPage.h"
 #include "pages/browser/ScriptBoxPage.h"
 #include "pages/browser/WebPolicy.h"
@@ -37,6 +38,8 @@ WebEngineBrowser::WebEngineBrowser(WebProfileSource profileSource, QWidget* pare
 }
 
 WebEngineBrowser::~WebEngineBrowser() {
+    if (m_turns)
+        m_turns->cancel(this);
     // The handlers may point into objects already gone; the view must not reach them while it is torn down.
     if (m_view) {
         m_view->page()->disconnect(this);
@@ -47,7 +50,7 @@ WebEngineBrowser::~WebEngineBrowser() {
 void WebEngineBrowser::dropView() {
     if (!m_view)
         return;
-    m_loadPending = false;
+    dropPendingLoad();
     m_view->page()->disconnect(this);
     m_view->disconnect(this);
     setFocusProxy(nullptr);
@@ -76,6 +79,11 @@ void WebEngineBrowser::showNotice(const QString& title, const QString& text) {
 
 void WebEngineBrowser::startLoad(const QUrl& url, const QString& notice, const QString& noticePage) {
     ensureView();
+    // A load asked for while an earlier one waits for its turn takes its place and asks anew.
+    if (m_turns && m_turns->isWaiting(this)) {
+        m_turns->cancel(this);
+        m_loadPending = false;
+    }
     m_pendingUrl = url;
     m_pendingNotice = notice;
     m_pendingNoticePage = noticePage;
@@ -87,6 +95,29 @@ void WebEngineBrowser::startLoad(const QUrl& url, const QString& notice, const Q
 }
 
 void WebEngineBrowser::startPendingLoad() {
+    if (!m_loadPending || !m_view)
+        return;
+    // A notice of the program's own shows at once: it costs nothing and says why a page shows no result.
+    if (m_turns && m_pendingNotice.isEmpty())
+        m_turns->request(this, isVisible(), [this] { beginPendingLoad(); });
+    else
+        beginPendingLoad();
+}
+
+void WebEngineBrowser::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The user looks at this page now: its load waits for no other.
+    if (m_turns && m_loadPending)
+        m_turns->raise(this);
+}
+
+void WebEngineBrowser::dropPendingLoad() {
+    m_loadPending = false;
+    if (m_turns)
+        m_turns->cancel(this);
+}
+
+void WebEngineBrowser::beginPendingLoad() {
     if (!m_loadPending || !m_view)
         return;
     m_loadPending = false;
@@ -110,7 +141,7 @@ void WebEngineBrowser::startPendingLoad() {
 }
 
 void WebEngineBrowser::stop() {
-    m_loadPending = false;
+    dropPendingLoad();
     if (!m_view)
         return;
     if (m_loading) {
@@ -263,6 +294,12 @@ void WebEngineBrowser::reportLoadState(const QString& text) {
 }
 
 void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
+    if (m_turns) {
+        if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            m_turns->began(this);
+        else
+            m_turns->ended(this);
+    }
     if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_loading = true;
         m_stateBeforeLoad = m_loadState;

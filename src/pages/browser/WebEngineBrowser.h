@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class LoadTurns;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -61,6 +63,11 @@ public:
 
     QWebEngineView* view() const { return m_view; }
 
+    // The pages that share these turns start their loads in turn (LoadTurns): an address asked for while
+    // another page's load leads waits, and starts at once when this page comes on screen. Without turns a
+    // load starts as soon as it is asked for.
+    void setLoadTurns(std::shared_ptr<LoadTurns> turns) { m_turns = std::move(turns); }
+
     // The status text and title of the page shown when the page's renderer died.
     static const QString StoppedNotice;
 
@@ -73,6 +80,10 @@ private:
     // Loads url, or the notice page when notice (the status text) is not empty, from the event loop.
     void startLoad(const QUrl& url, const QString& notice, const QString& noticePage);
     void startPendingLoad();
+    void beginPendingLoad();
+    // The pending load, waiting for its turn or not, is no longer wanted.
+    void dropPendingLoad();
+    void showEvent(QShowEvent* event) override;
     void requireDocument() const;
     // The process that drew the page died (killed, crashed, out of memory): the page says so, with a way
     // to load the address again, instead of staying blank.
@@ -107,4 +118,5 @@ private:
     double m_zoom = 1.0;
     std::function<void(const QString&)> m_printFailureHandler;
     std::function<void(QWebEngineView*)> m_viewCreatedHandler;
+    std::shared_ptr<LoadTurns> m_turns;
 };
