@@ -147,7 +147,7 @@ public:
     void showNotice(const QString& text);
     // The first end (loaded or failed, not stopped) of each load a search started in a numbered page: the
     // category's folder, the engine's name as the catalogue holds it, how it ended and the milliseconds from
-    // the search command.
+    // the load's start (a page that waits its turn is not charged with the wait).
     using SearchLoadEndedHandler = std::function<void(const QString& folder, const QByteArray& engine,
                                                       const LoadOutcome& outcome, qint64 elapsedMs)>;
     void setSearchLoadEndedHandler(SearchLoadEndedHandler handler);
@@ -157,7 +157,7 @@ public:
     void whenStartedUp(std::function<void()> command);
     void clearKeywordHistory();
     // How a search's page load ended for the engine (its category's folder, its name as the catalogue holds
-    // it) and the time from the search to the load's end: kept in the engine's record, except while
+    // it) and the time from the load's start to its end: kept in the engine's record, except while
     // browsing is private. A record that cannot be written is told once in the status line.
     void recordEngineLoad(const QString& folder, const QByteArray& engineName, const LoadOutcome& outcome,
                           qint64 milliseconds);

@@ -26,7 +26,7 @@ class PageLoadTracking final : public QObject {
     Q_OBJECT
 public:
     // The search's own load of a page ended: the category's folder, the engine's name as the catalogue holds
-    // it, how the load ended and the milliseconds from the search command to that end.
+    // it, how the load ended and the milliseconds from the load's start to that end.
     using SearchLoadEndedHandler = std::function<void(const QString& folder, const QByteArray& engine,
                                                       const LoadOutcome& outcome, qint64 elapsedMs)>;
 

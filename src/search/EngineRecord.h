@@ -24,7 +24,7 @@ inline size_t qHash(const EngineKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.folder, key.name);
 }
 
-// How one search's page ended, and the time from the search to the page's load finishing.
+// How one search's page ended, and the time its load took.
 struct EngineLoad {
     LoadOutcome outcome;
     qint64 milliseconds = 0;

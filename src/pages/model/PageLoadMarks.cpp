@@ -41,8 +41,10 @@ void PageLoadMarks::loadEnded(int page, const LoadOutcome& outcome, qint64 atMs)
         return;
     p.counted = Counted::Ended;
     p.countedOutcome = outcome;
+    // Timed from the load's own start, not the search command: a page that waited its turn behind the page
+    // on screen would otherwise be charged with the other engine's time.
     if (std::exchange(p.searchLoad, false) && m_searchLoadEnded)
-        m_searchLoadEnded(page, outcome, atMs - m_searchAt);
+        m_searchLoadEnded(page, outcome, atMs - std::max(p.startedAt, m_searchAt));
 }
 
 void PageLoadMarks::loadStopped(int page) {

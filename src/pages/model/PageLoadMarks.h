@@ -30,7 +30,8 @@ public:
     static constexpr int Pages = 10;
     static constexpr qint64 SlowAfterMs = 10000;
     // The first end of the load a search started (not a retry, not a later link): the page, how it ended,
-    // and the milliseconds from the search to that end.
+    // and the milliseconds from the load's start (not the search command, whose load may have waited its
+    // turn) to that end.
     using SearchLoadEnded = std::function<void(int page, const LoadOutcome& outcome, qint64 elapsedMs)>;
 
     void loadStarted(int page, qint64 atMs);
