@@ -75,13 +75,16 @@ std::optional<Session> parse(const QByteArray& bytes) {
         const std::optional<QByteArray> caption = lines.take(gb(u"标题"));
         const std::optional<QByteArray> address = caption ? lines.take(gb(u"地址")) : std::nullopt;
         const std::optional<QByteArray> history = address ? lines.take(gb(u"历史")) : std::nullopt;
-        if (!history || address->isEmpty())
+        // The program writes addresses as GB text: bytes that do not read back as themselves (half a
+        // character) were never written by it.
+        const QString text = address ? fromGb(*address) : QString();
+        if (!history || text.isEmpty() || toGb(text) != *address)
             return std::nullopt;
         const auto decoded =
             QByteArray::fromBase64Encoding(*history, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
-        session.pages.append({*caption, fromGb(*address), *decoded, i == *current, false});
+        session.pages.append({*caption, text, *decoded, i == *current, false});
     }
     const qsizetype summed = lines.at();
     const std::optional<QByteArray> sum = lines.take(gb(u"校验"));

@@ -113,6 +113,11 @@ const DamageCase damageCases[] = {
          return resummed(b.replace(gb(u"地址 http://b.test/中文"), gb(u"地址 ")));
      },
      O::Damaged},
+    {"HalfACharacterForAnAddress",
+     [](QByteArray b) -> QByteArray {
+         return resummed(b.replace(gb(u"地址 http://b.test/中文"), QByteArray(gb(u"地址 ") + "\xC4")));
+     },
+     O::Damaged},
     {"LoneCrInACaption",
      [](QByteArray b) -> QByteArray { return resummed(b.replace(gb(u"标题 站点"), gb(u"标题 站\r点"))); },
      O::Damaged},
