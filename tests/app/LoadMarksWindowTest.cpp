@@ -76,7 +76,7 @@ TEST_F(LoadMarksWindow, NumberedTabsShowTheirMarkAndSayItWhileTheHomeTabAndCapti
     browsers[PageSet::HomePage].sendLoadStarted();
     EXPECT_EQ(iconOf(1), markIcon(PageLoadState::Loading));
     EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("天气 - 搜索\n正在载入"));
-    EXPECT_TRUE(tabs()->tabIcon(4).isNull()) << "not started yet";
+    EXPECT_EQ(iconOf(4), markIcon(PageLoadState::Loading)) << "asked by the search, though not started yet";
 
     browsers[1].sendLoadEnded();
     browsers[2].sendLoadEnded({LoadFailure::ConnectionRefused});

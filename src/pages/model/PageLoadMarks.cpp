@@ -115,21 +115,38 @@ void PageLoadMarks::searchSent(const QList<int>& pages, qint64 atMs) {
         Page& p = at(page);
         p.counted = Counted::Awaiting;
         p.searchLoad = true;
+        // The page is loading from the user's point of view as soon as its engine is asked, though its load
+        // may wait its turn behind the page on screen: the mark of the previous search must not stand for it.
+        if (!running(p)) {
+            p.before = p.state;
+            p.outcomeBefore = p.outcome;
+        }
+        p.state = PageLoadState::Loading;
+        p.startedAt = atMs;
+        p.slowSeconds = 0;
     }
 }
 
 void PageLoadMarks::searchStopped() {
-    for (Page& p : m_pages)
-        if (p.counted == Counted::Awaiting) {
-            p.counted = Counted::No;
-            p.searchLoad = false;
-        }
+    for (int page = 1; page <= Pages; ++page)
+        forgetAwaited(at(page));
 }
 
 void PageLoadMarks::leaveSearch(int page) {
     Page& p = at(page);
+    forgetAwaited(p);
     p.counted = Counted::No;
     p.searchLoad = false;
+}
+
+// A search's load that never started goes, and the page's mark with it, back to what the page shows.
+void PageLoadMarks::forgetAwaited(Page& p) {
+    if (p.counted != Counted::Awaiting)
+        return;
+    p.counted = Counted::No;
+    p.searchLoad = false;
+    p.state = p.before;
+    p.outcome = p.outcomeBefore;
 }
 
 void PageLoadMarks::retrying(int page) {

@@ -84,6 +84,7 @@ private:
 
     Page& at(int page);
     const Page& at(int page) const;
+    static void forgetAwaited(Page& p);
     static bool running(const Page& p) {
         return p.state == PageLoadState::Loading || p.state == PageLoadState::Slow;
     }
