@@ -115,7 +115,7 @@ void PageLoadMarks::searchSent(const QList<int>& pages, qint64 atMs) {
         Page& p = at(page);
         p.counted = Counted::Awaiting;
         p.searchLoad = true;
-        // The page is loading from the user's point of view as soon as its engine is asked, though its load
+        // The page is loading from the user's point of view from the search on, though its load
         // may wait its turn behind the page on screen: the mark of the previous search must not stand for it.
         if (!running(p)) {
             p.before = p.state;
