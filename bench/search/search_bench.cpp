@@ -47,7 +47,8 @@ struct Samples {
 // The loopback server, with the time of each page's load event as the page reports it.
 class Engines final {
 public:
-    Engines() {
+    explicit Engines(std::chrono::milliseconds latency) {
+        m_server.setLatency(latency);
         m_server.setDefaultPage(resultPage);
         LoopbackServer::Response style;
         style.fields = "Content-Type: text/css\r\n";
@@ -279,6 +280,12 @@ int main(int argc, char** argv) {
         {QStringLiteral("one-site"),
          QStringLiteral("Serve every engine from 127.0.0.1, one site, instead of each from a host of its own "
                         "(e1.test ... e10.test, resolved to 127.0.0.1), ten sites as in a real search.")});
+    options.addOption(
+        {QStringLiteral("latency"),
+         QStringLiteral("Every answer of the server (pages, style sheet, script) comes this many "
+                        "milliseconds after its request, as an engine across the internet "
+                        "answers (0: at once, the default)."),
+         QStringLiteral("ms"), QStringLiteral("0")});
     options.addOption({QStringLiteral("distinct-sites"), QStringLiteral("Each engine on a host of its own "
                                                                         "(the default).")});
     options.process(app);
@@ -288,9 +295,10 @@ int main(int argc, char** argv) {
     if (chromium == QLatin1String("none"))
         chromium.clear();
     const QString flags = options.value(QStringLiteral("flags"));
+    const int latencyMs = std::max(0, options.value(QStringLiteral("latency")).toInt());
     const QString binaries = QCoreApplication::applicationDirPath();
 
-    Engines engines;
+    Engines engines{std::chrono::milliseconds(latencyMs)};
     if (!engines.listen())
         qFatal("cannot listen on 127.0.0.1");
     QTemporaryDir scratch;
@@ -320,8 +328,9 @@ int main(int argc, char** argv) {
                             compare.section(QLatin1Char('='), 1));
     Samples bare{QStringLiteral("bare Qt WebEngine")};
     Samples chrome{QStringLiteral("headless Chromium")};
-    std::printf("Result pages from a loopback server (%s), %d measured rounds after one warm-up round%s%s\n",
-                distinctSites ? "a site each" : "one site", runs,
+    std::printf("Result pages from a loopback server (%s, each answer %d ms after its request), %d measured "
+                "rounds after one warm-up round%s%s\n",
+                distinctSites ? "a site each" : "one site", latencyMs, runs,
                 flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
     if (chromium.isEmpty())
         std::printf("Chromium is left out (not installed, or --chromium none).\n");

@@ -57,10 +57,11 @@ ProgramWindows::~ProgramWindows() {
     m_mainWindow.reset();
 }
 
-BrowserFactory webEngineBrowsers(WebProfiles& profiles, std::chrono::milliseconds leadWait) {
+BrowserFactory webEngineBrowsers(WebProfiles& profiles, std::chrono::milliseconds leadWait,
+                                 std::chrono::milliseconds answerWait) {
     // The pages of one window take turns to start their loads, so the page the user looks at first loads
     // as fast as it loads alone (LoadTurns).
-    auto turns = std::make_shared<LoadTurns>(leadWait);
+    auto turns = std::make_shared<LoadTurns>(leadWait, answerWait);
     return [&profiles, turns](QWidget* parent) {
         auto* browser = new WebEngineBrowser([&profiles] { return profiles.current(); }, parent);
         browser->setLoadTurns(turns);

@@ -39,6 +39,8 @@ private:
 };
 
 // Pages that show the web through Qt WebEngine, each in the profile current when it makes its view; they
-// take turns to start their loads (LoadTurns), a lead holding the others back for leadWait at most.
+// take turns to start their loads (LoadTurns), a lead holding the others back for leadWait at most, and
+// no longer than answerWait while its server has not answered.
 BrowserFactory webEngineBrowsers(WebProfiles& profiles,
-                                 std::chrono::milliseconds leadWait = std::chrono::seconds(1));
+                                 std::chrono::milliseconds leadWait = std::chrono::seconds(1),
+                                 std::chrono::milliseconds answerWait = std::chrono::milliseconds(80));

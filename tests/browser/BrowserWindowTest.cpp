@@ -214,8 +214,9 @@ TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
 // turn starts at once, without waiting for the lead.
 TEST_F(BrowserWindow, TheFirstPageLoadsFirstAndASelectedWaitingPageStartsAtOnce) {
     // Without deadlines, so only the order counts however slow the machine.
-    window = std::make_unique<MainWindow>(dialogs, shell, profiles, slots,
-                                          webEngineBrowsers(profiles, std::chrono::hours(1)));
+    window = std::make_unique<MainWindow>(
+        dialogs, shell, profiles, slots,
+        webEngineBrowsers(profiles, std::chrono::hours(1), std::chrono::hours(1)));
     window->resize(1000, 700);
     window->show();
     server.serve("/first", {.body = "<!DOCTYPE html><title>first</title>", .held = true});

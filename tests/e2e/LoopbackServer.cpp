@@ -116,15 +116,18 @@ void LoopbackServer::readRequest(QTcpSocket* socket) {
     m_heads.append(head);
     const QByteArray& target = requestLine.at(1);
     const auto response = m_responses.constFind(pathOf(target));
-    if (response == m_responses.constEnd())
-        answer(socket, {m_defaultPage ? m_defaultPage(target) : defaultPage(target)});
-    else if (response->held)
+    if (response != m_responses.constEnd() && response->held) {
         m_held.insert(response.key(), socket);
-    else if (response->delay.count() > 0)
-        QTimer::singleShot(response->delay, socket,
-                           [this, socket, delayed = *response] { answer(socket, delayed); });
-    else
-        answer(socket, *response);
+    } else {
+        const Response reply = response == m_responses.constEnd()
+                                   ? Response{m_defaultPage ? m_defaultPage(target) : defaultPage(target)}
+                                   : *response;
+        const std::chrono::milliseconds wait = m_latency + reply.delay;
+        if (wait.count() > 0)
+            QTimer::singleShot(wait, socket, [this, socket, reply] { answer(socket, reply); });
+        else
+            answer(socket, reply);
+    }
     Q_EMIT requestReceived(target);
 }
 

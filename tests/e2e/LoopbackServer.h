@@ -62,6 +62,8 @@ public:
     // The response for a path (the target up to "?"); other paths get defaultPage(target).
     void serve(const QByteArray& path, const Response& response) { m_responses.insert(path, response); }
     void setDefaultPage(PageMaker maker) { m_defaultPage = std::move(maker); }
+    // Every answer waits this long more after its request, as a server across the internet answers.
+    void setLatency(std::chrono::milliseconds latency) { m_latency = latency; }
     static QByteArray defaultPage(const QByteArray& target);
     static constexpr int ResultLinks = 5;
     // "/r<n>?from=<the path, percent-encoded>"
@@ -89,6 +91,7 @@ private:
     QTimer m_lifetime;
     QHash<QByteArray, Response> m_responses;
     PageMaker m_defaultPage;
+    std::chrono::milliseconds m_latency{0};
     QList<QByteArray> m_heads;
     QMultiHash<QByteArray, QPointer<QTcpSocket>> m_held; // by path; the browser may close one meanwhile
 };

@@ -3,9 +3,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
-LoadTurns::LoadTurns(std::chrono::milliseconds leadWait, QObject* parent)
-    : QObject(parent), m_leadWait(leadWait) {}
+LoadTurns::LoadTurns(std::chrono::milliseconds leadWait, std::chrono::milliseconds answerWait,
+                     QObject* parent)
+    : QObject(parent), m_leadWait(leadWait), m_answerWait(answerWait) {}
 
 void LoadTurns::request(Key key, bool shown, std::function<void()> start) {
     forget(key);
@@ -33,8 +35,8 @@ void LoadTurns::cancel(Key key) {
 
 void LoadTurns::began(Key key) {
     for (Lead& lead : m_leads)
-        if (lead.key == key)
-            lead.begun = true;
+        if (lead.key == key && !std::exchange(lead.begun, true) && m_answerWait < m_leadWait)
+            lead.answerDeadline = startTimer(m_answerWait, key);
 }
 
 void LoadTurns::ended(Key key) {
@@ -42,23 +44,35 @@ void LoadTurns::ended(Key key) {
         cancel(key);
 }
 
+void LoadTurns::answered(Key key) {
+    for (Lead& lead : m_leads)
+        if (lead.key == key && lead.begun && lead.answerDeadline)
+            std::exchange(lead.answerDeadline, nullptr)->deleteLater();
+}
+
 bool LoadTurns::isWaiting(Key key) const {
     return std::any_of(m_waiting.begin(), m_waiting.end(), [key](const Waiting& w) { return w.key == key; });
 }
 
 void LoadTurns::lead(Key key, std::function<void()> start) {
+    m_leads.push_back({key, false, startTimer(m_leadWait, key), nullptr});
+    start();
+}
+
+QTimer* LoadTurns::startTimer(std::chrono::milliseconds wait, Key key) {
     auto* deadline = new QTimer(this);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, this, [this, key] { cancel(key); });
-    deadline->start(m_leadWait);
-    m_leads.push_back({key, false, deadline});
-    start();
+    deadline->start(wait);
+    return deadline;
 }
 
 void LoadTurns::forget(Key key) {
     for (auto lead = m_leads.begin(); lead != m_leads.end();) {
         if (lead->key == key) {
             lead->deadline->deleteLater();
+            if (lead->answerDeadline)
+                lead->answerDeadline->deleteLater();
             lead = m_leads.erase(lead);
         } else {
             ++lead;

@@ -15,12 +15,23 @@ class QTimer;
 // the page on screen, or else the first of a run of loads, leads and starts at once, and the others start
 // together as soon as no lead is loading any more (loaded, failed or stopped). A page that comes on screen
 // while it waits starts at once and leads as well. Nothing waits for ever: a lead that has not finished
-// after `leadWait` (an engine slow to answer) holds no one back any longer.
+// after `leadWait` holds no one back any longer, nor does a lead whose server has not answered (its
+// document has not come) `answerWait` after its load began. A lead that waits for its server leaves the
+// processor free, and an engine across the internet takes a quarter of a second and more to answer: held
+// back for the whole of the lead's load, the others would add it to the search's end.
 //
 // Measured against starting all at once (bench/search): page 1 loads about as fast as alone instead of two
 // to four times later; the last page ends no later on two cores, and about one page's load later on many
 // cores, where the pages hardly compete for the processor. Starting the others when the lead's title came
 // left page 1 most of its wait; capping how many start after the lead made the last page later still.
+//
+// With every answer 250 ms late (bench/search --latency 250, medians of 5 rounds), holding the others back
+// for the lead's whole load ended the last page 1.8 to 1.95 times as late as the bare engine (1,280 ms
+// against 710 on two cores), for a page 1 only 5 to 20 % sooner than with all at once. With the 80 ms
+// answer wait: 774 ms, 1.09 times, and page 1 still 1.03 times as late as alone. Without latency the lead's
+// document comes 15 to 30 ms after its load began, on two cores as on fifteen, and nothing changes; counted
+// from the load's request instead, the wait ran out on two cores and page 1 came twice as late. A wait of
+// 150 ms on the whole lead instead of one second: 845 ms with latency, the same page 1.
 //
 // A waiting page has started nothing: its browser reports its load (and its status texts) only when the
 // load really starts.
@@ -29,6 +40,7 @@ public:
     using Key = const void*;
 
     explicit LoadTurns(std::chrono::milliseconds leadWait = std::chrono::seconds(1),
+                       std::chrono::milliseconds answerWait = std::chrono::seconds(1),
                        QObject* parent = nullptr);
 
     // Starts the load of key now (start runs before this returns) or when its turn comes; shown: its page is
@@ -42,6 +54,8 @@ public:
     // beginning: the end of a load the key's new one replaced is not the new one's.
     void began(Key key);
     void ended(Key key);
+    // The key's server has answered: its document has come.
+    void answered(Key key);
 
     bool isWaiting(Key key) const;
 
@@ -50,6 +64,7 @@ private:
         Key key = nullptr;
         bool begun = false;
         QTimer* deadline = nullptr;
+        QTimer* answerDeadline = nullptr;
     };
     struct Waiting {
         Key key = nullptr;
@@ -60,7 +75,10 @@ private:
     void forget(Key key);
     void startWaitingWhenNoLead();
 
+    QTimer* startTimer(std::chrono::milliseconds wait, Key key);
+
     std::chrono::milliseconds m_leadWait;
+    std::chrono::milliseconds m_answerWait;
     std::list<Lead> m_leads;
     std::list<Waiting> m_waiting;
 };

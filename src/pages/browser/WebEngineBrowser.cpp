@@ -441,7 +441,12 @@ QWebEngineView* WebEngineBrowser::ensureView() {
         if (m_loading && percent > 0 && percent < 100)
             reportLoadState(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));
     });
-    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { reportTitle(title); });
+    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        // The first title comes with the page's document: its server has answered.
+        if (m_turns)
+            m_turns->answered(this);
+        reportTitle(title);
+    });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEngineBrowser::renderProcessStopped);
     connect(page, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString& path, bool ok) { reportPrinted(path, ok); });

@@ -105,4 +105,22 @@ TEST_F(LoadTurnsTest, ALeadThatNeverFinishesHoldsTheOthersBackOnlyUntilItsDeadli
     EXPECT_TRUE(runEventsUntil([&] { return started.size() == 10; }));
 }
 
+TEST_F(LoadTurnsTest, ALeadWhoseServerHasNotAnsweredByItsAnswerWaitHoldsNoOneBack) {
+    LoadTurns turns(NoDeadline, 10ms);
+    requestAll(turns);
+    turns.began(key(pages[1]));
+    EXPECT_TRUE(runEventsUntil([&] { return started.size() == 10; }));
+}
+
+TEST_F(LoadTurnsTest, ALeadWhoseServerHasAnsweredHoldsTheOthersBackUntilItEnds) {
+    LoadTurns turns(NoDeadline, 10ms);
+    requestAll(turns);
+    turns.began(key(pages[1]));
+    turns.answered(key(pages[1]));
+    runEventsFor(50);
+    EXPECT_EQ(started, QList<int>{1});
+    turns.ended(key(pages[1]));
+    EXPECT_EQ(started.size(), 10);
+}
+
 } // namespace
