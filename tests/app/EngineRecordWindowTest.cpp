@@ -37,22 +37,8 @@ const LoadOutcome Http503{LoadFailure::HttpStatus, 503};
 
 // The main window on the fixture's catalogue (category i lists "<folder>-1".."<folder>-4") and a record
 // file, with a data home of its own so that private browsing can make its profile.
-class EngineRecordWindow : public MainWindowFixture {
+class EngineRecordWindow : public MainWindowWithDataHome {
 protected:
-    QTemporaryDir dataHome;
-    QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
-
-    void SetUp() override {
-        ASSERT_TRUE(dataHome.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-    }
-    void TearDown() override {
-        window.reset();
-        if (previousDataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", previousDataHome);
-    }
     void startWithRecord(const QByteArray& bytes) {
         TempWorkDir::write(EngineRecord::DefaultPath, bytes);
         start();

@@ -11,6 +11,8 @@
 #include "support/TempWorkDir.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +90,25 @@ protected:
     void clearCalls() {
         for (RecordingBrowser& browser : browsers)
             browser.calls.clear();
+    }
+};
+
+// The same, with a data home of its own, so that the profiles (private browsing's among them) are made in a
+// temporary folder and nothing reaches the user's own.
+class MainWindowWithDataHome : public MainWindowFixture {
+protected:
+    QTemporaryDir dataHome;
+    QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
+
+    void SetUp() override {
+        ASSERT_TRUE(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    }
+    void TearDown() override {
+        window.reset();
+        if (previousDataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previousDataHome);
     }
 };

@@ -29,23 +29,9 @@ QString resultAddress(int engine, const QString& keyword) {
     return QStringLiteral("http://ty.test/%1?q=%2&n=%1").arg(engine).arg(keyword);
 }
 
-class PageRecoveryWindow : public MainWindowFixture {
+class PageRecoveryWindow : public MainWindowWithDataHome {
 protected:
-    QTemporaryDir dataHome;
-    QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
     SessionKeeper* keeper = nullptr;
-
-    void SetUp() override {
-        ASSERT_TRUE(dataHome.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-    }
-    void TearDown() override {
-        window.reset();
-        if (previousDataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", previousDataHome);
-    }
 
     // The window as the program makes it, with its session kept.
     void startKept(const QByteArray& startMode = "0\r\n") {

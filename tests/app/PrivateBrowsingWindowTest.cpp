@@ -17,22 +17,12 @@ namespace {
 
 // The main window with recording browsers; the profile folder lies in a temporary data home, so nothing
 // here reaches the user's own.
-class PrivateBrowsingWindow : public MainWindowFixture {
+class PrivateBrowsingWindow : public MainWindowWithDataHome {
 protected:
-    QTemporaryDir dataHome;
-    QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
-
     void SetUp() override {
-        ASSERT_TRUE(dataHome.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-        start();
-    }
-    void TearDown() override {
-        window.reset();
-        if (previousDataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", previousDataHome);
+        MainWindowWithDataHome::SetUp();
+        if (!HasFatalFailure())
+            start();
     }
 
     QAction* privateItem() const { return window->action(QStringLiteral("privateBrowsing")); }
