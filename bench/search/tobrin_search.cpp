@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
             form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         form.keywordField()->setText(keyword);
         command();
-        for (int k = 1; k <= PageSet::NumberedPages; ++k) {
+        // Every numbered page has a view ready before the command; the command loads the first one or all.
+        const int loaded = mode.endsWith(QLatin1String("-one")) ? 1 : PageSet::NumberedPages;
+        for (int k = 1; k <= loaded; ++k) {
             QWebEngineView* view = form.pages().isShown(k) ? windows.view(k) : nullptr;
             if (!view)
                 continue;

@@ -548,6 +548,10 @@ void MainWindow::runStartupSequence() {
     m_categoryTabs->showEngineLists();
     categoryChanged();
     m_pages.browser(PageSet::HomePage)->navigate(StartPageAddress);
+    // The numbered pages are what a search and the navigator load: their renderers start once the start
+    // page has loaded, instead of ten at once at the first search.
+    for (int k = 1; k <= PageSet::NumberedPages; ++k)
+        m_pages.browser(k)->prepare();
     enterStartMode(mode);
 }
 

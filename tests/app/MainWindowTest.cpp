@@ -32,8 +32,12 @@ TEST_F(StartUp, NormalStartShowsTickedEnginesOfFirstCategoryAndOpensStartPage) {
               QStringList({QStringLiteral("Tobrin"), QStringLiteral("ty-1"), QStringLiteral("ty-2")}));
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
     EXPECT_EQ(browsers[0].calls, QStringList{StartPage});
-    for (int k = 1; k <= 10; ++k)
+    // The numbered pages load nothing and get ready for the first search; the home page loads.
+    for (int k = 1; k <= 10; ++k) {
         EXPECT_TRUE(browsers[k].calls.isEmpty()) << k;
+        EXPECT_EQ(browsers[k].prepared, 1) << k;
+    }
+    EXPECT_EQ(browsers[0].prepared, 0);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 Beta 1"));
     EXPECT_EQ(window->categoryTabs()->engineList(9)->count(), 4);
     EXPECT_EQ(window->categoryTabs()->engineList(9)->item(3)->checkState(), Qt::Checked);

@@ -73,6 +73,9 @@ TEST_F(PrivateBrowsingWindow, EachSwitchClosesTheNumberedPagesAndTheStatusLineSh
     expectAllNumberedClosed();
     EXPECT_EQ(browsers.at(PageSet::HomePage).navigations(), QStringList{MainWindow::StartPageAddress});
     EXPECT_TRUE(window->keywordHistory().isPaused());
+    // The pages' new browsers, in the private profile, get ready for the next search.
+    for (int k = 1; k <= PageSet::NumberedPages; ++k)
+        EXPECT_EQ(browsers.at(k).prepared, 2) << "T" << k;
 
     openPages(1);
     clearCalls();

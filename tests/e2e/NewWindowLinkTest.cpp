@@ -191,7 +191,7 @@ TEST_P(RefusedPopup, LinkOpensNoPageAndRunsNothing) {
     EXPECT_EQ(server.targets(), QList<QByteArray>({"/popups", "/after"}));
     for (int k = 3; k <= PageSet::NumberedPages; ++k) {
         EXPECT_FALSE(window->pages().isShown(k)) << "T" << k;
-        EXPECT_EQ(browser(k)->view(), nullptr) << "T" << k;
+        EXPECT_TRUE(browser(k)->address().isEmpty()) << "T" << k;
     }
     EXPECT_EQ(view(1)->url(), QUrl(server.url("/popups")));
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();

@@ -1,5 +1,7 @@
 #include "E2eFixture.h"
 
+#include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 namespace {
@@ -18,10 +20,27 @@ TEST_F(EndToEnd, StartPageLoadsInTheHomePageAndNoOtherPageGetsABrowser) {
     EXPECT_TRUE(holdsChinese(home->title())) << home->title().toStdString();
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
-    // The numbered pages get their browser on first use; start-up must not pay for ten of them.
-    for (int k = 1; k <= PageSet::NumberedPages; ++k)
-        EXPECT_EQ(view(k), nullptr) << "T" << k;
+    // Once the start page has loaded, the numbered pages get their browsers ready for the first search: a
+    // view with its renderer each, showing nothing and asking no server for anything.
+    for (int k = 1; k <= PageSet::NumberedPages; ++k) {
+        ASSERT_TRUE(runEventsUntil([&] { return view(k) && view(k)->page()->renderProcessPid() > 0; },
+                                   LoadTimeoutMs))
+            << "T" << k << " got no renderer";
+        EXPECT_TRUE(browser(k)->address().isEmpty()) << "T" << k;
+        EXPECT_FALSE(view(k)->history()->canGoBack()) << "T" << k;
+    }
     EXPECT_TRUE(server.targets().isEmpty());
+    EXPECT_EQ(window->pages().current(), PageSet::HomePage);
+
+    // Their first document is the first entry of their history: nothing to go back to.
+    window->keywordField()->setText(QStringLiteral("x"));
+    LoadWatch search;
+    search.watch(view(1));
+    window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    ASSERT_TRUE(search.wait(LoadTimeoutMs));
+    EXPECT_TRUE(search.succeeded(view(1)));
+    EXPECT_EQ(view(1)->history()->count(), 1);
+    EXPECT_FALSE(view(1)->history()->canGoBack());
 }
 
 } // namespace

@@ -15,6 +15,7 @@ public:
     QSet<QString>
         failing; // operation names: "navigate", "stop", "back", "forward", "refresh", "saveAs", "print"
     double zoom = 1.0;
+    int prepared = 0; // prepare calls, kept apart from the calls list
     int findActiveMatch = 0; // what findText reports
     int findMatchCount = 0;
 
@@ -23,6 +24,7 @@ public:
         shownAddress = address;
     }
     void stop() override { record(QStringLiteral("stop")); }
+    void prepare() override { ++prepared; }
     void goBack() override { record(QStringLiteral("back")); }
     void goForward() override { record(QStringLiteral("forward")); }
     void refresh() override { record(QStringLiteral("refresh")); }

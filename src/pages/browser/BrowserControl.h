@@ -58,6 +58,10 @@ public:
     // Puts such a history in place of the page's own and loads the entry it stands at. False when the bytes
     // hold no history; the caller then loads the address instead.
     virtual bool restoreHistory(const QByteArray& history) = 0;
+    // Gets ready for a first load that is likely to come (the engine starts the process that will draw the
+    // page), so that load does not wait for it; loads nothing, reports nothing, adds no history. A browser
+    // that is ready already, or that has nothing to get ready, does nothing.
+    virtual void prepare() {}
 
     // Every status text the browser reports (hovered link, loading, done) goes to this one handler.
     void setStatusTextHandler(StatusTextHandler handler) { m_statusTextHandler = std::move(handler); }

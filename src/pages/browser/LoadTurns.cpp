@@ -18,6 +18,14 @@ void LoadTurns::request(Key key, bool shown, std::function<void()> start) {
         m_waiting.push_back({key, std::move(start)});
 }
 
+void LoadTurns::afterLeads(Key key, std::function<void()> start) {
+    forget(key);
+    if (m_leads.empty())
+        start();
+    else
+        m_waiting.push_back({key, std::move(start)});
+}
+
 void LoadTurns::raise(Key key) {
     const auto waiting =
         std::find_if(m_waiting.begin(), m_waiting.end(), [key](const Waiting& w) { return w.key == key; });

@@ -46,6 +46,9 @@ public:
     // Starts the load of key now (start runs before this returns) or when its turn comes; shown: its page is
     // on screen. A second request of a key replaces the first.
     void request(Key key, bool shown, std::function<void()> start);
+    // Runs start now, or once no lead loads: for work that should not slow the leads down and is no load
+    // itself, so it never leads. It waits as a load does and is cancelled as one.
+    void afterLeads(Key key, std::function<void()> start);
     // The page of a waiting key came on screen: it starts now.
     void raise(Key key);
     // The key's load, started or waiting, is no longer wanted (stopped, replaced, its browser gone).

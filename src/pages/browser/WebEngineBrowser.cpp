@@ -104,6 +104,28 @@ void WebEngineBrowser::startPendingLoad() {
         beginPendingLoad();
 }
 
+void WebEngineBrowser::prepare() {
+    if (m_view || std::exchange(m_preparing, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        // A load asked for meanwhile has made the view and starts the renderer itself.
+        if (!std::exchange(m_preparing, false) || m_view)
+            return;
+        if (m_turns)
+            m_turns->afterLeads(this, [this] { startRenderer(); });
+        else
+            startRenderer();
+    });
+}
+
+void WebEngineBrowser::startRenderer() {
+    if (m_view)
+        return;
+    // Running a script makes the engine set the page up with its empty first document and its renderer,
+    // where a load of about:blank would add an entry to the history.
+    ensureView()->page()->runJavaScript(QString());
+}
+
 void WebEngineBrowser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The user looks at this page now: its load waits for no other.

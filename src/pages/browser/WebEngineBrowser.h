@@ -18,8 +18,8 @@ class QWebEngineView;
 // Where a page gets its profile when it first needs one.
 using WebProfileSource = std::function<QWebEngineProfile*()>;
 
-// The browser of one page, on Qt WebEngine. The view is created on first use: most pages are never used
-// in a run, and each view that loads costs a renderer process.
+// The browser of one page, on Qt WebEngine. The view is created on first use or when the page is prepared:
+// each view costs a renderer process, which only the pages a search or the navigator will use should have.
 class WebEngineBrowser final : public QWidget, public BrowserControl {
     Q_OBJECT
 public:
@@ -49,6 +49,10 @@ public:
     // Qt WebEngine's own history stream.
     QByteArray saveHistory() const override;
     bool restoreHistory(const QByteArray& history) override;
+    // Makes the view and starts its renderer, from the event loop and in the load turns (after the loads
+    // that lead), so a first load finds a process ready: starting one costs a page about as much as
+    // loading it, and ten that start at once wait for each other.
+    void prepare() override;
 
     // A print that ends in failure, after the print command has returned, is told here as well as in the
     // status line, with the text the status line shows.
@@ -81,6 +85,7 @@ private:
     void startLoad(const QUrl& url, const QString& notice, const QString& noticePage);
     void startPendingLoad();
     void beginPendingLoad();
+    void startRenderer();
     // The pending load, waiting for its turn or not, is no longer wanted.
     void dropPendingLoad();
     void showEvent(QShowEvent* event) override;
@@ -108,6 +113,7 @@ private:
     QString m_notice;      // status text of the last load asked for, when it is a notice
     QUrl m_stoppedAddress; // while the notice says the page stopped: the address it showed
     bool m_loadPending = false;
+    bool m_preparing = false; // prepare was asked for and has not run
     bool m_hasDocument = false;
     bool m_loading = false;
     bool m_stopping = false; // the load now ending was stopped by the user

@@ -104,6 +104,10 @@ void WebProfiles::setPrivate(PageSet& pages, bool on) {
     m_private = on;
     if (!on)
         delete std::exchange(m_offTheRecord, nullptr);
+    // The numbered pages get their renderers again, in the profile now current, before the next search.
+    for (int page = 1; page <= PageSet::NumberedPages; ++page)
+        if (BrowserControl* browser = pages.browser(page))
+            browser->prepare();
 }
 
 void WebProfiles::clear(const ProfileClearing& clearing) {

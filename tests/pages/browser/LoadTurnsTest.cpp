@@ -45,6 +45,28 @@ TEST_F(LoadTurnsTest, TheFirstLoadLeadsAndTheOthersStartInOrderWhenItHasFinished
     EXPECT_EQ(started, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
+// Getting a page ready (its renderer started) waits for the leads, as a load does, and never leads itself: a
+// search that comes after it is not held back by it.
+TEST_F(LoadTurnsTest, WorkAfterTheLeadsWaitsForThemAndNeverHoldsALoadBack) {
+    LoadTurns turns(NoDeadline);
+    request(turns, 0, true);
+    for (int page = 1; page <= 3; ++page)
+        turns.afterLeads(key(pages[size_t(page)]), [this, page] { started.append(page); });
+    EXPECT_EQ(started, QList<int>{0});
+    finish(turns, 0);
+    EXPECT_EQ(started, (QList<int>{0, 1, 2, 3}));
+
+    started.clear();
+    turns.afterLeads(key(pages[4]), [this] { started.append(4); });
+    request(turns, 5);
+    request(turns, 6);
+    EXPECT_EQ(started, (QList<int>{4, 5})) << "with no lead it starts at once, and the first load leads";
+    turns.afterLeads(key(pages[7]), [this] { started.append(7); });
+    request(turns, 7);
+    finish(turns, 5);
+    EXPECT_EQ(started, (QList<int>{4, 5, 6, 7})) << "a load in its place replaced it";
+}
+
 TEST_F(LoadTurnsTest, AnEndWithoutItsBeginningIsTheEndOfTheLoadItReplaced) {
     LoadTurns turns(NoDeadline);
     requestAll(turns);
