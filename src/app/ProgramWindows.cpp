@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
+#include <QThread>
 
 namespace {
 
@@ -57,11 +58,12 @@ ProgramWindows::~ProgramWindows() {
     m_mainWindow.reset();
 }
 
-BrowserFactory webEngineBrowsers(WebProfiles& profiles, std::chrono::milliseconds leadWait,
+BrowserFactory webEngineBrowsers(WebProfiles& profiles, std::optional<std::chrono::milliseconds> leadWait,
                                  std::chrono::milliseconds answerWait) {
     // The pages of one window take turns to start their loads, so the page the user looks at first loads
     // as fast as it loads alone (LoadTurns).
-    auto turns = std::make_shared<LoadTurns>(leadWait, answerWait);
+    auto turns = std::make_shared<LoadTurns>(
+        leadWait.value_or(LoadTurns::leadWaitFor(QThread::idealThreadCount())), answerWait);
     return [&profiles, turns](QWidget* parent) {
         auto* browser = new WebEngineBrowser([&profiles] { return profiles.current(); }, parent);
         browser->setLoadTurns(turns);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class Dialogs;
 class Shell;
@@ -39,8 +40,9 @@ private:
 };
 
 // Pages that show the web through Qt WebEngine, each in the profile current when it makes its view; they
-// take turns to start their loads (LoadTurns), a lead holding the others back for leadWait at most, and
-// no longer than answerWait while its server has not answered.
+// take turns to start their loads (LoadTurns), a lead holding the others back for leadWait at most (by
+// default as long as suits this machine's processors, LoadTurns::leadWaitFor), and no longer than
+// answerWait while its server has not answered.
 BrowserFactory webEngineBrowsers(WebProfiles& profiles,
-                                 std::chrono::milliseconds leadWait = std::chrono::seconds(1),
+                                 std::optional<std::chrono::milliseconds> leadWait = std::nullopt,
                                  std::chrono::milliseconds answerWait = std::chrono::milliseconds(80));

@@ -58,6 +58,12 @@ void LoadTurns::answered(Key key) {
             std::exchange(lead.answerDeadline, nullptr)->deleteLater();
 }
 
+std::chrono::milliseconds LoadTurns::leadWaitFor(int processors) {
+    // A search has ten pages.
+    constexpr int SearchPages = 10;
+    return processors > SearchPages ? std::chrono::milliseconds(20) : std::chrono::seconds(1);
+}
+
 bool LoadTurns::isWaiting(Key key) const {
     return std::any_of(m_waiting.begin(), m_waiting.end(), [key](const Waiting& w) { return w.key == key; });
 }

@@ -21,9 +21,10 @@ class QTimer;
 // back for the whole of the lead's load, the others would add it to the search's end.
 //
 // Measured against starting all at once (bench/search): page 1 loads about as fast as alone instead of two
-// to four times later; the last page ends no later on two cores, and about one page's load later on many
-// cores, where the pages hardly compete for the processor. Starting the others when the lead's title came
-// left page 1 most of its wait; capping how many start after the lead made the last page later still.
+// to four times later; the last page ends no later on two cores. On many cores, where the pages hardly
+// compete for the processor, the whole lead's load came on top of the search's end, so there the lead
+// holds the others back only for its first moments (leadWaitFor). Starting the others when the lead's title
+// came left page 1 most of its wait; capping how many start after the lead made the last page later still.
 //
 // With every answer 250 ms late (bench/search --latency 250, medians of 5 rounds), holding the others back
 // for the lead's whole load ended the last page 1.8 to 1.95 times as late as the bare engine (1,280 ms
@@ -61,6 +62,19 @@ public:
     void answered(Key key);
 
     bool isWaiting(Key key) const;
+
+    // How long a lead holds the others back at most on a machine with this many processors. With fewer
+    // processors than a search has pages, ten pages share them, and the lead holds the others back for the
+    // whole of its load (a second at most). With a processor for every page they hardly compete for one,
+    // and holding them back for the lead's whole load only adds it to the search's end; the first 20 ms
+    // are enough for the lead to be sent and its process to be ready before the others' start.
+    //
+    // Measured (bench/search, medians of 5 rounds, every page's renderer started before the search): on
+    // 15 processors, held for the lead's whole load, page 1 ended 0.92 times as late as alone and the last
+    // page 1.26 times as late as the bare engine loading all ten at once; held 20 ms: 0.98 and 0.93 (10 ms:
+    // page 1 1.55 times as late; not held: 1.92). On 2 processors held 20 ms, page 1 came 2.4 times as late
+    // as alone; held for the whole load 0.93, and the last page 0.83 times the bare engine's time.
+    static std::chrono::milliseconds leadWaitFor(int processors);
 
 private:
     struct Lead {

@@ -121,9 +121,10 @@ void WebEngineBrowser::prepare() {
 void WebEngineBrowser::startRenderer() {
     if (m_view)
         return;
-    // Running a script makes the engine set the page up with its empty first document and its renderer,
-    // where a load of about:blank would add an entry to the history.
-    ensureView()->page()->runJavaScript(QString());
+    // Asking for the page's text makes the engine set the page up with its empty first document and its
+    // renderer, where a load of about:blank would add an entry to the history, and a script would leave a
+    // script context in every renderer.
+    ensureView()->page()->toPlainText([](const QString&) {});
 }
 
 void WebEngineBrowser::showEvent(QShowEvent* event) {
