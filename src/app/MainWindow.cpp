@@ -548,11 +548,17 @@ void MainWindow::runStartupSequence() {
     m_categoryTabs->showEngineLists();
     categoryChanged();
     m_pages.browser(PageSet::HomePage)->navigate(StartPageAddress);
-    // The numbered pages are what a search and the navigator load: their renderers start once the start
-    // page has loaded, instead of ten at once at the first search.
-    for (int k = 1; k <= PageSet::NumberedPages; ++k)
-        m_pages.browser(k)->prepare();
+    // Asked for after the start page, so they wait for it.
+    prepareShownPages();
     enterStartMode(mode);
+}
+
+void MainWindow::prepareShownPages() {
+    // The pages of the category's engines are what the next search loads: their renderers start now, not
+    // all at once at the search. The others cost nothing until they are used.
+    for (int k = 1; k <= PageSet::NumberedPages; ++k)
+        if (m_pages.isShown(k))
+            m_pages.browser(k)->prepare();
 }
 
 void MainWindow::enterStartMode(StartMode mode) {
@@ -573,6 +579,9 @@ void MainWindow::enterStartMode(StartMode mode) {
 
 void MainWindow::categoryChanged() {
     m_dispatch.assignEngines(m_categoryTabs->activeCategory());
+    // At start-up the start page loads first.
+    if (m_startedUp)
+        prepareShownPages();
 }
 
 void MainWindow::search() {

@@ -132,6 +132,7 @@ public:
 
     // Run once when the window is first shown.
     void runStartupSequence();
+    void prepareShownPages();
 
     // Search.
     void search();

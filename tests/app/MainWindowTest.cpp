@@ -32,10 +32,10 @@ TEST_F(StartUp, NormalStartShowsTickedEnginesOfFirstCategoryAndOpensStartPage) {
               QStringList({QStringLiteral("Tobrin"), QStringLiteral("ty-1"), QStringLiteral("ty-2")}));
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
     EXPECT_EQ(browsers[0].calls, QStringList{StartPage});
-    // The numbered pages load nothing and get ready for the first search; the home page loads.
+    // The numbered pages load nothing; those of the category's engines get ready for the first search.
     for (int k = 1; k <= 10; ++k) {
         EXPECT_TRUE(browsers[k].calls.isEmpty()) << k;
-        EXPECT_EQ(browsers[k].prepared, 1) << k;
+        EXPECT_EQ(browsers[k].prepared, k <= 4 ? 1 : 0) << k;
     }
     EXPECT_EQ(browsers[0].prepared, 0);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelmar--Tobrin V3.0 Beta 1"));
@@ -113,6 +113,9 @@ TEST_F(Search, ChoosingACategoryAssignsItsEnginesWithoutLoading) {
     EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4}));
     for (const RecordingBrowser& browser : browsers)
         EXPECT_TRUE(browser.calls.isEmpty());
+    // The category's pages are asked to get ready for its search (a page ready already does nothing).
+    for (int k = 1; k <= PageSet::NumberedPages; ++k)
+        EXPECT_EQ(browsers[k].prepared, k <= 4 ? 2 : 0) << k;
 
     QFile::remove(QStringLiteral("mp3/c.txt"));
     window->categoryTabs()->setCurrentIndex(2);

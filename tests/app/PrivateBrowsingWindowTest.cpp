@@ -75,7 +75,7 @@ TEST_F(PrivateBrowsingWindow, EachSwitchClosesTheNumberedPagesAndTheStatusLineSh
     EXPECT_TRUE(window->keywordHistory().isPaused());
     // The pages' new browsers, in the private profile, get ready for the next search.
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
-        EXPECT_EQ(browsers.at(k).prepared, 2) << "T" << k;
+        EXPECT_EQ(browsers.at(k).prepared, k <= 4 ? 2 : 1) << "T" << k;
 
     openPages(1);
     clearCalls();

@@ -11,7 +11,7 @@ bool holdsChinese(const QString& text) {
                        [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
 }
 
-TEST_F(EndToEnd, StartPageLoadsInTheHomePageAndNoOtherPageGetsABrowser) {
+TEST_F(EndToEnd, StartPageLoadsInTheHomePageAndOnlyTheEnginesPagesGetABrowser) {
     writeCatalogue({server.origin() + "/e1?q="}, {"&x=1"});
     start();
     QWebEngineView* home = view(PageSet::HomePage);
@@ -20,15 +20,16 @@ TEST_F(EndToEnd, StartPageLoadsInTheHomePageAndNoOtherPageGetsABrowser) {
     EXPECT_TRUE(holdsChinese(home->title())) << home->title().toStdString();
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
-    // Once the start page has loaded, the numbered pages get their browsers ready for the first search: a
-    // view with its renderer each, showing nothing and asking no server for anything.
-    for (int k = 1; k <= PageSet::NumberedPages; ++k) {
-        ASSERT_TRUE(runEventsUntil([&] { return view(k) && view(k)->page()->renderProcessPid() > 0; },
-                                   LoadTimeoutMs))
-            << "T" << k << " got no renderer";
-        EXPECT_TRUE(browser(k)->address().isEmpty()) << "T" << k;
-        EXPECT_FALSE(view(k)->history()->canGoBack()) << "T" << k;
-    }
+    // Once the start page has loaded, the page of the category's one engine gets its browser ready for the
+    // first search: a view with its renderer, showing nothing and asking no server for anything. The pages
+    // no engine uses get no browser.
+    ASSERT_TRUE(runEventsUntil([&] { return view(1) && view(1)->page()->renderProcessPid() > 0; },
+                               LoadTimeoutMs))
+        << "T1 got no renderer";
+    EXPECT_TRUE(browser(1)->address().isEmpty());
+    EXPECT_FALSE(view(1)->history()->canGoBack());
+    for (int k = 2; k <= PageSet::NumberedPages; ++k)
+        EXPECT_EQ(view(k), nullptr) << "T" << k;
     EXPECT_TRUE(server.targets().isEmpty());
     EXPECT_EQ(window->pages().current(), PageSet::HomePage);
 

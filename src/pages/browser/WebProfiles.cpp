@@ -104,7 +104,8 @@ void WebProfiles::setPrivate(PageSet& pages, bool on) {
     m_private = on;
     if (!on)
         delete std::exchange(m_offTheRecord, nullptr);
-    // The numbered pages get their renderers again, in the profile now current, before the next search.
+    // The numbered pages are all closed now, and the next search or 群开 may use any of them: each gets its
+    // renderer again, in the profile now current.
     for (int page = 1; page <= PageSet::NumberedPages; ++page)
         if (BrowserControl* browser = pages.browser(page))
             browser->prepare();
