@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
             form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         form.keywordField()->setText(keyword);
         command();
-        // Every numbered page has a view ready before the command; the command loads the first one or all.
+        // The first category's ten pages have their views ready before the command, whatever it loads: the
+        // first page or all ten.
         const int loaded = mode.endsWith(QLatin1String("-one")) ? 1 : PageSet::NumberedPages;
         for (int k = 1; k <= loaded; ++k) {
             QWebEngineView* view = form.pages().isShown(k) ? windows.view(k) : nullptr;

@@ -157,25 +157,23 @@ void DownloadsWindow::mirrorSelection() {
 }
 
 void DownloadsWindow::openSelected() {
-    const std::optional<int> row = selectedRow();
-    if (!row)
-        return;
-    const DownloadOpening file = fileToOpen(m_list.at(*row));
-    if (!file.refusal.isEmpty())
-        tell(file.refusal);
-    else if (!m_shell.open(QUrl::fromLocalFile(file.path)))
-        tell(noFileHandlerText(file.path));
+    openSelectedAs(fileToOpen, noFileHandlerText);
 }
 
 void DownloadsWindow::openSelectedFolder() {
+    openSelectedAs(folderToOpen, noFolderHandlerText);
+}
+
+void DownloadsWindow::openSelectedAs(DownloadOpening (*opening)(const DownloadEntry&),
+                                     QString (*noHandlerText)(const QString&)) {
     const std::optional<int> row = selectedRow();
     if (!row)
         return;
-    const DownloadOpening folder = folderToOpen(m_list.at(*row));
-    if (!folder.refusal.isEmpty())
-        tell(folder.refusal);
-    else if (!m_shell.open(QUrl::fromLocalFile(folder.path)))
-        tell(noFolderHandlerText(folder.path));
+    const DownloadOpening target = opening(m_list.at(*row));
+    if (!target.refusal.isEmpty())
+        tell(target.refusal);
+    else if (!m_shell.open(QUrl::fromLocalFile(target.path)))
+        tell(noHandlerText(target.path));
 }
 
 // The boxes belong to the main window, which the desktop activates when one closes; the user goes on here.

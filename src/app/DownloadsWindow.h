@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <optional>
 
 class Dialogs;
 class DownloadList;
+struct DownloadEntry;
+struct DownloadOpening;
 class QPushButton;
 class QTreeView;
 class Shell;
@@ -36,6 +39,9 @@ public:
 
 private:
     std::optional<int> selectedRow() const;
+    // The selected entry's file or folder (as opening finds it) through the desktop.
+    void openSelectedAs(DownloadOpening (*opening)(const DownloadEntry&),
+                        QString (*noHandlerText)(const QString&));
     void selectRow(int row);
     void mirrorSelection();
     void tell(const QString& text);

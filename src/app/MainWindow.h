@@ -132,7 +132,6 @@ public:
 
     // Run once when the window is first shown.
     void runStartupSequence();
-    void prepareShownPages();
 
     // Search.
     void search();
@@ -229,6 +228,8 @@ private:
     void openLinkInNewPage(int requestingPage, const QString& address);
     void openOnDesktopOrInNewPage(const QUrl& target);
     void enterStartMode(StartMode mode);
+    // Gets the shown numbered pages ready for their first load (BrowserControl::prepare).
+    void prepareShownPages();
     void mirrorPages();
     void guarded(const std::function<void()>& command);
 

@@ -105,11 +105,12 @@ void WebEngineBrowser::startPendingLoad() {
 }
 
 void WebEngineBrowser::prepare() {
-    if (m_view || std::exchange(m_preparing, true))
+    if (m_view)
         return;
+    // From the event loop, so the loads asked for in the same turn (the start page) lead and this waits.
     QTimer::singleShot(0, this, [this] {
         // A load asked for meanwhile has made the view and starts the renderer itself.
-        if (!std::exchange(m_preparing, false) || m_view)
+        if (m_view)
             return;
         if (m_turns)
             m_turns->afterLeads(this, [this] { startRenderer(); });

@@ -113,7 +113,6 @@ private:
     QString m_notice;      // status text of the last load asked for, when it is a notice
     QUrl m_stoppedAddress; // while the notice says the page stopped: the address it showed
     bool m_loadPending = false;
-    bool m_preparing = false; // prepare was asked for and has not run
     bool m_hasDocument = false;
     bool m_loading = false;
     bool m_stopping = false; // the load now ending was stopped by the user
