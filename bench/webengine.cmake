@@ -18,6 +18,11 @@ target_link_libraries(tobrin_bench_support PUBLIC tobrin_settings Qt6::Network)
 
 add_executable(bare_search ${tobrin_bench_dir}/search/bare_search.cpp)
 target_link_libraries(bare_search PRIVATE tobrin_bench_support Qt6::WebEngineWidgets)
+# The program's start page, for --home.
+qt_add_resources(bare_search bare_search_start_page
+    PREFIX "/"
+    BASE ${CMAKE_SOURCE_DIR}/resources
+    FILES ${CMAKE_SOURCE_DIR}/resources/ss/index.htm)
 
 add_executable(tobrin_search ${tobrin_bench_dir}/search/tobrin_search.cpp ${tobrin_bench_dir}/search/BenchWindows.h)
 target_link_libraries(tobrin_search PRIVATE tobrin_widgets tobrin_bench_support Qt6::OpenGLWidgets)

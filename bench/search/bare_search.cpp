@@ -1,8 +1,10 @@
 // A bare Qt WebEngine program for comparison: one window with a tab widget of ten views that load the
 // ten addresses given on the command line, as a plain tabbed browser would. It reports, as
 // "t0_ns=<start> search_ms=<ms> current_ms=<ms> pss_kib=<KiB> processes=<n>", the time from the start of
-// the loads to the last view's load finished and to the first (shown) view's, and the memory of its process
-// tree after them.
+// the loads to the last view's load finished and to the first view's, and the memory of its process tree
+// after them.
+// With --home first, an eleventh view stands first and shows the program's start page before the clock; it
+// stays the shown tab while the ten load behind it, as the program's home page does after a search.
 #include "BenchClock.h"
 #include "ProcessTree.h"
 
@@ -17,8 +19,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList addresses = app.arguments().mid(1);
+    const bool withHome = addresses.value(0) == QLatin1String("--home");
+    if (withHome)
+        addresses.removeFirst();
     if (addresses.isEmpty()) {
-        std::fputs("usage: bare_search URL...\n", stderr);
+        std::fputs("usage: bare_search [--home] URL...\n", stderr);
         return 2;
     }
     // The browser process's WebEngine context starts with the first profile; started here, before the
@@ -26,6 +31,11 @@ int main(int argc, char** argv) {
     QWebEngineProfile::defaultProfile();
 
     QTabWidget tabs;
+    QWebEngineView* home = nullptr;
+    if (withHome) {
+        home = new QWebEngineView;
+        tabs.addTab(home, QStringLiteral("M"));
+    }
     QList<QWebEngineView*> views;
     for (int i = 0; i < addresses.size(); ++i) {
         auto* view = new QWebEngineView;
@@ -56,11 +66,19 @@ int main(int argc, char** argv) {
                 QTimer::singleShot(settleMs(), report);
             }
         });
-    QTimer::singleShot(settleMs(), [&] {
+    const auto loadAll = [&] {
         clock.restart();
         for (int i = 0; i < views.size(); ++i)
             views.at(i)->load(QUrl::fromEncoded(addresses.at(i).toLatin1()));
-    });
+    };
+    if (home) {
+        QObject::connect(
+            home, &QWebEngineView::loadFinished, home, [&](bool) { QTimer::singleShot(settleMs(), loadAll); },
+            Qt::SingleShotConnection);
+        home->load(QUrl(QStringLiteral("qrc:/ss/index.htm")));
+    } else {
+        QTimer::singleShot(settleMs(), loadAll);
+    }
     QTimer::singleShot(120000, [] {
         std::fputs("bare_search: the loads did not finish in 120 s\n", stderr);
         QCoreApplication::exit(1);

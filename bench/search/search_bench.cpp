@@ -1,5 +1,7 @@
 // Search benchmark: the program's search against ten engines on a loopback server, beside a bare Qt
-// WebEngine program and, when it is installed, headless Chromium loading the same ten addresses. Each runs
+// WebEngine program and, when it is installed, headless Chromium loading the same ten addresses. The bare
+// program runs twice a round: plain, and with the program's start page in a first tab that stays shown
+// while the ten load, as the program's home page does (a renderer the plain one does not have). Each runs
 // as a child process several times after one warm-up run; the medians and the ratios are printed.
 //
 // The program is measured in four commands, each a run of its own, interleaved round by round with the bare
@@ -327,6 +329,9 @@ int main(int argc, char** argv) {
         theirs.emplace_back(ProgramSamples{compare.section(QLatin1Char('='), 0, 0)},
                             compare.section(QLatin1Char('='), 1));
     Samples bare{QStringLiteral("bare Qt WebEngine")};
+    // The program's home page stays on screen through a search and 群开, with a renderer of its own; this
+    // one has the same start page in a first tab, which stays shown while the ten load.
+    Samples bareHome{QStringLiteral("bare Qt WebEngine, home tab")};
     Samples chrome{QStringLiteral("headless Chromium")};
     std::printf("Result pages from a loopback server (%s, each answer %d ms after its request), %d measured "
                 "rounds after one warm-up round%s%s\n",
@@ -364,6 +369,8 @@ int main(int argc, char** argv) {
             if (run % 2 == 0)
                 measureProgram(samples, counted, program);
         measure(bare, counted, binaries + QStringLiteral("/bare_search"), addressArguments, addresses);
+        measure(bareHome, counted, binaries + QStringLiteral("/bare_search"),
+                QStringList{QStringLiteral("--home")} + addressArguments, addresses);
         if (!chromium.isEmpty()) {
             Samples discard{chrome.name};
             const std::optional<Figures> figures =
@@ -384,6 +391,7 @@ int main(int argc, char** argv) {
             if (!program->searchOnly || samples == &program->search)
                 printRow(*samples);
     printRow(bare);
+    printRow(bareHome);
     if (!chromium.isEmpty())
         printRow(chrome);
     std::printf("\n");
@@ -392,6 +400,8 @@ int main(int argc, char** argv) {
         printPageOneRatio(program->openAll, program->openOne);
         printRatio(program->search, bare);
         printRatio(program->openAll, bare);
+        printRatio(program->search, bareHome);
+        printRatio(program->openAll, bareHome);
         if (!chromium.isEmpty())
             printRatio(program->search, chrome);
     }
