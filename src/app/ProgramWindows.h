@@ -45,4 +45,4 @@ private:
 // answerWait while its server has not answered.
 BrowserFactory webEngineBrowsers(WebProfiles& profiles,
                                  std::optional<std::chrono::milliseconds> leadWait = std::nullopt,
-                                 std::chrono::milliseconds answerWait = std::chrono::milliseconds(80));
+                                 std::chrono::milliseconds answerWait = std::chrono::milliseconds(40));

@@ -28,11 +28,14 @@ class QTimer;
 //
 // With every answer 250 ms late (bench/search --latency 250, medians of 5 rounds), holding the others back
 // for the lead's whole load ended the last page 1.8 to 1.95 times as late as the bare engine (1,280 ms
-// against 710 on two cores), for a page 1 only 5 to 20 % sooner than with all at once. With the 80 ms
-// answer wait: 774 ms, 1.09 times, and page 1 still 1.03 times as late as alone. Without latency the lead's
-// document comes 15 to 30 ms after its load began, on two cores as on fifteen, and nothing changes; counted
-// from the load's request instead, the wait ran out on two cores and page 1 came twice as late. A wait of
-// 150 ms on the whole lead instead of one second: 845 ms with latency, the same page 1.
+// against 710 on two cores), for a page 1 only 5 to 20 % sooner than with all at once. With an 80 ms
+// answer wait: 774 ms, 1.09 times, and page 1 still 1.03 times as late as alone; with 40 ms (the program's,
+// with every page's renderer started before the search, 3 rounds): 0.95 times the 80 ms wait's last page
+// and the same page 1, as fast as alone. Without latency the lead's document comes 15 to 30 ms after its
+// load began, on two cores as on fifteen, so a 40 ms wait changes nothing there (5 rounds: the same page 1
+// and last page as with 80); counted from the load's request instead, the wait ran out on two cores and
+// page 1 came twice as late. A wait of 150 ms on the whole lead instead of one second: 845 ms with latency,
+// the same page 1. Engines across the internet answer later than the wait, so in use it is the hold.
 //
 // A waiting page has started nothing: its browser reports its load (and its status texts) only when the
 // load really starts.
