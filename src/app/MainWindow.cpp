@@ -100,6 +100,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     setSearchLoadEndedHandler(
         [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome,
                qint64 elapsedMs) { recordEngineLoad(folder, engine, outcome, elapsedMs); });
+    m_loadTracking->setMarksChangedHandler([this] { m_quietWrites.pagesChanged(); });
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
@@ -111,6 +112,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
 // The browsers are child widgets and outlive the page set and the window's members; nothing they report
 // while they are taken down may reach either.
 MainWindow::~MainWindow() {
+    m_quietWrites.flush();
     m_pages.setChangeHandler({});
     for (int page = 0; page < PageSet::PageCount; ++page)
         if (BrowserControl* browser = m_pages.browser(page)) {
@@ -596,11 +598,12 @@ void MainWindow::search() {
     if (!report.misfitNotice.isEmpty())
         notices.append(report.misfitNotice);
     // A history that cannot be kept is told once, not at every search, and never stops one.
-    if (report.keywordSent)
-        if (const QString note = unsavedNote(m_keywordHistory.record(keyword), QStringLiteral("搜索历史"),
-                                             m_keywordHistory.path());
-            !note.isEmpty())
-            notices.append(note);
+    if (report.keywordSent) {
+        m_keywordHistory.record(keyword);
+        m_quietWrites.write(&m_keywordHistory, [this] {
+            tellUnsaved(m_keywordHistory.save(), QStringLiteral("搜索历史"), m_keywordHistory.path());
+        });
+    }
     if (!notices.isEmpty())
         showNotice(notices.join(QStringLiteral("；")));
     if (!report.catalogueError.isEmpty())
@@ -655,8 +658,14 @@ void MainWindow::recordEngineLoad(const QString& folder, const QByteArray& engin
                                   const LoadOutcome& outcome, qint64 milliseconds) {
     if (m_profiles.isPrivate())
         return;
-    tellUnsaved(m_engineRecord.record({folder, engineName}, {outcome, milliseconds}),
-                QStringLiteral("搜索引擎记录"), m_engineRecord.path());
+    m_engineRecord.record({folder, engineName}, {outcome, milliseconds});
+    m_quietWrites.write(&m_engineRecord, [this] {
+        tellUnsaved(m_engineRecord.save(), QStringLiteral("搜索引擎记录"), m_engineRecord.path());
+    });
+}
+
+bool MainWindow::pagesLoading() const {
+    return m_loadTracking && m_loadTracking->anyPageLoading();
 }
 
 void MainWindow::tellUnsaved(FileWrite write, const QString& what, const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QuietWrites.h"
 #include "app/StartMode.h"
 #include "app/WorkingMode.h"
 #include "pages/model/AddressCommands.h"
@@ -103,6 +104,8 @@ public:
     KeywordHistory& keywordHistory() { return m_keywordHistory; }
     // Each engine's last searches, which the engine editor and 引擎状态 show.
     EngineRecord& engineRecord() { return m_engineRecord; }
+    // Writes of files the program rewrites as it runs, held while pages load.
+    QuietWrites& quietWrites() { return m_quietWrites; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }
     PageTabs* pageTabs() const { return m_pageTabs; }
     QLineEdit* keywordField() const { return m_keywordField; }
@@ -232,6 +235,7 @@ private:
     void prepareShownPages();
     void mirrorPages();
     void guarded(const std::function<void()>& command);
+    bool pagesLoading() const;
 
     Dialogs& m_dialogs;
     Shell& m_shell;
@@ -243,6 +247,7 @@ private:
     SearchDispatch m_dispatch{m_catalogue, m_pages};
     KeywordHistory m_keywordHistory;
     EngineRecord m_engineRecord;
+    QuietWrites m_quietWrites{[this] { return pagesLoading(); }};
     PageCommands m_pageCommands{m_pages, m_dialogs};
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;

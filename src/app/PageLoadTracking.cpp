@@ -122,6 +122,16 @@ void PageLoadTracking::changed() {
     m_window.pageTabs()->sync();
     showSummary();
     scheduleTick();
+    if (m_marksChanged)
+        m_marksChanged();
+}
+
+bool PageLoadTracking::anyPageLoading() const {
+    for (int page = 1; page <= PageSet::NumberedPages; ++page)
+        if (const PageLoadState state = m_marks.state(page);
+            state == PageLoadState::Loading || state == PageLoadState::Slow)
+            return true;
+    return false;
 }
 
 void PageLoadTracking::showSummary() {

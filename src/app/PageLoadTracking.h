@@ -41,7 +41,11 @@ public:
     void retryFailedPages();
 
     void setSearchLoadEndedHandler(SearchLoadEndedHandler handler) { m_searchLoadEnded = std::move(handler); }
+    // Runs after every change of the marks.
+    void setMarksChangedHandler(std::function<void()> handler) { m_marksChanged = std::move(handler); }
     const PageLoadMarks& marks() const { return m_marks; }
+    // Whether a numbered page loads now, or waits its turn to.
+    bool anyPageLoading() const;
 
 private:
     void follow(int page);
@@ -62,4 +66,5 @@ private:
     std::array<QString, PageSet::PageCount> m_pageTexts;
     QString m_pageText; // the last of them
     SearchLoadEndedHandler m_searchLoadEnded;
+    std::function<void()> m_marksChanged;
 };

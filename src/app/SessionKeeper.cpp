@@ -34,7 +34,8 @@ SessionKeeper::SessionKeeper(MainWindow& window, WebProfiles& profiles, Dialogs&
     : QObject(&window), m_window(window), m_profiles(profiles), m_dialogs(dialogs), m_path(std::move(path)),
       m_written(sessionBytes({})) {
     m_writeTimer.setSingleShot(true);
-    connect(&m_writeTimer, &QTimer::timeout, this, &SessionKeeper::writeNow);
+    connect(&m_writeTimer, &QTimer::timeout, this,
+            [this] { m_window.quietWrites().write(this, [this] { writeNow(); }); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SessionKeeper::endNormally);
     window.whenStartedUp([this] { offerOrKeep(); });
 }
@@ -140,8 +141,9 @@ void SessionKeeper::keep() {
 void SessionKeeper::scheduleWrite() {
     if (!m_keeping || m_cannotWrite || m_writeTimer.isActive())
         return;
-    const qint64 since = m_sinceWrite.isValid() ? m_sinceWrite.elapsed() : WriteIntervalMs;
-    m_writeTimer.start(int(qMax<qint64>(0, WriteIntervalMs - since)));
+    // A second after the change, not at once: the change is mostly pages that start to load, and the write
+    // would hold their start back on a slow disk; a second later it waits for them to end (QuietWrites).
+    m_writeTimer.start(WriteIntervalMs);
 }
 
 void SessionKeeper::writeNow() {
@@ -160,7 +162,6 @@ void SessionKeeper::writeNow() {
         return;
     }
     m_written = bytes;
-    m_sinceWrite.start();
 }
 
 Session SessionKeeper::shownPages() const {

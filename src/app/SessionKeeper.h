@@ -3,7 +3,6 @@
 #include "pages/model/SessionFile.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,8 +14,9 @@ class MainWindow;
 class WebProfiles;
 
 // Keeps the shown numbered pages in the session file while the program runs, and offers them back after a
-// run that did not exit normally. Private pages are never written. A write follows a change at most once a
-// second, and none is made while what would be written stays the same; a normal exit removes the file.
+// run that did not exit normally. Private pages are never written. A write comes a second after a change,
+// with the changes of that second, once no page loads (QuietWrites), and none is made while what would be
+// written stays the same; a normal exit removes the file.
 //
 // A session file found at start is offered, once the start-up sequence has run, in a bar above the pages
 // (上次没有正常退出。恢复上次打开的 N 个页面？ 恢复 / 不用); nothing is written before the choice, so a
@@ -58,5 +58,4 @@ private:
     bool m_cannotWrite = false;
     QByteArray m_written; // what the file holds as this run wrote it
     QTimer m_writeTimer;
-    QElapsedTimer m_sinceWrite;
 };

@@ -202,9 +202,9 @@ void EngineRecord::index() {
         m_index.insert(m_records[i].first, i);
 }
 
-FileWrite EngineRecord::record(const EngineKey& engine, const EngineLoad& load) {
+void EngineRecord::record(const EngineKey& engine, const EngineLoad& load) {
     if (lineFor(engine, load).isEmpty())
-        return FileWrite::Unchanged;
+        return;
     loadOnce();
     auto found = m_index.constFind(engine);
     if (found == m_index.cend()) {
@@ -214,7 +214,7 @@ FileWrite EngineRecord::record(const EngineKey& engine, const EngineLoad& load) 
     QList<EngineLoad>& loads = m_records[*found].second;
     loads.append({storable(load.outcome), std::clamp<qint64>(load.milliseconds, 0, MaxMilliseconds)});
     keepNewest(loads);
-    return save();
+    m_behind = true;
 }
 
 QList<EngineLoad> EngineRecord::loads(const EngineKey& engine) {
@@ -232,7 +232,7 @@ bool EngineRecord::clear() {
     m_loaded = true;
     m_records.clear();
     m_index.clear();
-    return save() == FileWrite::Written;
+    return write() == FileWrite::Written;
 }
 
 FileWrite EngineRecord::keepOnly(const QSet<EngineKey>& engines) {
@@ -242,9 +242,15 @@ FileWrite EngineRecord::keepOnly(const QSet<EngineKey>& engines) {
     if (removed == 0)
         return FileWrite::Unchanged;
     index();
-    return save();
+    return write();
 }
 
 FileWrite EngineRecord::save() {
-    return m_save.replace(m_path, toFileBytes(m_records));
+    return m_behind ? write() : FileWrite::Unchanged;
+}
+
+FileWrite EngineRecord::write() {
+    const FileWrite written = m_save.replace(m_path, toFileBytes(m_records));
+    m_behind = written != FileWrite::Written;
+    return written;
 }

@@ -65,9 +65,12 @@ public:
 
     explicit EngineRecord(QString path = DefaultPath) : m_path(std::move(path)) {}
 
-    // Adds the search to the engine's record and writes the file. Unchanged, with nothing written, for an
-    // engine the file cannot hold (see above); a time out of range is kept as 0 or MaxMilliseconds.
-    FileWrite record(const EngineKey& engine, const EngineLoad& load);
+    // Adds the search to the engine's record; save writes it. Unchanged for an engine the file cannot hold
+    // (see above); a time out of range is kept as 0 or MaxMilliseconds.
+    void record(const EngineKey& engine, const EngineLoad& load);
+    // Writes the file when it is behind the record: Unchanged when nothing was recorded since the last
+    // write that worked.
+    FileWrite save();
     // The engine's searches, oldest first; none for an engine never recorded.
     QList<EngineLoad> loads(const EngineKey& engine);
     bool isEmpty();
@@ -90,11 +93,12 @@ public:
 private:
     void loadOnce();
     void index();
-    FileWrite save();
+    FileWrite write();
 
     QString m_path;
     bool m_loaded = false;
     Records m_records;
     QHash<EngineKey, qsizetype> m_index;
     TrackedSave m_save;
+    bool m_behind = false; // the file lacks what was recorded since its last write
 };

@@ -65,22 +65,19 @@ void KeywordHistory::load() {
     } catch (const Failure&) {
         m_keywords.clear();
     }
+    m_behind = false;
     changed();
 }
 
-KeywordHistory::Write KeywordHistory::record(const QString& keyword) {
-    if (m_paused || !storable(keyword))
-        return Write::Unchanged;
-    if (m_keywords.value(0) == keyword && !m_save.lastFailed())
-        return Write::Written; // the file already holds this list
-    if (m_keywords.value(0) != keyword) {
-        m_keywords.removeOne(keyword);
-        m_keywords.prepend(keyword);
-        while (m_keywords.size() > MaxKeywords)
-            m_keywords.removeLast();
-        changed();
-    }
-    return save();
+void KeywordHistory::record(const QString& keyword) {
+    if (m_paused || !storable(keyword) || m_keywords.value(0) == keyword)
+        return;
+    m_keywords.removeOne(keyword);
+    m_keywords.prepend(keyword);
+    while (m_keywords.size() > MaxKeywords)
+        m_keywords.removeLast();
+    m_behind = true;
+    changed();
 }
 
 bool KeywordHistory::clear() {
@@ -88,11 +85,17 @@ bool KeywordHistory::clear() {
     m_keywords.clear();
     if (hadKeywords)
         changed();
-    return save() == Write::Written;
+    return write() == Write::Written;
 }
 
 KeywordHistory::Write KeywordHistory::save() {
-    return m_save.replace(m_path, toFileBytes(m_keywords));
+    return m_behind ? write() : Write::Unchanged;
+}
+
+KeywordHistory::Write KeywordHistory::write() {
+    const Write written = m_save.replace(m_path, toFileBytes(m_keywords));
+    m_behind = written != Write::Written;
+    return written;
 }
 
 void KeywordHistory::changed() {

@@ -23,7 +23,6 @@ public:
     static constexpr int MaxKeywords = 200;
     static inline const QString DefaultPath = QStringLiteral("ls.qor");
 
-    // What a record did to the file; Unchanged: an empty or unstorable keyword, or paused.
     using Write = FileWrite;
 
     explicit KeywordHistory(QString path = DefaultPath) : m_path(std::move(path)) {}
@@ -31,7 +30,12 @@ public:
     // Reads the file, in place of what was held.
     void load();
 
-    Write record(const QString& keyword);
+    // Puts the keyword on top of the list; save writes it. Nothing changes for an empty or unstorable
+    // keyword, or while paused.
+    void record(const QString& keyword);
+    // Writes the file when it is behind the list: Unchanged when the list has not changed since the last
+    // write that worked (or the file was read).
+    Write save();
     // Empties the list and the file; false when the file could not be written (the list is empty all the
     // same, but the next start reads the old file).
     bool clear();
@@ -53,12 +57,13 @@ public:
     static QStringList fromFileBytes(const QByteArray& bytes);
 
 private:
-    Write save();
+    Write write();
     void changed();
 
     QString m_path;
     QStringList m_keywords;
     bool m_paused = false;
     TrackedSave m_save;
+    bool m_behind = false; // the file lacks a change of the list since its last write
     std::function<void()> m_changed;
 };

@@ -55,6 +55,43 @@ TEST_F(EngineRecordWindow, PageLoadsOfASearchGoIntoTheRecordFile) {
     EXPECT_EQ(window->statusBar()->currentMessage(), QString());
 }
 
+// A write waits on the disk in the thread that serves the pages: the files a search changes are written
+// once its pages have ended, each once.
+TEST_F(EngineRecordWindow, ASearchWritesTheRecordAndTheHistoryOnceItsPagesHaveEnded) {
+    start();
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->command(MainWindow::Command::Search)->trigger();
+    EXPECT_FALSE(QFile::exists(KeywordHistory::DefaultPath)) << "the pages wait their turn to load";
+    for (int page = 1; page <= 3; ++page) {
+        browsers[page].sendLoadStarted();
+        browsers[page].sendLoadEnded(page == 2 ? Http503 : Loaded);
+    }
+    browsers[4].sendLoadStarted();
+    EXPECT_FALSE(QFile::exists(KeywordHistory::DefaultPath));
+    EXPECT_FALSE(QFile::exists(EngineRecord::DefaultPath)) << "page 4 still loads";
+    const QList<EngineLoad> held = window->engineRecord().loads({QStringLiteral("ty"), "ty-2"});
+    ASSERT_EQ(held.size(), 1) << "what is held is read as recorded";
+    EXPECT_EQ(held.first().outcome, Http503);
+    browsers[4].sendLoadEnded();
+    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath), KeywordHistory::toFileBytes({QStringLiteral("天气")}));
+    const QByteArray record = recordFile();
+    EXPECT_EQ(record.count("\r\n"), 4) << record.toStdString();
+    EXPECT_TRUE(record.contains(" http503 ")) << record.toStdString();
+}
+
+// The window ends with a page still loading: what it holds is written all the same.
+TEST_F(EngineRecordWindow, WritesHeldForLoadingPagesAreDoneWhenTheWindowCloses) {
+    start();
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->command(MainWindow::Command::Search)->trigger();
+    browsers[1].sendLoadStarted();
+    browsers[1].sendLoadEnded();
+    ASSERT_FALSE(QFile::exists(EngineRecord::DefaultPath));
+    window.reset();
+    EXPECT_EQ(recordFile().count("\r\n"), 1);
+    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath), KeywordHistory::toFileBytes({QStringLiteral("天气")}));
+}
+
 // The window starts on a record file of 100 MB and records into it; the file comes back to its size.
 TEST_F(EngineRecordWindow, HugeRecordFileStopsNeitherTheStartNorTheRecord) {
     {

@@ -46,9 +46,15 @@ protected:
         commit.setCommitString(text);
         QApplication::sendEvent(field(), &commit);
     }
+    // A search whose pages then load, as their engines answer: the history is written once they have.
     void searchFor(const QString& keyword) {
         field()->setText(keyword);
         QTest::keyClick(field(), Qt::Key_Return);
+        for (int page = 1; page <= PageSet::NumberedPages; ++page)
+            if (window->pages().isShown(page)) {
+                browsers[page].sendLoadStarted();
+                browsers[page].sendLoadEnded();
+            }
     }
     QAction* settingsItem(const QString& name) const {
         auto* settings = window->menuBar()->findChild<QMenu*>(QStringLiteral("N7"));

@@ -42,9 +42,15 @@ protected:
         showWindow();
     }
 
+    // A search whose pages then load: the session is written once no page loads.
     void searchFor(const QString& keyword) {
         window->keywordField()->setText(keyword);
         window->search();
+        for (int page = 1; page <= PageSet::NumberedPages; ++page)
+            if (window->pages().isShown(page)) {
+                browsers[page].sendLoadStarted();
+                browsers[page].sendLoadEnded();
+            }
     }
     void reopen() { window->action(QStringLiteral("reopenClosedPage"))->trigger(); }
     // What one command closes is one closing: the next command comes in another turn of the event loop.

@@ -61,9 +61,10 @@ TEST_P(RecordSearch, WritesTheFileByTheFormat) {
         TempWorkDir::write(EngineRecord::DefaultPath, row.before);
     EngineRecord record;
     FileWrite write = FileWrite::Unchanged;
-    for (const Search& search : row.searches)
-        write = record.record({QString::fromLatin1(search.folder), toGb(search.name)},
-                              {search.outcome, search.ms});
+    for (const Search& search : row.searches) {
+        record.record({QString::fromLatin1(search.folder), toGb(search.name)}, {search.outcome, search.ms});
+        write = record.save();
+    }
     EXPECT_EQ(write, row.lastWrite);
     EXPECT_EQ(TempWorkDir::read(EngineRecord::DefaultPath), row.after);
     // What the file holds reads back as what the record holds.
@@ -252,7 +253,8 @@ TEST(EngineRecordFile, HugeFileIsReadOnlyAsFarAsARecordGoes) {
     std::printf("[ figures  ] a record file of 100 MB read in %lld ms\n",
                 static_cast<long long>(clock.elapsed()));
     EXPECT_EQ(loads, (QList<EngineLoad>{ok(100), {failed(LoadFailure::HttpStatus, 500), 200}}));
-    EXPECT_EQ(record.record({QStringLiteral("ty"), toGb(Baidu)}, ok(300)), FileWrite::Written);
+    record.record({QStringLiteral("ty"), toGb(Baidu)}, ok(300));
+    EXPECT_EQ(record.save(), FileWrite::Written);
     EXPECT_EQ(TempWorkDir::read(EngineRecord::DefaultPath), line("ty", "ok", 100, Baidu) +
                                                                 line("ty", "http500", 200, Baidu) +
                                                                 line("ty", "ok", 300, Baidu));
@@ -262,15 +264,21 @@ TEST(EngineRecordFile, WriteFailureIsToldOnceInARow) {
     TempWorkDir dir;
     ASSERT_TRUE(QDir().mkdir(EngineRecord::DefaultPath));
     EngineRecord record;
-    EXPECT_EQ(record.record(TyX, ok(1)), FileWrite::Failed);
-    EXPECT_EQ(record.record(TyX, ok(2)), FileWrite::FailedAgain);
+    record.record(TyX, ok(1));
+    EXPECT_EQ(record.save(), FileWrite::Failed);
+    record.record(TyX, ok(2));
+    EXPECT_EQ(record.save(), FileWrite::FailedAgain);
     EXPECT_EQ(record.loads(TyX), (QList<EngineLoad>{ok(1), ok(2)})) << "the record goes on in memory";
     ASSERT_TRUE(QDir().rmdir(EngineRecord::DefaultPath));
-    EXPECT_EQ(record.record(TyX, ok(3)), FileWrite::Written);
+    EXPECT_EQ(record.save(), FileWrite::Written) << "what the failed writes left out";
+    EXPECT_EQ(record.save(), FileWrite::Unchanged) << "nothing recorded since";
+    record.record(TyX, ok(3));
+    EXPECT_EQ(record.save(), FileWrite::Written);
     EXPECT_EQ(TempWorkDir::read(EngineRecord::DefaultPath), "ty ok 1 x\r\nty ok 2 x\r\nty ok 3 x\r\n");
     ASSERT_TRUE(QFile::remove(EngineRecord::DefaultPath));
     ASSERT_TRUE(QDir().mkdir(EngineRecord::DefaultPath));
-    EXPECT_EQ(record.record(TyX, ok(4)), FileWrite::Failed) << "told again after a good write";
+    record.record(TyX, ok(4));
+    EXPECT_EQ(record.save(), FileWrite::Failed) << "told again after a good write";
 }
 
 TEST(EngineRecordFile, ClearEmptiesTheRecordAndTheFile) {

@@ -33,7 +33,7 @@ void PrintTo(const RecordCase& row, std::ostream* os) {
 
 class RecordKeyword : public ::testing::TestWithParam<RecordCase> {};
 
-// The history starts from its file; what it holds after the record is what the file holds.
+// The history starts from its file; what it holds after the record is what the file holds once saved.
 TEST_P(RecordKeyword, KeepsTheListAndTheFileInStep) {
     const RecordCase& row = GetParam();
     TempWorkDir dir;
@@ -44,7 +44,8 @@ TEST_P(RecordKeyword, KeepsTheListAndTheFileInStep) {
     ASSERT_EQ(history.keywords(), row.before);
     history.setPaused(row.paused);
 
-    EXPECT_EQ(history.record(row.keyword), row.write);
+    history.record(row.keyword);
+    EXPECT_EQ(history.save(), row.write);
     EXPECT_EQ(history.keywords(), row.after);
     EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath), row.write == KeywordHistory::Write::Unchanged
                                                                   ? oldBytes
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("c"),
                    {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")},
                    W::Written},
-        RecordCase{"KeywordOnTopStays", Abc, false, QStringLiteral("a"), Abc, W::Written},
+        RecordCase{"KeywordOnTopStays", Abc, false, QStringLiteral("a"), Abc, W::Unchanged},
         RecordCase{"OtherCaseIsAnotherKeyword",
                    {QStringLiteral("Tobrin")},
                    false,
@@ -103,6 +104,7 @@ TEST(KeywordHistoryFile, HoldsOneGbLinePerKeywordNewestFirst) {
     history.load();
     history.record(QStringLiteral("天气"));
     history.record(QStringLiteral("Qt 6"));
+    EXPECT_EQ(history.save(), KeywordHistory::Write::Written);
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ls.qor")), QByteArray("Qt 6\r\n\xCC\xEC\xC6\xF8\r\n"));
     // Nothing of the save is left beside it.
     EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ls.qor")});
@@ -179,16 +181,21 @@ TEST(KeywordHistoryFile, WriteFailureIsToldOnceInARow) {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("ls.qor")));
     KeywordHistory history;
     history.load();
-    EXPECT_EQ(history.record(QStringLiteral("a")), KeywordHistory::Write::Failed);
-    EXPECT_EQ(history.record(QStringLiteral("b")), KeywordHistory::Write::FailedAgain);
-    EXPECT_EQ(history.record(QStringLiteral("b")), KeywordHistory::Write::FailedAgain);
+    history.record(QStringLiteral("a"));
+    EXPECT_EQ(history.save(), KeywordHistory::Write::Failed);
+    history.record(QStringLiteral("b"));
+    EXPECT_EQ(history.save(), KeywordHistory::Write::FailedAgain);
+    history.record(QStringLiteral("b"));
+    EXPECT_EQ(history.save(), KeywordHistory::Write::FailedAgain);
     EXPECT_EQ(history.keywords(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
     ASSERT_TRUE(QDir().rmdir(QStringLiteral("ls.qor")));
-    EXPECT_EQ(history.record(QStringLiteral("b")), KeywordHistory::Write::Written);
+    history.record(QStringLiteral("b"));
+    EXPECT_EQ(history.save(), KeywordHistory::Write::Written);
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ls.qor")), "b\r\na\r\n");
     ASSERT_TRUE(QFile::remove(QStringLiteral("ls.qor")));
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("ls.qor")));
-    EXPECT_EQ(history.record(QStringLiteral("c")), KeywordHistory::Write::Failed);
+    history.record(QStringLiteral("c"));
+    EXPECT_EQ(history.save(), KeywordHistory::Write::Failed);
 }
 
 TEST(KeywordHistoryFile, ClearEmptiesListAndFileAndTellsTheChange) {
