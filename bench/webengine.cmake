@@ -27,6 +27,9 @@ qt_add_resources(bare_search bare_search_start_page
 add_executable(tobrin_search ${tobrin_bench_dir}/search/tobrin_search.cpp ${tobrin_bench_dir}/search/BenchWindows.h)
 target_link_libraries(tobrin_search PRIVATE tobrin_widgets tobrin_bench_support Qt6::OpenGLWidgets)
 
+# A slow disk for the programs above (search_bench --slow-sync), preloaded.
+add_library(slow_sync MODULE ${tobrin_bench_dir}/search/slow_sync.cpp)
+
 # The driver: serves the engines, runs the programs above (and Chromium when installed), prints medians.
 add_executable(search_bench
     ${tobrin_bench_dir}/search/search_bench.cpp

@@ -288,6 +288,11 @@ int main(int argc, char** argv) {
                         "milliseconds after its request, as an engine across the internet "
                         "answers (0: at once, the default)."),
          QStringLiteral("ms"), QStringLiteral("0")});
+    options.addOption(
+        {QStringLiteral("slow-sync"),
+         QStringLiteral("Every fsync and fdatasync of the Qt programs' main threads takes this many "
+                        "milliseconds longer, as on a slow disk (0: as the disk does, the default)."),
+         QStringLiteral("ms"), QStringLiteral("0")});
     options.addOption({QStringLiteral("distinct-sites"), QStringLiteral("Each engine on a host of its own "
                                                                         "(the default).")});
     options.process(app);
@@ -298,6 +303,7 @@ int main(int argc, char** argv) {
         chromium.clear();
     const QString flags = options.value(QStringLiteral("flags"));
     const int latencyMs = std::max(0, options.value(QStringLiteral("latency")).toInt());
+    const int slowSyncMs = std::max(0, options.value(QStringLiteral("slow-sync")).toInt());
     const QString binaries = QCoreApplication::applicationDirPath();
 
     Engines engines{std::chrono::milliseconds(latencyMs)};
@@ -320,7 +326,11 @@ int main(int argc, char** argv) {
     QStringList addressArguments;
     for (const QByteArray& address : addresses)
         addressArguments.append(QString::fromLatin1(address));
-    const QProcessEnvironment environment = programEnvironment(home, engineFlags.trimmed());
+    QProcessEnvironment environment = programEnvironment(home, engineFlags.trimmed());
+    if (slowSyncMs > 0) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), binaries + QStringLiteral("/libslow_sync.so"));
+        environment.insert(QStringLiteral("SLOW_SYNC_MS"), QString::number(slowSyncMs));
+    }
 
     ProgramSamples ours{QStringLiteral("Tobrin")};
     // Each other build with its program.
@@ -333,9 +343,9 @@ int main(int argc, char** argv) {
     // one has the same start page in a first tab, which stays shown while the ten load.
     Samples bareHome{QStringLiteral("bare Qt WebEngine, home tab")};
     Samples chrome{QStringLiteral("headless Chromium")};
-    std::printf("Result pages from a loopback server (%s, each answer %d ms after its request), %d measured "
-                "rounds after one warm-up round%s%s\n",
-                distinctSites ? "a site each" : "one site", latencyMs, runs,
+    std::printf("Result pages from a loopback server (%s, each answer %d ms after its request), every sync "
+                "of a Qt program's main thread %d ms longer, %d measured rounds after one warm-up round%s%s\n",
+                distinctSites ? "a site each" : "one site", latencyMs, slowSyncMs, runs,
                 flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
     if (chromium.isEmpty())
         std::printf("Chromium is left out (not installed, or --chromium none).\n");

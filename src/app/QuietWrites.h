@@ -8,12 +8,13 @@
 #include <list>
 
 // Writes of the files the program rewrites as pages load (the engine record at the end of each search
-// page, the keyword history at each search), held back while pages load. A write waits for the disk, two
-// syncs for each file, in the thread that also serves the engine's side of every page; ten of them in a
-// search held the pages still loading back (bench/search with every sync of the program's main thread
-// 30 ms long, as on a slow disk, two cores: the last of ten pages 826 ms instead of 283, page 1 111 instead
-// of 50). Held, they run in one go once no page loads, MaxWait after the first was held at the latest (a
-// page may load for ever), and at flush.
+// page, the keyword history at each search, the session), held back while pages load. A write waits for
+// the disk, two syncs for each file, in the thread that also serves the engine's side of every page; ten of
+// them in a search held the pages still loading back. bench/search --slow-sync 30 (every sync of the main
+// thread 30 ms longer, as on a slow disk; two cores, medians of 3 rounds), written at once against held:
+// the last of ten pages 853 against 245 ms, page 1 108 against 47, 群开 329 against 260 (the same as with
+// a fast disk). Held, they run in one go once no page loads, MaxWait after the first was held at the latest
+// (a page may load for ever), and at flush.
 class QuietWrites final : public QObject {
 public:
     using Key = const void*;
