@@ -37,11 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(EngineRecord::fromFileBytes(written) == records, "the written record reads back otherwise",
           written.left(64));
 
-    // Recording into the file read keeps its bytes in step with the record.
+    // Recording into the file read and saving keeps its bytes in step with the record.
     writeFile(EngineRecord::DefaultPath, text);
     EngineRecord record;
     const EngineKey engine{QStringLiteral("ty"), "x"};
     record.record(engine, {{LoadFailure::TimedOut, 0}, 30000});
+    check(record.save() == FileWrite::Written, "the save of a record failed");
     check(EngineRecord::fromFileBytes(readFile(EngineRecord::DefaultPath)).size() >= 1,
           "a record left no line");
     check(record.loads(engine).back() == EngineLoad{{LoadFailure::TimedOut, 0}, 30000},
