@@ -15,11 +15,15 @@ void QuietWrites::write(Key key, std::function<void()> write) {
         write();
         return;
     }
-    if (std::any_of(m_held.begin(), m_held.end(), [key](const Held& held) { return held.key == key; }))
+    if (holds(key))
         return;
     m_held.push_back({key, std::move(write)});
     if (!m_deadline.isActive())
         m_deadline.start();
+}
+
+bool QuietWrites::holds(Key key) const {
+    return std::any_of(m_held.begin(), m_held.end(), [key](const Held& held) { return held.key == key; });
 }
 
 void QuietWrites::pagesChanged() {

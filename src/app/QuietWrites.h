@@ -32,6 +32,7 @@ public:
     // Runs the held writes now, in the order they were first held.
     void flush();
     bool isHolding() const { return !m_held.empty(); }
+    bool holds(Key key) const;
 
 private:
     struct Held {

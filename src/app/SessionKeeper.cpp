@@ -34,8 +34,12 @@ SessionKeeper::SessionKeeper(MainWindow& window, WebProfiles& profiles, Dialogs&
     : QObject(&window), m_window(window), m_profiles(profiles), m_dialogs(dialogs), m_path(std::move(path)),
       m_written(sessionBytes({})) {
     m_writeTimer.setSingleShot(true);
-    connect(&m_writeTimer, &QTimer::timeout, this,
-            [this] { m_window.quietWrites().write(this, [this] { writeNow(); }); });
+    connect(&m_writeTimer, &QTimer::timeout, this, [this] {
+        m_window.quietWrites().write(this, [keeper = QPointer<SessionKeeper>(this)] {
+            if (keeper)
+                keeper->writeNow();
+        });
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SessionKeeper::endNormally);
     window.whenStartedUp([this] { offerOrKeep(); });
 }
@@ -136,6 +140,10 @@ void SessionKeeper::keep() {
     connect(m_window.pageTabs(), &PageTabs::compareViewChanged, this, &SessionKeeper::scheduleWrite,
             Qt::UniqueConnection);
     scheduleWrite();
+}
+
+bool SessionKeeper::isWritePending() const {
+    return m_writeTimer.isActive() || m_window.quietWrites().holds(this);
 }
 
 void SessionKeeper::scheduleWrite() {

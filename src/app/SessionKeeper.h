@@ -35,7 +35,7 @@ public:
     QToolBar* offer() const { return m_offer; }
     void restore();
     void decline();
-    bool isWritePending() const { return m_writeTimer.isActive(); }
+    bool isWritePending() const;
 
     static QString offerText(qsizetype pages);
 

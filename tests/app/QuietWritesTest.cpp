@@ -39,9 +39,11 @@ TEST_F(QuietWritesTest, WhilePagesLoadEachFileIsWrittenOnceWhenTheyHaveEnded) {
         quiet.write(&record, writes("record"));
     quiet.pagesChanged();
     EXPECT_TRUE(written.isEmpty()) << "a page still loads";
+    EXPECT_TRUE(quiet.holds(&record));
     loading = false;
     quiet.pagesChanged();
     EXPECT_EQ(written, (QStringList{QStringLiteral("history"), QStringLiteral("record")}));
+    EXPECT_FALSE(quiet.holds(&record));
     quiet.pagesChanged();
     EXPECT_EQ(written.size(), 2);
 }
