@@ -665,7 +665,7 @@ void MainWindow::recordEngineLoad(const QString& folder, const QByteArray& engin
 }
 
 bool MainWindow::pagesLoading() const {
-    return m_loadTracking && m_loadTracking->anyPageLoading();
+    return m_loadTracking && m_loadTracking->marks().anyLoading();
 }
 
 void MainWindow::tellUnsaved(FileWrite write, const QString& what, const QString& path) {

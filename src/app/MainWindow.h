@@ -106,7 +106,6 @@ public:
     EngineRecord& engineRecord() { return m_engineRecord; }
     // Writes of files the program rewrites as it runs, held while pages load.
     QuietWrites& quietWrites() { return m_quietWrites; }
-    const QuietWrites& quietWrites() const { return m_quietWrites; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }
     PageTabs* pageTabs() const { return m_pageTabs; }
     QLineEdit* keywordField() const { return m_keywordField; }

@@ -126,13 +126,6 @@ void PageLoadTracking::changed() {
         m_marksChanged();
 }
 
-bool PageLoadTracking::anyPageLoading() const {
-    for (int page = 1; page <= PageSet::NumberedPages; ++page)
-        if (const PageLoadState state = m_marks.state(page);
-            state == PageLoadState::Loading || state == PageLoadState::Slow)
-            return true;
-    return false;
-}
 
 void PageLoadTracking::showSummary() {
     if (!m_marks.summaryStands() || !m_hoveredLink.isEmpty())

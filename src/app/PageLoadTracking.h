@@ -44,8 +44,6 @@ public:
     // Runs after every change of the marks.
     void setMarksChangedHandler(std::function<void()> handler) { m_marksChanged = std::move(handler); }
     const PageLoadMarks& marks() const { return m_marks; }
-    // Whether a numbered page loads now, or waits its turn to.
-    bool anyPageLoading() const;
 
 private:
     void follow(int page);

@@ -18,8 +18,11 @@ const PageLoadMarks::Page& PageLoadMarks::at(int page) const {
     return m_pages[size_t(page - 1)];
 }
 
-void PageLoadMarks::loadStarted(int page, qint64 atMs) {
-    Page& p = at(page);
+bool PageLoadMarks::anyLoading() const {
+    return std::any_of(m_pages.begin(), m_pages.end(), running);
+}
+
+void PageLoadMarks::markLoading(Page& p, qint64 atMs) {
     // A load that replaces a running one goes back, when stopped, to what the page had before either.
     if (!running(p)) {
         p.before = p.state;
@@ -28,6 +31,11 @@ void PageLoadMarks::loadStarted(int page, qint64 atMs) {
     p.state = PageLoadState::Loading;
     p.startedAt = atMs;
     p.slowSeconds = 0;
+}
+
+void PageLoadMarks::loadStarted(int page, qint64 atMs) {
+    Page& p = at(page);
+    markLoading(p, atMs);
     if (p.counted == Counted::Awaiting)
         p.counted = Counted::Running;
 }
@@ -117,13 +125,7 @@ void PageLoadMarks::searchSent(const QList<int>& pages, qint64 atMs) {
         p.searchLoad = true;
         // The page is loading from the user's point of view from the search on, though its load
         // may wait its turn behind the page on screen: the mark of the previous search must not stand for it.
-        if (!running(p)) {
-            p.before = p.state;
-            p.outcomeBefore = p.outcome;
-        }
-        p.state = PageLoadState::Loading;
-        p.startedAt = atMs;
-        p.slowSeconds = 0;
+        markLoading(p, atMs);
     }
 }
 

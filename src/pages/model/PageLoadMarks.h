@@ -44,6 +44,8 @@ public:
     qint64 nextChangeAt() const;
 
     PageLoadState state(int page) const { return at(page).state; }
+    // Whether a page loads, or waits its turn to since the search sent it.
+    bool anyLoading() const;
     // In Chinese, with the reason of a failure: 正在载入, 仍在载入（12 秒）, 已载入, 失败：HTTP 503; empty
     // with no mark.
     QString description(int page) const;
@@ -85,6 +87,7 @@ private:
     Page& at(int page);
     const Page& at(int page) const;
     static void forgetAwaited(Page& p);
+    static void markLoading(Page& p, qint64 atMs);
     static bool running(const Page& p) {
         return p.state == PageLoadState::Loading || p.state == PageLoadState::Slow;
     }

@@ -174,6 +174,23 @@ TEST(PageLoadMarks, TheTimeIsNeededOnlyWhileALoadRuns) {
     EXPECT_EQ(marks.nextChangeAt(), -1);
 }
 
+TEST(PageLoadMarks, APageLoadsFromTheSearchUntilItsLoadEndsOrTheSearchIsStopped) {
+    PageLoadMarks marks;
+    EXPECT_FALSE(marks.anyLoading());
+    marks.searchSent({1, 2}, 0);
+    EXPECT_TRUE(marks.anyLoading()) << "both wait their turn";
+    marks.loadStarted(1, 0);
+    marks.loadEnded(1, {}, 10);
+    EXPECT_TRUE(marks.anyLoading()) << "page 2 still waits";
+    marks.searchStopped();
+    EXPECT_FALSE(marks.anyLoading());
+    marks.loadStarted(3, 100);
+    ASSERT_TRUE(marks.advanceTo(100 + PageLoadMarks::SlowAfterMs));
+    EXPECT_TRUE(marks.anyLoading()) << "a slow load still loads";
+    marks.loadEnded(3, {LoadFailure::TimedOut}, 20000);
+    EXPECT_FALSE(marks.anyLoading());
+}
+
 TEST(PageLoadMarks, TheSummaryStandsFromASearchOrARetryUntilEnded) {
     PageLoadMarks marks;
     EXPECT_FALSE(marks.summaryStands());
