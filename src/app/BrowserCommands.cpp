@@ -11,6 +11,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -49,14 +50,19 @@ void installBrowserCommands(MainWindow& window) {
 
     QMenu* menu = window.pageMenu();
     const auto add = [&window, menu](const QString& name, const QString& text,
-                                     const QList<QKeySequence>& keys, std::function<void()> command) {
-        menu->addAction(window.addCommand(name, text, keys, std::move(command)));
+                                     const QList<QKeySequence>& keys, std::function<void()> command,
+                                     std::optional<PageCommand> state = std::nullopt) {
+        QAction* item = window.addCommand(name, text, keys, std::move(command));
+        if (state)
+            window.followPageState(item, *state);
+        menu->addAction(item);
     };
     MainWindow* w = &window;
     using K = QKeySequence;
     menu->addSeparator();
-    add(QStringLiteral("findInPage"), QStringLiteral("查找(&F)"), {K(Qt::CTRL | Qt::Key_F)},
-        [findBar] { findBar->open(); });
+    add(
+        QStringLiteral("findInPage"), QStringLiteral("查找(&F)"), {K(Qt::CTRL | Qt::Key_F)},
+        [findBar] { findBar->open(); }, PageCommand::Find);
     menu->addSeparator();
     add(QStringLiteral("zoomIn"), QStringLiteral("放大"),
         {K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)},

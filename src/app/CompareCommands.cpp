@@ -16,6 +16,8 @@ void installCompareCommands(MainWindow& window) {
     QAction* toggle = window.command(MainWindow::Command::CompareView);
     toggle->setCheckable(true);
     QObject::connect(tabs, &PageTabs::compareViewChanged, toggle, &QAction::setChecked);
+    QObject::connect(tabs, &PageTabs::compareViewChanged, &window,
+                     [&window] { window.updateCommandStates(); });
     QObject::connect(tabs, &PageTabs::tooFewPagesToCompare, &window,
                      [&window] { window.showStatusText(TooFewPagesToCompareText); });
 

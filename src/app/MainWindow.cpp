@@ -86,6 +86,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     statusBar()->addPermanentWidget(m_privateMark);
     statusBar()->setSizeGripEnabled(true);
 
+    followPageStateOfPageCommands();
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
     installBrowserExtras(
@@ -100,7 +101,10 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     setSearchLoadEndedHandler(
         [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome,
                qint64 elapsedMs) { recordEngineLoad(folder, engine, outcome, elapsedMs); });
-    m_loadTracking->setMarksChangedHandler([this] { m_quietWrites.pagesChanged(); });
+    m_loadTracking->setMarksChangedHandler([this] {
+        m_quietWrites.pagesChanged();
+        updateCommandStates();
+    });
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
@@ -122,6 +126,7 @@ MainWindow::~MainWindow() {
             browser->setTitleHandler({});
             browser->setLoadStepHandler({});
             browser->setHoveredLinkHandler({});
+            browser->setHistoryHandler({});
         }
 }
 
@@ -451,6 +456,10 @@ void MainWindow::buildPageTabs(const BrowserFactory& browsers) {
         pane.control->setStatusTextHandler([this, page](const QString& text) {
             showStatusText(m_loadTracking ? m_loadTracking->pageStatusText(page, text) : text);
         });
+        pane.control->setHistoryHandler([this, page] {
+            if (page == m_pages.current())
+                updateCommandStates();
+        });
         pane.control->setNewWindowHandler(
             [this, page](const QString& address) { guarded([&] { openLinkInNewPage(page, address); }); });
         m_pageTabs->addTab(pane.widget, fromGb(m_pages.caption(page)));
@@ -516,6 +525,46 @@ void MainWindow::mirrorPages() {
     if (windowTitle() != m_pages.windowCaption())
         setWindowTitle(m_pages.windowCaption());
     m_statusPanel->setText(m_pages.statusText());
+    updateCommandStates();
+}
+
+void MainWindow::followPageState(QAction* command, PageCommand which) {
+    m_pageStateCommands.append({command, which});
+    updateCommandStates();
+}
+
+void MainWindow::addPageFacts(std::function<void(PageFacts&)> source) {
+    m_pageFactSources.append(std::move(source));
+    updateCommandStates();
+}
+
+void MainWindow::updateCommandStates() {
+    PageFacts facts = readPageFacts(m_pages);
+    facts.comparing = m_pageTabs->isComparing();
+    for (const auto& source : m_pageFactSources)
+        source(facts);
+    for (const auto& [command, which] : m_pageStateCommands)
+        command->setEnabled(canAct(which, facts));
+}
+
+void MainWindow::followPageStateOfPageCommands() {
+    using C = Command;
+    using P = PageCommand;
+    const std::pair<Command, PageCommand> rules[] = {
+        {C::GoBack, P::Back},
+        {C::GoForward, P::Forward},
+        {C::StopPage, P::Stop},
+        {C::ReloadPage, P::Refresh},
+        {C::SavePage, P::Save},
+        {C::PrintPage, P::Print},
+        {C::SaveAllPages, P::SaveAll},
+        {C::PrintAllPages, P::PrintAll},
+        {C::CloseCurrentPage, P::CloseCurrent},
+        {C::CloseAllPages, P::CloseAll},
+        {C::CompareView, P::Compare},
+    };
+    for (const auto& [command, which] : rules)
+        m_pageStateCommands.append({this->command(command), which});
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #include "app/StartMode.h"
 #include "app/WorkingMode.h"
 #include "pages/model/AddressCommands.h"
+#include "pages/model/CommandStates.h"
 #include "pages/model/PageCommands.h"
 #include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
@@ -123,6 +124,13 @@ public:
     // the command guard.
     QAction* addCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
                         std::function<void()> run);
+    // The command is enabled exactly when it can act on the pages as they stand (canAct), followed at every
+    // change of the pages, their histories and what the window's parts tell through addPageFacts.
+    void followPageState(QAction* command, PageCommand which);
+    // A part of the window that holds facts of its own (pages to reopen, to retry) fills them in here, and
+    // calls updateCommandStates when they change.
+    void addPageFacts(std::function<void(PageFacts&)> source);
+    void updateCommandStates();
     // The menu of page commands (处理), where the browser keys add their items.
     QMenu* pageMenu() const { return m_pageMenu; }
     // The compare command's tool button, which opens the pane count choice from its arrow.
@@ -235,6 +243,7 @@ private:
     void prepareShownPages();
     void mirrorPages();
     void guarded(const std::function<void()>& command);
+    void followPageStateOfPageCommands();
     bool pagesLoading() const;
 
     Dialogs& m_dialogs;
@@ -269,4 +278,6 @@ private:
     PageLoadTracking* m_loadTracking = nullptr;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_privateMark = nullptr; // 无痕, at the status line's right end while private browsing is on
+    QList<std::pair<QAction*, PageCommand>> m_pageStateCommands;
+    QList<std::function<void(PageFacts&)>> m_pageFactSources;
 };

@@ -52,6 +52,14 @@ PageLoadTracking::PageLoadTracking(MainWindow& window) : QObject(&window), m_win
     const auto reload =
         std::find(items.begin(), items.end(), m_window.command(MainWindow::Command::ReloadPage));
     menu->insertAction(reload != items.end() && reload + 1 != items.end() ? *(reload + 1) : nullptr, retry);
+    m_window.addPageFacts([this](PageFacts& facts) { facts.pagesToRetry = !shownPagesToRetry().isEmpty(); });
+    m_window.followPageState(retry, PageCommand::RetryFailed);
+}
+
+QList<int> PageLoadTracking::shownPagesToRetry() const {
+    QList<int> pages = m_marks.pagesToRetry();
+    pages.removeIf([this](int page) { return !m_window.pages().isShown(page); });
+    return pages;
 }
 
 void PageLoadTracking::follow(int page) {
@@ -105,8 +113,7 @@ void PageLoadTracking::searchSent(std::optional<int> category) {
 }
 
 void PageLoadTracking::retryFailedPages() {
-    QList<int> pages = m_marks.pagesToRetry();
-    pages.removeIf([this](int page) { return !m_window.pages().isShown(page); });
+    const QList<int> pages = shownPagesToRetry();
     if (pages.isEmpty()) {
         m_window.showNotice(QStringLiteral("没有失败或载入缓慢的页面。"));
         return;
@@ -125,7 +132,6 @@ void PageLoadTracking::changed() {
     if (m_marksChanged)
         m_marksChanged();
 }
-
 
 void PageLoadTracking::showSummary() {
     if (!m_marks.summaryStands() || !m_hoveredLink.isEmpty())

@@ -46,6 +46,8 @@ public:
     const PageLoadMarks& marks() const { return m_marks; }
 
 private:
+    // The pages 重试失败的页面 loads again: those that failed or are slow, of the shown ones.
+    QList<int> shownPagesToRetry() const;
     void follow(int page);
     void changed();
     void showSummary();

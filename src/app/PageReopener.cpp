@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ PageReopener::PageReopener(MainWindow& window, WebProfiles& profiles, Dialogs& d
             return;
         endClosing();
         m_closed.forgetPrivate();
+        m_window.updateCommandStates();
     });
 }
 
@@ -52,11 +54,14 @@ void PageReopener::endClosing() {
     m_closing.clear();
     m_closingPages.clear();
     m_closed.record(std::move(closing));
+    m_window.updateCommandStates();
 }
 
 void PageReopener::reopen() {
     endClosing();
     QList<ClosedPage> closing = m_closed.takeNewest();
+    // Whatever comes of it, what is left to reopen changed.
+    const auto updateStates = qScopeGuard([this] { m_window.updateCommandStates(); });
     if (closing.isEmpty()) {
         m_window.showNotice(NothingToReopenText);
         return;
@@ -88,5 +93,8 @@ PageReopener* installPageReopener(MainWindow& window, WebProfiles& profiles, Dia
     const QList<QAction*> items = menu->actions();
     const qsizetype at = items.indexOf(window.command(MainWindow::Command::CloseCurrentPage));
     menu->insertAction(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, item);
+    window.addPageFacts(
+        [reopener](PageFacts& facts) { facts.closedPagesKept = reopener->hasPagesToReopen(); });
+    window.followPageState(item, PageCommand::Reopen);
     return reopener;
 }

@@ -25,6 +25,8 @@ public:
     // no page is free.
     void reopen();
     const ClosedPages& closed() const { return m_closed; }
+    // A closing is kept, or pages went in this turn of the event loop.
+    bool hasPagesToReopen() const { return !m_closed.isEmpty() || !m_closing.isEmpty(); }
 
 private:
     void pageLeaving(int page);

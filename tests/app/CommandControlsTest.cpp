@@ -30,8 +30,8 @@ void PrintTo(const ControlCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-// The main window with recording browsers, active, pages T1..T4 shown and T3 current, "k" typed as the
-// keyword and "http://a.test/" as the address.
+// The main window with recording browsers, active, pages T1..T4 shown, each showing a document, and T3
+// current, loading, with history both ways; "k" typed as the keyword and "http://a.test/" as the address.
 class CommandControls : public MainWindowFixture, public ::testing::WithParamInterface<ControlCase> {
 protected:
     int aboutRuns = 0;
@@ -54,6 +54,10 @@ protected:
             window->enterNavigatorMode();
         else
             window->pages().makeCurrent(3);
+        for (int k = 1; k <= 4; ++k)
+            browsers[k].showDocument(QStringLiteral("http://t%1.test/").arg(k));
+        browsers[3].showDocument(QStringLiteral("http://t3.test/"), true, true);
+        browsers[3].sendLoadStarted();
         window->keywordField()->setText(QStringLiteral("k"));
         window->addressField()->setText(QStringLiteral("http://a.test/"));
         for (RecordingBrowser& browser : browsers)

@@ -168,11 +168,11 @@ TEST_F(CompareView, ASearchRefillsThePanesAndTooFewPagesLeaveThem) {
     EXPECT_FALSE(window->action(QStringLiteral("compareView"))->isChecked());
 }
 
-TEST_F(CompareView, WithOnePageShownTheCommandSaysSoAndTheTabsStay) {
+TEST_F(CompareView, WithOnePageShownTheCommandIsDisabledAndTheTabsStay) {
     startAndSearch(1);
+    EXPECT_FALSE(window->action(QStringLiteral("compareView"))->isEnabled());
     pressCompare();
     expectTabView(PageSet::HomePage);
-    EXPECT_EQ(window->pages().statusText(), TooFewPagesToCompareText);
     EXPECT_FALSE(window->action(QStringLiteral("compareView"))->isChecked());
 }
 

@@ -150,8 +150,9 @@ TEST_F(LoadMarksWindow, RetryLoadsAgainOnlyTheFailedPages) {
     EXPECT_EQ(status(), QStringLiteral("已载入 4 个"));
     EXPECT_EQ(ended.size(), 4u) << "page 4's own first end";
     clearCalls();
-    window->action(QStringLiteral("retryFailedPages"))->trigger();
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("没有失败或载入缓慢的页面。"));
+    QAction* retry = window->action(QStringLiteral("retryFailedPages"));
+    EXPECT_FALSE(retry->isEnabled()) << "no page failed or is slow";
+    retry->trigger();
     for (const RecordingBrowser& browser : browsers)
         EXPECT_EQ(browser.calls, QStringList());
 }

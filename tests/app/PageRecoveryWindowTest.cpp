@@ -90,9 +90,7 @@ TEST_F(PageRecoveryWindow, AClosedPageComesBackInItsPlaceWithItsHistoryCaptionAn
     EXPECT_TRUE(slots.inUse(1));
     for (int k : {1, 3, 4})
         EXPECT_TRUE(browsers.at(k).calls.isEmpty()) << "T" << k;
-
-    reopen();
-    EXPECT_EQ(window->statusBar()->currentMessage(), NothingToReopenText);
+    EXPECT_FALSE(window->action(QStringLiteral("reopenClosedPage"))->isEnabled()) << "nothing left to reopen";
 }
 
 TEST_F(PageRecoveryWindow, CloseAllComesBackTogetherInPageOrderWithThePageThatWasCurrent) {
@@ -214,8 +212,8 @@ TEST_F(PageRecoveryWindow, PrivatePagesComeBackWhilePrivateBrowsingLastsAndAreFo
     nextTurn();
     reopen();
     nextTurn();
-    reopen();
-    EXPECT_EQ(window->statusBar()->currentMessage(), NothingToReopenText);
+    EXPECT_FALSE(window->action(QStringLiteral("reopenClosedPage"))->isEnabled())
+        << "the private pages are forgotten";
 }
 
 TEST_F(PageRecoveryWindow, TheShownPagesAreWrittenAsTheyChangeNeverPrivateOnesAndANormalExitRemovesTheFile) {

@@ -16,7 +16,8 @@
 
 namespace {
 
-// The main window with recording browsers, active, T3 current and every page shown.
+// The main window with recording browsers, active, T3 current, showing a document with history both ways,
+// and every page shown.
 class BrowserKeys : public MainWindowFixture {
 protected:
     void SetUp() override {
@@ -24,6 +25,7 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->pages().makeCurrent(3);
+        browsers[3].showDocument(QStringLiteral("http://t3.test/"), true, true);
         for (RecordingBrowser& browser : browsers)
             browser.zoom = 1.25;
         clearCalls();

@@ -15,7 +15,7 @@ public:
     QSet<QString>
         failing; // operation names: "navigate", "stop", "back", "forward", "refresh", "saveAs", "print"
     double zoom = 1.0;
-    int prepared = 0; // prepare calls, kept apart from the calls list
+    int prepared = 0;        // prepare calls, kept apart from the calls list
     int findActiveMatch = 0; // what findText reports
     int findMatchCount = 0;
 
@@ -58,6 +58,19 @@ public:
         shownAddress = QString::fromUtf8(history.mid(8));
         record(QStringLiteral("restore"), shownAddress);
         return true;
+    }
+
+    // What back and forward find in the history; the double moves no history of its own.
+    bool historyBefore = false;
+    bool historyAfter = false;
+    bool canGoBack() const override { return historyBefore; }
+    bool canGoForward() const override { return historyAfter; }
+    // The page shows a document, with the history around it, as a real load would leave it.
+    void showDocument(const QString& address, bool before = false, bool after = false) {
+        shownAddress = address;
+        historyBefore = before;
+        historyAfter = after;
+        reportHistoryMoved();
     }
 
     void sendStatusText(const QString& text) const { reportStatusText(text); }

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-// The embedded browser as the program drives it: seven operations and one event, plus the find and zoom every
-// browser offers and the load, load step and title events the page tabs show.
+// The embedded browser as the program drives it: the operations and status event of the page commands, plus
+// the find, zoom and history every browser offers and the events the page tabs and the commands follow.
 //
 // Contract: navigate returns at once and the page loads on its own; stop on an idle, empty or hidden
 // browser does nothing; saveAs and print run the browser's own save or print dialog and throw Failure when
@@ -27,6 +27,7 @@ public:
     using HoveredLinkHandler = std::function<void(const QString& link)>;
     // activeMatch counts from 1, 0 when nothing matched.
     using FindResultHandler = std::function<void(int activeMatch, int matchCount)>;
+    using HistoryHandler = std::function<void()>;
 
     virtual ~BrowserControl() = default;
 
@@ -62,6 +63,9 @@ public:
     // page), so that load does not wait for it; loads nothing, reports nothing, adds no history. A browser
     // that is ready already, or that has nothing to get ready, does nothing.
     virtual void prepare() {}
+    // Whether the history holds an entry before (after) the one shown, for back (forward) to go to.
+    virtual bool canGoBack() const { return false; }
+    virtual bool canGoForward() const { return false; }
 
     // Every status text the browser reports (hovered link, loading, done) goes to this one handler.
     void setStatusTextHandler(StatusTextHandler handler) { m_statusTextHandler = std::move(handler); }
@@ -86,6 +90,10 @@ public:
     // The link under the pointer as it comes onto it, empty as it leaves; told before the status text.
     void setHoveredLinkHandler(HoveredLinkHandler handler) { m_hoveredLinkHandler = std::move(handler); }
 
+    // The history moved (a new entry, back, forward, a history put in place or let go), which may change
+    // what back and forward can do; also for moves within a document that start no load.
+    void setHistoryHandler(HistoryHandler handler) { m_historyHandler = std::move(handler); }
+
 protected:
     void reportStatusText(const QString& text) const {
         if (m_statusTextHandler)
@@ -107,6 +115,10 @@ protected:
         if (m_hoveredLinkHandler)
             m_hoveredLinkHandler(link);
     }
+    void reportHistoryMoved() const {
+        if (m_historyHandler)
+            m_historyHandler();
+    }
     void requestNewWindow(const QString& address) {
         if (m_newWindowHandler)
             m_newWindowHandler(address);
@@ -121,4 +133,5 @@ private:
     TitleHandler m_titleHandler;
     LoadStepHandler m_loadStepHandler;
     HoveredLinkHandler m_hoveredLinkHandler;
+    HistoryHandler m_historyHandler;
 };

@@ -63,6 +63,15 @@ void WebEngineBrowser::dropView() {
         reportLoadStep(LoadStep::Stopped);
         reportLoading(false);
     }
+    reportHistoryMoved();
+}
+
+bool WebEngineBrowser::canGoBack() const {
+    return m_view && m_view->history()->canGoBack();
+}
+
+bool WebEngineBrowser::canGoForward() const {
+    return m_view && m_view->history()->canGoForward();
 }
 
 void WebEngineBrowser::navigate(const QString& address) {
@@ -461,6 +470,8 @@ QWebEngineView* WebEngineBrowser::ensureView() {
         reportStatusText(link.isEmpty() ? m_loadState : link);
     });
     connect(page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::loadingChanged);
+    // Every entry the history gains or moves to changes the address, a move within the document too.
+    connect(page, &QWebEnginePage::urlChanged, this, [this] { reportHistoryMoved(); });
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
         if (m_loading && percent > 0 && percent < 100)
             reportLoadState(QStringLiteral("正在载入网页 (%1%) ...").arg(percent));

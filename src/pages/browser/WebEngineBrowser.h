@@ -53,6 +53,8 @@ public:
     // that lead), so a first load finds a process ready: starting one costs a page about as much as
     // loading it, and ten that start at once wait for each other.
     void prepare() override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
 
     // A print that ends in failure, after the print command has returned, is told here as well as in the
     // status line, with the text the status line shows.
