@@ -14,8 +14,9 @@ QFont songFont(int pixelSize, bool underline) {
 void useBlueSongFont(QWidget* widget, int pixelSize, bool underline) {
     widget->setFont(songFont(pixelSize, underline));
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    palette.setColor(QPalette::ButtonText, Qt::blue);
-    palette.setColor(QPalette::Text, Qt::blue);
+    // Blue while enabled only: a command that cannot act shows the style's grey, as its icon does.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, Qt::blue);
     widget->setPalette(palette);
 }
