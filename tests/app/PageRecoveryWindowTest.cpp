@@ -375,8 +375,9 @@ TEST_P(RestoreAfterASearch, BringsThePagesBackOnlyWhereTheyFitOrInPlaceOfThisRun
     EXPECT_EQ(window->pages().current(), second);
     // Every engine page that still shows its answer keeps it.
     for (int k = 1; k <= row.engines; ++k) {
-        if (window->pages().isShown(k) && !row.restoredAt.contains(k))
+        if (window->pages().isShown(k) && !row.restoredAt.contains(k)) {
             EXPECT_EQ(browsers.at(k).address(), resultAddress(k, QStringLiteral("k"))) << k;
+        }
     }
     QTRY_VERIFY(sessionOnDisk().pages.size() >= 2 && !keeper->isWritePending());
     EXPECT_EQ(sessionOnDisk().comparing, row.comparing);
