@@ -49,7 +49,8 @@ QString SessionKeeper::offerText(qsizetype pages) {
 
 QString SessionKeeper::crowdedText(qsizetype pages) {
     return QStringLiteral("没有足够的空闲浏览页恢复上次打开的 %1 个页面。\n"
-                          "关闭这次打开的页面，换成上次的页面吗？按“取消”保留这次的页面，恢复的提示也留着。")
+                          "要关闭这次打开的页面，换成上次的页面吗？\n"
+                          "按“取消”什么都不变，恢复的提示仍然留着。")
         .arg(pages);
 }
 
