@@ -122,7 +122,6 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tobrin sends one keyword to the search eng
 once and shows every engine's result page side by side in up to ten browser
 tabs. Its navigator is a directory of sites in categories that the user edits,
 opening one site or ten at once. The interface is in Chinese.")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quelmar.example.org/tobrin/")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -157,23 +157,33 @@ void DownloadsWindow::mirrorSelection() {
 }
 
 void DownloadsWindow::openSelected() {
-    openSelectedAs(fileToOpen, noFileHandlerText);
+    openSelectedAs(fileToOpen, fileNotOpenedText);
 }
 
 void DownloadsWindow::openSelectedFolder() {
-    openSelectedAs(folderToOpen, noFolderHandlerText);
+    openSelectedAs(folderToOpen, folderNotOpenedText);
 }
 
 void DownloadsWindow::openSelectedAs(DownloadOpening (*opening)(const DownloadEntry&),
-                                     QString (*noHandlerText)(const QString&)) {
+                                     QString (*notOpenedText)(const QString&, Shell::Opening)) {
     const std::optional<int> row = selectedRow();
     if (!row)
         return;
-    const DownloadOpening target = opening(m_list.at(*row));
-    if (!target.refusal.isEmpty())
+    const DownloadEntry entry = m_list.at(*row);
+    const DownloadOpening target = opening(entry);
+    if (!target.refusal.isEmpty()) {
         tell(target.refusal);
-    else if (!m_shell.open(QUrl::fromLocalFile(target.path)))
-        tell(noHandlerText(target.path));
+        return;
+    }
+    m_shell.openLocal(target.path, this, [this, entry, opening, notOpenedText](Shell::Opening outcome) {
+        if (outcome == Shell::Opening::Opened)
+            return;
+        guarded([&] {
+            // The opener may have failed because the file went meanwhile: that is the news.
+            const DownloadOpening now = opening(entry);
+            tell(now.refusal.isEmpty() ? notOpenedText(now.path, outcome) : now.refusal);
+        });
+    });
 }
 
 // The boxes belong to the main window, which the desktop activates when one closes; the user goes on here.

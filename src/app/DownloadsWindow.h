@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Shell.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,13 +13,12 @@ struct DownloadEntry;
 struct DownloadOpening;
 class QPushButton;
 class QTreeView;
-class Shell;
 
 // 下载列表: a window that stays over the main window without holding it up, and shows this run's downloads
 // and saved pages as the list holds them, with 打开 (also Enter or a double click), 打开所在文件夹, 取消 for
 // a running one and 从列表中删除 (also Delete) for the selected entry; Esc puts it away. Files and folders go
 // to the desktop's handlers; a desktop without one, or a file that is gone, is told in a box that names the
-// path. Handlers run inside the command guard.
+// path, as is an opener that ends with a failure. Handlers run inside the command guard.
 class DownloadsWindow final : public QDialog {
     Q_OBJECT
 public:
@@ -39,9 +40,10 @@ public:
 
 private:
     std::optional<int> selectedRow() const;
-    // The selected entry's file or folder (as opening finds it) through the desktop.
+    // The selected entry's file or folder (as opening finds it) through the desktop's opener, which tells
+    // later whether it opened it.
     void openSelectedAs(DownloadOpening (*opening)(const DownloadEntry&),
-                        QString (*noHandlerText)(const QString&));
+                        QString (*notOpenedText)(const QString&, Shell::Opening));
     void selectRow(int row);
     void mirrorSelection();
     void tell(const QString& text);

@@ -680,7 +680,7 @@ void MainWindow::searchFromOutside(const QString& keyword, std::optional<int> ca
 }
 
 void MainWindow::openAddressFromOutside(const QString& address) {
-    AddressCommands(m_pages, pageSlots(), m_dialogs).openInNewPage(address);
+    AddressCommands(m_pages, pageSlots(), m_dialogs).openInUnusedPage(address);
 }
 
 void MainWindow::showNotice(const QString& text) {

@@ -152,7 +152,7 @@ public:
     // in the given category or else the one shown. A blank keyword leaves the keyword field focused and
     // selected for typing one.
     void searchFromOutside(const QString& keyword, std::optional<int> category);
-    // The address in the first free page, as the address bar's new-page command opens it.
+    // The address in a page that is neither in use nor showing a document, as a closed page comes back.
     void openAddressFromOutside(const QString& address);
     // A note in the status line for a while, which the pages' own texts do not overwrite at once.
     void showNotice(const QString& text);

@@ -5,7 +5,6 @@
 #include "core/Failure.h"
 #include "core/TextFile.h"
 #include "pages/browser/WebProfiles.h"
-#include "pages/model/PageActions.h"
 #include "pages/model/PageReopening.h"
 #include "pages/tabs/PageTabs.h"
 
@@ -46,6 +45,13 @@ SessionKeeper::SessionKeeper(MainWindow& window, WebProfiles& profiles, Dialogs&
 
 QString SessionKeeper::offerText(qsizetype pages) {
     return QStringLiteral("上次没有正常退出。恢复上次打开的 %1 个页面？").arg(pages);
+}
+
+QString SessionKeeper::crowdedText(qsizetype pages) {
+    return QStringLiteral("没有足够的空闲浏览页恢复上次打开的 %1 个页面。\n"
+                          "要关闭这次打开的页面，换成上次的页面吗？\n"
+                          "按“取消”什么都不变，恢复的提示仍然留着。")
+        .arg(pages);
 }
 
 void SessionKeeper::offerOrKeep() {
@@ -115,14 +121,21 @@ void SessionKeeper::closeOffer() {
 void SessionKeeper::restore() {
     if (!m_offer)
         return;
+    PageSet& pages = m_window.pages();
+    // Pages that would not all come back stay on offer unless the user gives this run's pages up for them.
+    if (freePagesForReopening(pages, m_window.pageSlots()) < m_found.pages.size()) {
+        if (!m_dialogs.confirm(crowdedText(m_found.pages.size()), ApplicationTitle))
+            return;
+        m_window.closeAllPages();
+    }
     closeOffer();
-    const QList<ClosedPage> left = reopenPages(m_window.pages(), m_window.pageSlots(), m_found.pages);
-    if (m_found.comparing)
+    // The compare view was over the pages of that run, and never takes others in.
+    const bool alone = !anyPageShowsDocument(pages);
+    reopenPages(pages, m_window.pageSlots(), m_found.pages);
+    if (m_found.comparing && alone)
         m_window.pageTabs()->setCompareView(true);
     m_found = {};
     keep();
-    if (!left.isEmpty())
-        m_dialogs.information(NoFreePageMessage);
 }
 
 void SessionKeeper::decline() {
@@ -194,5 +207,7 @@ void SessionKeeper::endNormally() {
     m_keeping = false;
     m_writeTimer.stop();
     m_window.pages().setWatcher({});
-    QFile::remove(m_path);
+    // An offer not answered is offered again at the next start.
+    if (!m_offer)
+        QFile::remove(m_path);
 }

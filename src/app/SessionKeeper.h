@@ -20,9 +20,10 @@ class WebProfiles;
 //
 // A session file found at start is offered, once the start-up sequence has run, in a bar above the pages
 // (上次没有正常退出。恢复上次打开的 N 个页面？ 恢复 / 不用); nothing is written before the choice, so a
-// second crash meanwhile loses nothing. 恢复 opens the pages into free pages as reopening does, 不用 deletes
-// the file. A file that cannot be read as the program's is ignored, with a note in the status line; one
-// that cannot be written turns the keeping off for the run, with one note.
+// second crash, or a normal exit, meanwhile loses nothing. 恢复 opens the pages into free pages as reopening
+// does, or, when too few are free, in place of this run's pages if the user agrees (else the offer stays);
+// 不用 deletes the file. A file that cannot be read as the program's is ignored, with a note in the status
+// line; one that cannot be written turns the keeping off for the run, with one note.
 class SessionKeeper final : public QObject {
 public:
     SessionKeeper(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs,
@@ -38,6 +39,8 @@ public:
     bool isWritePending() const;
 
     static QString offerText(qsizetype pages);
+    // Asked when 恢复 finds too few pages that show nothing.
+    static QString crowdedText(qsizetype pages);
 
 private:
     void offerOrKeep();

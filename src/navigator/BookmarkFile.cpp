@@ -192,6 +192,8 @@ struct Tag {
     bool end = false;
     QString href; // the HREF attribute, decoded
     bool hasHref = false;
+    QString keyword; // SHORTCUTURL, decoded
+    QString tags;    // TAGS, decoded
 };
 
 // Reads the attributes from `at` up to the tag's closing '>', keeping HREF. Returns the index after the '>'.
@@ -240,6 +242,10 @@ qsizetype readAttributes(QStringView text, qsizetype at, Tag& tag) {
         if (!tag.hasHref && name.compare(QLatin1String("href"), Qt::CaseInsensitive) == 0) {
             tag.href = decodeEntities(value);
             tag.hasHref = true;
+        } else if (name.compare(QLatin1String("shortcuturl"), Qt::CaseInsensitive) == 0) {
+            tag.keyword = decodeEntities(value);
+        } else if (name.compare(QLatin1String("tags"), Qt::CaseInsensitive) == 0) {
+            tag.tags = decodeEntities(value);
         }
     }
     return size;
@@ -260,6 +266,7 @@ private:
     void startTag(const Tag& tag);
     void endTag(const QString& name);
     void finishCapture(bool closed = false);
+    void takeLink(const BookmarkLink& link);
     BookmarkFolder& current() { return *m_open.back().folder; }
 
     Bookmarks& m_result;
@@ -276,6 +283,8 @@ private:
     QString m_captured;
     QString m_href;
     bool m_hasHref = false;
+    QString m_keyword;
+    QString m_tags;
 };
 
 void BookmarkParser::parse(QStringView text) {
@@ -341,6 +350,8 @@ void BookmarkParser::startTag(const Tag& tag) {
         m_capture = Capture::LinkName;
         m_href = tag.href;
         m_hasHref = tag.hasHref;
+        m_keyword = tag.keyword;
+        m_tags = tag.tags;
     } else if (name == QLatin1String("DL")) {
         finishCapture();
         // A list without a folder before it (the outermost one, or one nested too deep) holds what its
@@ -404,7 +415,16 @@ void BookmarkParser::finishCapture(bool closed) {
     else if (!isTakenAddress(address))
         ++m_result.skipped[skipReason(address)];
     else
-        current().links.append(BookmarkLink{name, address});
+        takeLink(BookmarkLink{name, address});
+}
+
+void BookmarkParser::takeLink(const BookmarkLink& link) {
+    current().links.append(link);
+    if (!m_keyword.trimmed().isEmpty())
+        ++m_result.keywords;
+    for (const QString& tag : m_tags.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const QString name = tag.trimmed(); !name.isEmpty())
+            m_result.tags.insert(name);
 }
 
 // --- Writing --------------------------------------------------------------------------------------------

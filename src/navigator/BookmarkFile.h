@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -31,6 +32,10 @@ struct Bookmarks {
     BookmarkFolder top;
     // The links left out, counted by why (the address's scheme, or no address).
     QMap<QString, int> skipped;
+    // What the navigator's sites cannot hold, of the links taken: their keywords (SHORTCUTURL) and the
+    // distinct tags they carry (TAGS, separated by commas).
+    int keywords = 0;
+    QSet<QString> tags;
 };
 
 inline constexpr qint64 MaxBookmarkFileBytes = 50 * 1024 * 1024;

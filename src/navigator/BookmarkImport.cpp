@@ -51,6 +51,8 @@ public:
     ImportPlanner(const Bookmarks& bookmarks, const CategoryTree& tree) {
         m_import.tree = tree;
         m_import.skipped = bookmarks.skipped;
+        m_import.keywordsLeft = bookmarks.keywords;
+        m_import.tagsLeft = int(bookmarks.tags.size());
         indexNames(tree.topLevel(), {});
     }
 
@@ -203,6 +205,9 @@ QString BookmarkImport::summary() const {
     if (skippedCount > 0)
         text += QStringLiteral("\n跳过链接 %1 个：%2。")
                     .arg(QString::number(skippedCount), reasons.join(QStringLiteral("，")));
+    if (keywordsLeft > 0 || tagsLeft > 0)
+        text += QStringLiteral("\n书签的关键字 %1 个、标签 %2 个没有导入：导航中的网站只有名称和地址。")
+                    .arg(QString::number(keywordsLeft), QString::number(tagsLeft));
     if (!renamed.isEmpty()) {
         QStringList names;
         for (qsizetype i = 0; i < renamed.size() && i < RenamesShown; ++i)

@@ -30,6 +30,9 @@ struct BookmarkImport {
     QMap<QString, int> skipped;
     // Folder names the navigator cannot keep as they are, each with the name it took.
     QList<QPair<QString, QString>> renamed;
+    // Of the links read, the keywords and the distinct tags the sites leave behind.
+    int keywordsLeft = 0;
+    int tagsLeft = 0;
 
     // What the user is told when the import is done.
     QString summary() const;

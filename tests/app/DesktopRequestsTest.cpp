@@ -82,4 +82,71 @@ TEST_F(DesktopRequests, NewSearchNavigatorAndAddress) {
     EXPECT_EQ(shownNumbered(), QList<int>{1});
 }
 
+struct OutsideAddressCase {
+    const char* name;
+    int engines;
+    bool searched;
+    // Where the first and the second address open; none: the no-free-page box.
+    std::optional<int> first, second;
+};
+
+void PrintTo(const OutsideAddressCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OutsideAddress : public MainWindowFixture, public ::testing::WithParamInterface<OutsideAddressCase> {
+protected:
+    // Opens the address from outside and gives the page that loaded it, or none.
+    std::optional<int> openFromOutside(const QString& address) {
+        clearCalls();
+        carryOutRequest(*window, {Action::OpenAddress, address, std::nullopt});
+        std::optional<int> loaded;
+        for (int k = 1; k <= 10; ++k) {
+            if (browsers[k].navigations().isEmpty())
+                continue;
+            EXPECT_FALSE(loaded) << "a second page loaded: " << k;
+            EXPECT_EQ(browsers[k].navigations(), QStringList{address});
+            loaded = k;
+        }
+        return loaded;
+    }
+};
+
+// An engine's answer stays: the address takes a page that shows nothing, or none at all.
+TEST_P(OutsideAddress, TakesAPageThatShowsNoDocument) {
+    const OutsideAddressCase& row = GetParam();
+    start("0\r\n", row.engines);
+    if (row.searched) {
+        window->keywordField()->setText(QStringLiteral("k"));
+        window->search();
+    }
+    const QStringList captionsBefore = tabCaptions();
+    dialogs.shown.clear();
+
+    const QString one = QStringLiteral("http://one.test/");
+    EXPECT_EQ(openFromOutside(one), row.first);
+    const QString two = QStringLiteral("http://two.test/");
+    EXPECT_EQ(openFromOutside(two), row.second);
+    QStringList captions = captionsBefore;
+    QStringList boxes;
+    for (const auto& [page, address] : {std::pair(row.first, one), std::pair(row.second, two)})
+        if (page)
+            captions[*page] = address;
+        else
+            boxes.append(QStringLiteral("information 没有空闲的浏览页可以使用"));
+    EXPECT_EQ(tabCaptions(), captions);
+    EXPECT_EQ(dialogs.shown, boxes);
+    if (row.second) {
+        EXPECT_EQ(window->pages().current(), *row.second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutsideAddress,
+                         ::testing::Values(OutsideAddressCase{"EnginePagesBeforeASearch", 4, false, 1, 2},
+                                           OutsideAddressCase{"BesideFourResults", 4, true, 5, 6},
+                                           OutsideAddressCase{"BesideNineResults", 9, true, 10, std::nullopt},
+                                           OutsideAddressCase{"TenResultsLeaveNoPage", 10, true, std::nullopt,
+                                                              std::nullopt}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace

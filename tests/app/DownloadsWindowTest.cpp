@@ -169,36 +169,75 @@ TEST_F(DownloadsWindowTest, OpenAndOpenFolderHandTheSelectedEntryToTheDesktop) {
     EXPECT_EQ(shell.opened, QList<QUrl>({QUrl::fromLocalFile(filePath(QStringLiteral("old.zip"))),
                                          QUrl::fromLocalFile(dir.path()),
                                          QUrl::fromLocalFile(filePath(QStringLiteral("新.zip")))}));
+    // What the opener tells comes from the event loop.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << boxes().toStdString();
 }
 
-TEST_F(DownloadsWindowTest, ADesktopWithoutHandlersIsToldInABoxNamingThePath) {
-    shell.hasHandlers = false;
+struct NotOpenedCase {
+    const char* name;
+    Shell::Opening opening;
+    const char* fileText;   // before the file's path
+    const char* folderText; // before the folder's path
+};
+
+void PrintTo(const NotOpenedCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class NotOpened : public DownloadsWindowTest, public ::testing::WithParamInterface<NotOpenedCase> {};
+
+// What the desktop's opener says once it has ended, not only that it started.
+TEST_P(NotOpened, IsToldInABoxNamingThePath) {
+    shell.localOpening = GetParam().opening;
     finishedDownload(QStringLiteral("a.zip"));
     pressCtrlJ();
     click(downloadsWindow()->openButton());
+    QTRY_COMPARE(dialogs.shown.size(), 1);
     click(downloadsWindow()->openFolderButton());
-    EXPECT_EQ(
-        dialogs.shown,
-        QStringList({QStringLiteral("information 桌面上没有可以打开这个文件的程序。文件在：") +
-                         filePath(QStringLiteral("a.zip")),
-                     QStringLiteral("information 桌面上没有可以打开文件夹的程序。文件夹在：") + dir.path()}));
+    QTRY_COMPARE(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown,
+              QStringList(
+                  {QStringLiteral("information ") + QString::fromUtf8(GetParam().fileText) +
+                       filePath(QStringLiteral("a.zip")),
+                   QStringLiteral("information ") + QString::fromUtf8(GetParam().folderText) + dir.path()}));
 }
 
-// The list outlives the files it names: a file deleted or moved since stays listed, and 打开 says it is gone.
+INSTANTIATE_TEST_SUITE_P(MainWindow, NotOpened,
+                         ::testing::Values(NotOpenedCase{"NoProgram", Shell::Opening::NoProgram,
+                                                         "桌面上没有可以打开这个文件的程序。文件在：",
+                                                         "桌面上没有可以打开文件夹的程序。文件夹在："},
+                                           NotOpenedCase{
+                                               "OpenerFailed", Shell::Opening::Failed,
+                                               "打开这个文件的程序报告失败，文件没有打开。文件在：",
+                                               "打开文件夹的程序报告失败，文件夹没有打开。文件夹在："}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The list outlives the files it names: a file deleted or moved since stays listed, and both 打开 and
+// 打开所在文件夹 say it is gone rather than open what no longer holds it.
 TEST_F(DownloadsWindowTest, AFileGoneSinceItsDownloadIsToldAndStaysListed) {
     finishedDownload(QStringLiteral("a.zip"));
     ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("a.zip"))));
     pressCtrlJ();
     click(downloadsWindow()->openButton());
-    EXPECT_EQ(dialogs.shown,
-              QStringList(QStringLiteral("information 文件已不在：") + filePath(QStringLiteral("a.zip")) +
-                          QStringLiteral("\n它已被删除或移到了别处。")));
+    click(downloadsWindow()->openFolderButton());
+    const QString gone = QStringLiteral("information 文件已不在：") + filePath(QStringLiteral("a.zip")) +
+                         QStringLiteral("\n它已被删除或移到了别处。");
+    EXPECT_EQ(dialogs.shown, QStringList({gone, gone}));
     EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_EQ(list->count(), 1);
-    // Its folder is still there to look in.
-    click(downloadsWindow()->openFolderButton());
-    EXPECT_EQ(shell.opened, QList<QUrl>({QUrl::fromLocalFile(dir.path())}));
+}
+
+// Gone while the opener looked for a program: the opener's failure is told as the file gone.
+TEST_F(DownloadsWindowTest, AFileGoneWhileItOpensIsToldAsGone) {
+    shell.localOpening = Shell::Opening::Failed;
+    finishedDownload(QStringLiteral("a.zip"));
+    pressCtrlJ();
+    click(downloadsWindow()->openButton());
+    ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("a.zip"))));
+    QTRY_COMPARE(dialogs.shown,
+                 QStringList(QStringLiteral("information 文件已不在：") + filePath(QStringLiteral("a.zip")) +
+                             QStringLiteral("\n它已被删除或移到了别处。")));
 }
 
 TEST_F(DownloadsWindowTest, CancelAsksTheBrowserAndRemoveTakesAnEndedEntryOff) {

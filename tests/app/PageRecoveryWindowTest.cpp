@@ -34,8 +34,8 @@ protected:
     SessionKeeper* keeper = nullptr;
 
     // The window as the program makes it, with its session kept.
-    void startKept(const QByteArray& startMode = "0\r\n") {
-        writeCatalogue();
+    void startKept(const QByteArray& startMode = "0\r\n", int engineCount = 4) {
+        writeCatalogue(engineCount);
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
         keeper = new SessionKeeper(*window, profiles, dialogs);
@@ -319,6 +319,75 @@ TEST_F(PageRecoveryWindow, AfterANormalExitTheStartIsAsBefore) {
     EXPECT_EQ(window->findChild<QToolBar*>(QStringLiteral("sessionOffer")), nullptr);
     EXPECT_FALSE(TempWorkDir::filesNow().contains(SessionFileName));
 }
+
+// 恢复 after a search: the pages come back beside the results when there is room; else the user is asked
+// whether they take the place of this run's pages, and a no keeps the offer and its file.
+struct CrowdedCase {
+    const char* name;
+    int engines;                // of the search made before 恢复
+    std::optional<bool> answer; // to the question; none: no question
+    QList<int> restoredAt;      // empty: nothing comes back and the offer stays
+    bool comparing;
+};
+
+void PrintTo(const CrowdedCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RestoreAfterASearch : public PageRecoveryWindow, public ::testing::WithParamInterface<CrowdedCase> {};
+
+TEST_P(RestoreAfterASearch, BringsThePagesBackOnlyWhereTheyFitOrInPlaceOfThisRunsWhenAsked) {
+    const CrowdedCase& row = GetParam();
+    Session crashed = twoPagesSecondCurrent();
+    crashed.comparing = true;
+    writeSession(SessionFileName, crashed);
+    startKept("0\r\n", row.engines);
+    QTRY_VERIFY(keeper->offer());
+    searchFor(QStringLiteral("k"));
+    clearCalls();
+    if (row.answer)
+        dialogs.confirmAnswers.push_back(*row.answer);
+
+    keeper->offer()->findChild<QPushButton*>(QStringLiteral("restoreSession"))->click();
+    EXPECT_EQ(dialogs.shown, row.answer ? QStringList(QStringLiteral("confirm Quelmar之 Tobrin|") +
+                                                      SessionKeeper::crowdedText(2))
+                                        : QStringList());
+    EXPECT_EQ(window->pageTabs()->isComparing(), row.comparing);
+    if (row.restoredAt.isEmpty()) {
+        EXPECT_NE(keeper->offer(), nullptr);
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_TRUE(browsers.at(k).calls.isEmpty()) << k;
+        // The file stays the crashed run's, through a normal exit too, until the offer is answered.
+        nextTurn();
+        EXPECT_FALSE(keeper->isWritePending());
+        keeper->endNormally();
+        EXPECT_EQ(sessionOnDisk(), crashed);
+        return;
+    }
+    EXPECT_EQ(keeper->offer(), nullptr);
+    const int first = row.restoredAt[0], second = row.restoredAt[1];
+    EXPECT_EQ(lastCall(first), QStringLiteral("restore http://one.test/"));
+    EXPECT_EQ(lastCall(second), QStringLiteral("restore http://two.test/b"));
+    EXPECT_EQ(captionOf(first), QStringLiteral("one"));
+    EXPECT_EQ(captionOf(second), QStringLiteral("two"));
+    EXPECT_EQ(window->pages().current(), second);
+    // Every engine page that still shows its answer keeps it.
+    for (int k = 1; k <= row.engines; ++k) {
+        if (window->pages().isShown(k) && !row.restoredAt.contains(k)) {
+            EXPECT_EQ(browsers.at(k).address(), resultAddress(k, QStringLiteral("k"))) << k;
+        }
+    }
+    QTRY_VERIFY(sessionOnDisk().pages.size() >= 2 && !keeper->isWritePending());
+    EXPECT_EQ(sessionOnDisk().comparing, row.comparing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoreAfterASearch,
+    ::testing::Values(CrowdedCase{"BesideFourResults", 4, std::nullopt, {5, 6}, false},
+                      CrowdedCase{"OnePageFreeAndTheUserKeepsThisRun", 9, false, {}, false},
+                      CrowdedCase{"NoPageFreeAndTheUserKeepsThisRun", 10, false, {}, false},
+                      CrowdedCase{"NoPageFreeAndTheyTakeThisRunsPlace", 10, true, {1, 2}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct UnreadableCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include "pages/model/PageSlotTable.h"
 
 #include <QLineEdit>
+#include <QWebEngineHistory>
 
 namespace {
 
@@ -62,5 +63,46 @@ INSTANTIATE_TEST_SUITE_P(
                       NotAnAddressCase{"Markup", "<b>天气 预报</b><img src=\"<origin>/ran\">",
                                        "网址中不能有空格"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct HandOutCase {
+    const char* name;
+    bool fromOutside; // else the address bar's 新页
+};
+
+void PrintTo(const HandOutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandedOutPage : public EndToEnd, public ::testing::WithParamInterface<HandOutCase> {};
+
+// A closed page still holds what it showed; handed out for an address it starts a history of its own, so
+// Back never shows the closed search's page under the address's caption.
+TEST_P(HandedOutPage, StartsWithoutTheHistoryOfWhatItShowedBefore) {
+    writeCatalogue({server.origin() + "/e1?q="}, {""});
+    start();
+    window->keywordField()->setText(QStringLiteral("k"));
+    window->search();
+    const QUrl result(server.url("/e1?q=k"));
+    ASSERT_TRUE(runEventsUntil([&] { return pageShowing(result) == 1; }, LoadTimeoutMs));
+    window->pages().makeCurrent(1);
+    window->closeCurrentPage();
+    ASSERT_FALSE(window->pages().isShown(1));
+
+    const QString address = server.url("/outside");
+    if (GetParam().fromOutside) {
+        window->openAddressFromOutside(address);
+        ASSERT_TRUE(runEventsUntil([&] { return pageShowing(QUrl(address)) == 1; }, LoadTimeoutMs));
+    } else {
+        ASSERT_EQ(openAddressInNewPage(address), 1);
+    }
+    EXPECT_EQ(fromGb(window->pages().caption(1)), address);
+    EXPECT_FALSE(view(1)->history()->canGoBack());
+    EXPECT_EQ(view(1)->history()->count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandedOutPage,
+                         ::testing::Values(HandOutCase{"FromOutside", true},
+                                           HandOutCase{"AddressBarNewPage", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

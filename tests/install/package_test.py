@@ -95,7 +95,8 @@ class Package(unittest.TestCase):
     def test_appstream_metadata_is_valid_and_matches_the_desktop_entry(self):
         appstreamcli = tool("appstreamcli", "appstream")
         metainfo = os.path.join(self.root, "usr", "share", "metainfo", APP_ID + ".metainfo.xml")
-        result = run([appstreamcli, "validate", "--no-net", metainfo])
+        # With the network: an address the metadata names must answer (url-not-reachable otherwise).
+        result = run([appstreamcli, "validate", "--pedantic", metainfo])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         # The installed tree as a whole: the metadata's launchable is the desktop entry that is there.
         result = run([appstreamcli, "validate-tree", "--no-net", self.root])
@@ -129,6 +130,39 @@ class Package(unittest.TestCase):
         for text in ("TOBRIN_SHIPPED_DATA", "TOBRIN_PROGRAM", "XDG_DATA_HOME", "EXIT STATUS", "xvfb-run -a tobrin",
                      "~/.local/share/tobrin", "~/.cache/tobrin", "Quelmar导航", "启动设置"):
             self.assertIn(text, result.stdout)
+
+    def test_no_address_leads_to_a_name_reserved_for_examples(self):
+        # RFC 2606 and 6761: such names never lead to anyone's site or mailbox.
+        reserved = re.compile(r"(?:^|\.)(?:example(?:\.(?:org|com|net))?|invalid|test|localhost)$")
+        addresses = {"Homepage": re.findall(r"^Homepage: (.*)$", self.control, re.MULTILINE)}
+        with open(os.path.join(self.root, "usr", "share", "doc", "tobrin", "copyright"), encoding="utf-8") as file:
+            copyright = file.read()
+        addresses["copyright Source"] = re.findall(r"^Source: (.*)$", copyright, re.MULTILINE)
+        metainfo = os.path.join(self.root, "usr", "share", "metainfo", APP_ID + ".metainfo.xml")
+        addresses["metainfo url"] = [url.text for url in ElementTree.parse(metainfo).getroot().iter("url")]
+        for where, found in addresses.items():
+            for address in found:
+                host = re.sub(r"^[a-z]+://([^/:]*).*$", r"\1", address.strip())
+                self.assertNotRegex(host, reserved, f"{where}: {address}")
+
+    def test_manual_page_names_every_file_of_the_readme_and_the_encodings(self):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as file:
+            readme = file.read()
+        # The first cells of the table of what the data folder holds.
+        table = readme[readme.index("| File "):]
+        table = table[:table.index("\n\n")]
+        names = [name for row in table.splitlines()[2:] for name in re.findall(r"`([^`]+)`", row.split("|")[1])]
+        self.assertIn("<category>/d.txt", names)
+        page = os.path.join(self.root, "usr", "share", "man", "man1", "tobrin.1.gz")
+        result = run([tool("man", "man-db"), "-l", page], env=dict(UTF8, MANWIDTH="200"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = result.stdout[result.stdout.index("\nFILES\n"):result.stdout.index("\nEXIT STATUS\n")]
+        files = re.sub(r"\u2010\n\s*", "", files)  # words the page broke at a hyphen
+        for name in names:
+            # The page sets the variable parts of a name in italics: <category>/a.txt reads category/a.txt.
+            shown = name.replace("<", "").replace(">", "").rstrip("/")
+            self.assertRegex(files, rf"(?<![\w.~]){re.escape(shown)}(?![\w])", name)
+        self.assertIn("GB18030", files)
 
     def test_copyright_is_machine_readable_and_carries_the_licence(self):
         with open(os.path.join(self.root, "usr", "share", "doc", "tobrin", "copyright"), encoding="utf-8") as file:

@@ -173,6 +173,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "导入书签完成：新增分类 7 个，新增网站 1 个。\n6 个文件夹名不能用作分类名，已改名："
                        "“新闻/体育” 改为 “新闻／体育”，“..” 改为 “．．”，“  \t前导” 改为 “前导”，"
                        "“C:\\下载” 改为 “C:＼下载”，“两\n行” 改为 “两 行” 等。")},
+        // Firefox keeps a keyword and tags on a bookmark, which a site cannot hold: counted, tags once each.
+        ImportCase{
+            "FirefoxKeywordsAndTagsAreCounted",
+            Head + "<DL><p>\n<DT><A HREF=\"https://www.baidu.com/s?wd=%s\" ADD_DATE=\"1\" "
+                   "SHORTCUTURL=\"bd\" TAGS=\"搜索,中文\">百度</A>\n"
+                   "<DT><A HREF=\"https://cn.bing.com/\" shortcuturl=\"\" tags=\"搜索, 工具,,\">必应</A>\n"
+                   "<DT><A HREF=\"https://map.example/\" SHORTCUTURL=\"map\">地图</A>\n"
+                   "<DT><A HREF=\"place:sort=8\" SHORTCUTURL=\"recent\" TAGS=\"最近\">最近</A>\n</DL>\n",
+            {{QStringLiteral("dh/za/缺省.txt"),
+              {QStringLiteral("新浪"), QStringLiteral("http://www.sina.com.cn/"), QStringLiteral("百度"),
+               QStringLiteral("https://www.baidu.com/s?wd=%s"), QStringLiteral("必应"),
+               QStringLiteral("https://cn.bing.com/"), QStringLiteral("地图"),
+               QStringLiteral("https://map.example/")}}},
+            QStringLiteral("导入书签完成：新增分类 0 个，新增网站 3 个。\n跳过链接 1 个：place: 地址 1 个。"
+                           "\n书签的关键字 2 个、标签 3 个没有导入：导航中的网站只有名称和地址。")},
         ImportCase{"FolderOfAnExistingCategoryAddsNewAddressesOnly",
                    Head + "<DL><p>\n<DT><H3>综合</H3>\n<DL><p>\n"
                           "<DT><A HREF=\"http://www.people.com.cn/\">人民网(书签)</A>\n"

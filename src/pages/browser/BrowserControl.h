@@ -59,6 +59,9 @@ public:
     // Puts such a history in place of the page's own and loads the entry it stands at. False when the bytes
     // hold no history; the caller then loads the address instead.
     virtual bool restoreHistory(const QByteArray& history) = 0;
+    // Forgets the back and forward history before the page is handed out for another document, so that Back
+    // never shows what the page held under another caption. A page that holds none stays as it is.
+    virtual void forgetHistory() {}
     // Gets ready for a first load that is likely to come (the engine starts the process that will draw the
     // page), so that load does not wait for it; loads nothing, reports nothing, adds no history. A browser
     // that is ready already, or that has nothing to get ready, does nothing.

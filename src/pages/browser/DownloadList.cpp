@@ -214,6 +214,14 @@ QString interruptionText(int reason) {
     return QStringLiteral("原因不明");
 }
 
+namespace {
+
+QString goneText(const QString& path) {
+    return QStringLiteral("文件已不在：%1\n它已被删除或移到了别处。").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
 DownloadOpening fileToOpen(const DownloadEntry& entry) {
     const QString shown = QDir::toNativeSeparators(entry.path);
     if (entry.state == DownloadEntry::State::Running)
@@ -221,7 +229,7 @@ DownloadOpening fileToOpen(const DownloadEntry& entry) {
     if (entry.state != DownloadEntry::State::Finished)
         return {{}, QStringLiteral("下载没有完成，没有文件可以打开：%1").arg(shown)};
     if (!QFileInfo(entry.path).isFile())
-        return {{}, QStringLiteral("文件已不在：%1\n它已被删除或移到了别处。").arg(shown)};
+        return {{}, goneText(entry.path)};
     return {entry.path, {}};
 }
 
@@ -231,14 +239,22 @@ DownloadOpening folderToOpen(const DownloadEntry& entry) {
         return {{},
                 QStringLiteral("文件夹已不在：%1\n它已被删除或移到了别处。")
                     .arg(QDir::toNativeSeparators(folder))};
+    // Its folder would show the file missing without a word.
+    if (entry.state == DownloadEntry::State::Finished && !QFileInfo(entry.path).isFile())
+        return {{}, goneText(entry.path)};
     return {folder, {}};
 }
 
-QString noFileHandlerText(const QString& path) {
-    return QStringLiteral("桌面上没有可以打开这个文件的程序。文件在：%1").arg(QDir::toNativeSeparators(path));
+QString fileNotOpenedText(const QString& path, Shell::Opening opening) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (opening == Shell::Opening::NoProgram)
+        return QStringLiteral("桌面上没有可以打开这个文件的程序。文件在：%1").arg(shown);
+    return QStringLiteral("打开这个文件的程序报告失败，文件没有打开。文件在：%1").arg(shown);
 }
 
-QString noFolderHandlerText(const QString& folder) {
-    return QStringLiteral("桌面上没有可以打开文件夹的程序。文件夹在：%1")
-        .arg(QDir::toNativeSeparators(folder));
+QString folderNotOpenedText(const QString& folder, Shell::Opening opening) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (opening == Shell::Opening::NoProgram)
+        return QStringLiteral("桌面上没有可以打开文件夹的程序。文件夹在：%1").arg(shown);
+    return QStringLiteral("打开文件夹的程序报告失败，文件夹没有打开。文件夹在：%1").arg(shown);
 }

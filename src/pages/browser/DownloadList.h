@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Shell.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -83,13 +85,14 @@ QString byteCountText(qint64 bytes);
 QString interruptionText(int reason);
 
 // What 打开 and 打开所在文件夹 hand to the desktop: the local path, or the box text saying why there is
-// nothing to open. A file is opened once it is complete; its folder at any time.
+// nothing to open. A file is opened once it is complete; its folder at any time, unless the download is
+// complete and its file gone from there.
 struct DownloadOpening {
     QString path;
     QString refusal;
 };
 DownloadOpening fileToOpen(const DownloadEntry& entry);
 DownloadOpening folderToOpen(const DownloadEntry& entry);
-// The box when the desktop has nothing to open the path with.
-QString noFileHandlerText(const QString& path);
-QString noFolderHandlerText(const QString& folder);
+// The box when the desktop's opener did not open the path, by how it fared.
+QString fileNotOpenedText(const QString& path, Shell::Opening opening);
+QString folderNotOpenedText(const QString& folder, Shell::Opening opening);

@@ -317,6 +317,13 @@ bool WebEngineBrowser::restoreHistory(const QByteArray& history) {
     return in.status() == QDataStream::Ok && m_view->history()->count() > 0;
 }
 
+// A view keeps the entry it shows whatever its history is told, so a new view is the only history that
+// holds nothing.
+void WebEngineBrowser::forgetHistory() {
+    if (m_view && m_view->history()->count() > 0)
+        dropView();
+}
+
 QString WebEngineBrowser::openingText(const QUrl& url) {
     return QStringLiteral("正在打开网页 %1 ...").arg(url.toDisplayString());
 }

@@ -49,6 +49,7 @@ public:
     // Qt WebEngine's own history stream.
     QByteArray saveHistory() const override;
     bool restoreHistory(const QByteArray& history) override;
+    void forgetHistory() override;
     // Makes the view and starts its renderer, from the event loop and in the load turns (after the loads
     // that lead), so a first load finds a process ready: starting one costs a page about as much as
     // loading it, and ten that start at once wait for each other.

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/GbText.h"
 #include "pages/model/PageActions.h"
+#include "pages/model/PageReopening.h"
 #include "pages/model/PageSet.h"
 #include "pages/model/PageSlotTable.h"
 
@@ -16,7 +17,14 @@ void AddressCommands::openInCurrentPage(const QString& address) {
 }
 
 void AddressCommands::openInNewPage(const QString& address) {
-    const std::optional<int> slot = m_slots.firstFree();
+    openInSlot(m_slots.firstFree(), address);
+}
+
+void AddressCommands::openInUnusedPage(const QString& address) {
+    openInSlot(slotForReopening(m_pages, m_slots), address);
+}
+
+void AddressCommands::openInSlot(std::optional<int> slot, const QString& address) {
     if (!slot) {
         m_dialogs.information(NoFreePageMessage);
         return;

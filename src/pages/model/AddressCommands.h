@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Dialogs;
 class PageSet;
 class PageSlotTable;
@@ -17,8 +19,13 @@ public:
     void openInCurrentPage(const QString& address);
     // The lowest free page is shown, captioned, made current and marked in use, then loads the address.
     void openInNewPage(const QString& address);
+    // An address from outside the window takes a page as a closed page coming back does (slotForReopening):
+    // result pages are free but hold an engine's answer, which such an address must not replace.
+    void openInUnusedPage(const QString& address);
 
 private:
+    void openInSlot(std::optional<int> slot, const QString& address);
+
     PageSet& m_pages;
     PageSlotTable& m_slots;
     Dialogs& m_dialogs;

@@ -35,7 +35,10 @@ void openIntoSlot(PageSet& pages, PageSlotTable& slots, int slot, const QByteArr
     if (makeCurrent)
         pages.makeCurrent(page);
     slots.setInUse(slot, true);
-    ignoringBrowserErrors([&] { pages.browser(page)->navigate(fromGb(address)); });
+    ignoringBrowserErrors([&] {
+        pages.browser(page)->forgetHistory();
+        pages.browser(page)->navigate(fromGb(address));
+    });
 }
 
 std::optional<int> slotForNewWindow(const PageSet& pages, const PageSlotTable& slots) {

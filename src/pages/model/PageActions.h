@@ -33,7 +33,8 @@ void closePage(PageSet& pages, PageSlotTable& slots, int page);
 void closeAllPages(PageSet& pages, PageSlotTable& slots);
 
 // Hands slot i's page out for an address: window caption, tab shown and captioned, made current when asked,
-// slot marked in use, then the browser navigated (its errors dropped).
+// slot marked in use, then the browser's history forgotten (what it held was kept as it left) and the
+// browser navigated (its errors dropped).
 void openIntoSlot(PageSet& pages, PageSlotTable& slots, int slot, const QByteArray& tabCaption,
                   const QByteArray& address, bool makeCurrent);
 

@@ -8,6 +8,14 @@
 
 namespace {
 
+bool showsDocument(const PageSet& pages, int k) {
+    return pages.isShown(k) && !pages.browser(k)->address().isEmpty();
+}
+
+bool isFreeForReopening(const PageSet& pages, const PageSlotTable& slots, int slot) {
+    return !slots.inUse(slot) && !showsDocument(pages, PageSlotTable::pageOf(slot));
+}
+
 void reopenInto(PageSet& pages, PageSlotTable& slots, int slot, const ClosedPage& page) {
     const int k = PageSlotTable::pageOf(slot);
     pages.show(k);
@@ -23,12 +31,24 @@ void reopenInto(PageSet& pages, PageSlotTable& slots, int slot, const ClosedPage
 } // namespace
 
 std::optional<int> slotForReopening(const PageSet& pages, const PageSlotTable& slots) {
-    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot) {
-        const int k = PageSlotTable::pageOf(slot);
-        if (!slots.inUse(slot) && (!pages.isShown(k) || pages.browser(k)->address().isEmpty()))
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
+        if (isFreeForReopening(pages, slots, slot))
             return slot;
-    }
     return std::nullopt;
+}
+
+int freePagesForReopening(const PageSet& pages, const PageSlotTable& slots) {
+    int free = 0;
+    for (int slot = 0; slot < PageSlotTable::SlotCount; ++slot)
+        free += isFreeForReopening(pages, slots, slot) ? 1 : 0;
+    return free;
+}
+
+bool anyPageShowsDocument(const PageSet& pages) {
+    for (int k = 1; k <= PageSet::NumberedPages; ++k)
+        if (showsDocument(pages, k))
+            return true;
+    return false;
 }
 
 QList<ClosedPage> reopenPages(PageSet& pages, PageSlotTable& slots, const QList<ClosedPage>& closed) {

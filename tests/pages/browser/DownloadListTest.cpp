@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InterruptReasons,
                                            ReasonCase{"Newer", 50, "原因不明"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// A file deleted or moved after its download, and its folder too, is told as gone.
+// A file deleted or moved after its download, and its folder too, is told as gone, by 打开所在文件夹 too.
 TEST(DownloadOpenings, NameThePathOrSayWhyNot) {
     TempWorkDir dir;
     TempWorkDir::write(QStringLiteral("saved/报告.pdf"), "%PDF-");
@@ -231,6 +231,9 @@ TEST(DownloadOpenings, NameThePathOrSayWhyNot) {
     EXPECT_EQ(fileToOpen(entry).path, QString());
     EXPECT_EQ(fileToOpen(entry).refusal,
               QStringLiteral("文件已不在：") + entry.path + QStringLiteral("\n它已被删除或移到了别处。"));
+    EXPECT_EQ(folderToOpen(entry).refusal, fileToOpen(entry).refusal);
+    // A download that did not finish has no file to miss: its folder opens.
+    entry.state = DownloadEntry::State::Cancelled;
     EXPECT_EQ(folderToOpen(entry).path, folder);
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
