@@ -96,8 +96,10 @@ TEST_P(HandedOutPage, StartsWithoutTheHistoryOfWhatItShowedBefore) {
         ASSERT_EQ(openAddressInNewPage(address), 1);
     }
     EXPECT_EQ(fromGb(window->pages().caption(1)), address);
-    EXPECT_FALSE(view(1)->history()->canGoBack());
+    // The old entries go once the new document has taken its place.
+    EXPECT_TRUE(runEventsUntil([&] { return !view(1)->history()->canGoBack(); }, LoadTimeoutMs));
     EXPECT_EQ(view(1)->history()->count(), 1);
+    EXPECT_EQ(view(1)->history()->currentItem().url(), QUrl(address));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandedOutPage,

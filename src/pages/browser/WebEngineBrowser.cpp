@@ -56,6 +56,7 @@ void WebEngineBrowser::dropView() {
     setFocusProxy(nullptr);
     delete std::exchange(m_view, nullptr);
     m_hasDocument = false;
+    m_forgetHistoryAfterLoad = false;
     m_notice.clear();
     m_stoppedAddress.clear();
     if (std::exchange(m_loading, false)) {
@@ -317,11 +318,12 @@ bool WebEngineBrowser::restoreHistory(const QByteArray& history) {
     return in.status() == QDataStream::Ok && m_view->history()->count() > 0;
 }
 
-// A view keeps the entry it shows whatever its history is told, so a new view is the only history that
-// holds nothing.
+// A history keeps the entry it stands at whatever it is told, so the old entries go once the next load has
+// put its own in place. Dropping the view instead would cost the page its renderer, which a search's or the
+// navigator's next load would then wait for.
 void WebEngineBrowser::forgetHistory() {
     if (m_view && m_view->history()->count() > 0)
-        dropView();
+        m_forgetHistoryAfterLoad = true;
 }
 
 QString WebEngineBrowser::openingText(const QUrl& url) {
@@ -364,6 +366,11 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& load) {
         const LoadOutcome outcome = outcomeOf(load);
         m_lastLoadFailed = !outcome.loaded();
         reportLoadStep(LoadStep::Ended, outcome);
+    }
+    if (std::exchange(m_forgetHistoryAfterLoad, false) &&
+        load.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
+        m_view->history()->clear();
+        reportHistoryMoved();
     }
     reportLoading(false);
     if (!m_view->url().isEmpty())

@@ -120,9 +120,10 @@ private:
     bool m_loading = false;
     bool m_stopping = false; // the load now ending was stopped by the user
     bool m_lastLoadFailed = false;
-    QUrl m_loadUrl;            // of the running or last load of a web address
-    QString m_loadState;       // what the running or last load said of itself
-    QString m_stateBeforeLoad; // the same for the document shown before the running load
+    bool m_forgetHistoryAfterLoad = false; // the page was handed out for another document
+    QUrl m_loadUrl;                        // of the running or last load of a web address
+    QString m_loadState;                   // what the running or last load said of itself
+    QString m_stateBeforeLoad;             // the same for the document shown before the running load
     double m_zoom = 1.0;
     std::function<void(const QString&)> m_printFailureHandler;
     std::function<void(QWebEngineView*)> m_viewCreatedHandler;
