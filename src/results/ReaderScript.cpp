@@ -1,0 +1,212 @@
+#include "results/ReaderScript.h"
+
+namespace {
+
+// Every loop checks the budget, and every text is read only as far as its limit, so a page of a million
+// nodes or one hiding megabytes in a title costs no more than the budget.
+constexpr char16_t Source[] = uR"JS(function (rule, limits) {
+  'use strict';
+  const started = performance.now();
+  const deadline = started + limits.ms;
+  const results = [];
+  const seen = new Set();
+  let cutShort = false;
+
+  const spent = () => {
+    if (results.length >= limits.results || performance.now() > deadline) {
+      cutShort = true;
+      return true;
+    }
+    return false;
+  };
+
+  const skipped = 'script,style,noscript,template';
+  function textOf(node, max) {
+    if (!node) return '';
+    const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
+    const room = max * 2 + 64;
+    let text = '';
+    let steps = 0;
+    while (text.length < room && walker.nextNode() && ++steps < 2000) {
+      const parent = walker.currentNode.parentElement;
+      if (parent && parent !== node && parent.closest(skipped)) continue;
+      text += walker.currentNode.data.slice(0, room);
+    }
+    return text.replace(/\s+/g, ' ').trim().slice(0, max);
+  }
+
+  // The part of a host that one owner holds: so.com for www.so.com, sina.com.cn for news.sina.com.cn.
+  function siteOf(host) {
+    const parts = host.toLowerCase().split('.');
+    const n = parts.length;
+    if (n >= 3 && parts[n - 1].length === 2 && /^(com|net|org|gov|edu|ac|co)$/.test(parts[n - 2]))
+      return parts.slice(-3).join('.');
+    return parts.slice(-2).join('.');
+  }
+  const pageSite = siteOf(location.hostname);
+
+  function kept(text, base) {
+    if (!text) return null;
+    try {
+      const url = base ? new URL(text, document.baseURI) : new URL(text);
+      return /^(https?|ftp):$/.test(url.protocol) && url.hostname ? url : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function fromBase64(text) {
+    try {
+      const b = text.replace(/-/g, '+').replace(/_/g, '/');
+      const binary = atob(b + '='.repeat((4 - b.length % 4) % 4));
+      return new TextDecoder().decode(Uint8Array.from(binary, (c) => c.charCodeAt(0)));
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function realAddress(block, link, sources) {
+    for (const source of sources) {
+      let value = null;
+      if (source.from === 'block') value = block.getAttribute(source.name);
+      else if (source.from === 'link') value = link.getAttribute(source.name);
+      else {
+        const url = kept(link.getAttribute('href'), true);
+        value = url ? url.searchParams.get(source.name) : null;
+        if (value && source.base64After >= 0) value = fromBase64(value.slice(source.base64After));
+      }
+      const url = value ? kept(value.trim(), false) : null;
+      if (url) return url;
+    }
+    return null;
+  }
+
+  function add(link, titleNode, snippetNode, siteNode, real) {
+    const written = kept(link.getAttribute('href'), true);
+    const url = real || written;
+    if (!url || url.href.length > limits.address || seen.has(url.href)) return false;
+    const title = textOf(link, limits.title) || textOf(titleNode, limits.title);
+    if (!title) return false;
+    seen.add(url.href);
+    const viaEngine = !real && siteOf(url.hostname) === pageSite;
+    let site = siteNode ? textOf(siteNode, limits.site) : '';
+    if (!site && !viaEngine) site = url.hostname;
+    results.push({title: title, address: url.href, link: written ? written.href : url.href, snippet: textOf(snippetNode, limits.snippet),
+                  site: site, viaEngine: viaEngine});
+    return true;
+  }
+
+  function marked(block, marks) {
+    if (!marks.length) return false;
+    const nodes = block.querySelectorAll('*');
+    const last = Math.min(nodes.length, 400);
+    for (let i = 0; i < last; ++i) {
+      const node = nodes[i];
+      if (node.childElementCount === 0 && node.textContent.length < 24 && marks.includes(node.textContent.trim()))
+        return true;
+    }
+    return false;
+  }
+
+  function linkOf(node) {
+    return node.closest('a[href]') || node.querySelector('a[href]');
+  }
+
+  function byRule() {
+    const blocks = document.querySelectorAll(rule.block);
+    let lastTaken = null;
+    for (const block of blocks) {
+      if (spent()) break;
+      if (lastTaken && lastTaken.contains(block)) continue;
+      if ((rule.skip && (block.matches(rule.skip) || block.querySelector(rule.skip))) || marked(block, rule.marks)) {
+        lastTaken = block;
+        continue;
+      }
+      const titleNode = block.querySelector(rule.title);
+      const link = titleNode && linkOf(titleNode);
+      if (!link) continue;
+      const real = rule.real.length ? realAddress(block, link, rule.real) : null;
+      if (add(link, titleNode, rule.snippet && block.querySelector(rule.snippet),
+              rule.site && block.querySelector(rule.site), real))
+        lastTaken = block;
+    }
+  }
+
+  const adMarks = ['广告', '推广', '赞助', 'Ad', 'Ads', 'Sponsored'];
+
+  function longestText(block, heading) {
+    let best = null;
+    let bestLength = 0;
+    const nodes = block.querySelectorAll('div,p,span,td,dd,section');
+    const last = Math.min(nodes.length, 200);
+    for (let i = 0; i < last; ++i) {
+      const node = nodes[i];
+      if (node.contains(heading) || heading.contains(node)) continue;
+      const length = textOf(node, limits.snippet).length;
+      if (length > bestLength) {
+        best = node;
+        bestLength = length;
+      }
+    }
+    return best;
+  }
+
+  // The page's main results: headings with a link, each in the largest element that holds no other, and
+  // of those the most that are siblings.
+  function general() {
+    const headings = document.querySelectorAll('h1,h2,h3,h4,h5,h6');
+    const found = [];
+    for (const heading of headings) {
+      if (found.length >= 3000 || performance.now() > deadline) break;
+      const link = linkOf(heading);
+      if (!link || !kept(link.getAttribute('href'), true)) continue;
+      found.push({heading: heading, link: link});
+    }
+    const counts = new Map();
+    for (const item of found)
+      for (let node = item.heading.parentElement; node; node = node.parentElement)
+        counts.set(node, (counts.get(node) || 0) + 1);
+    const groups = new Map();
+    for (const item of found) {
+      let block = item.heading;
+      while (block.parentElement && counts.get(block.parentElement) === 1) block = block.parentElement;
+      item.block = block;
+      const parent = block.parentElement;
+      if (!groups.has(parent)) groups.set(parent, []);
+      groups.get(parent).push(item);
+    }
+    let main = [];
+    for (const group of groups.values())
+      if (group.length > main.length) main = group;
+    for (const item of main) {
+      if (spent()) break;
+      if (marked(item.block, adMarks)) continue;
+      add(item.link, item.heading, longestText(item.block, item.heading), item.block.querySelector('cite'), null);
+    }
+  }
+
+  let byRuleRead = false;
+  let ruleFailed = false;
+  if (rule) {
+    try {
+      byRule();
+      byRuleRead = results.length > 0;
+    } catch (e) {
+      results.length = 0;
+      seen.clear();
+    }
+    ruleFailed = !byRuleRead;
+  }
+  if (!byRuleRead) {
+    cutShort = false;
+    general();
+  }
+  return {results: results, cutShort: cutShort, byRule: byRuleRead, ruleFailed: ruleFailed,
+          ms: performance.now() - started};
+})JS";
+
+} // namespace
+
+QString resultReaderSource() {
+    return QString::fromUtf16(Source, std::size(Source) - 1);
+}
