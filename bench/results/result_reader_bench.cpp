@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,19 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         if (info.requestUrl().scheme() != u"data")
             info.block(true);
+    }
+};
+
+// The page stays as loaded: with scripts off, some archived pages refresh to their no-script form.
+class StillPage final : public QWebEnginePage {
+public:
+    explicit StillPage(QWebEngineProfile* profile) : QWebEnginePage(profile) {}
+    // The next navigation is the content's own load; every later one is refused.
+    bool m_nextIsContent = false;
+
+protected:
+    bool acceptNavigationRequest(const QUrl&, NavigationType, bool) override {
+        return std::exchange(m_nextIsContent, false);
     }
 };
 
@@ -75,7 +89,7 @@ QString charsetOf(const QString& contentType, const QByteArray& bytes) {
     return match.hasMatch() ? match.captured(1) : QStringLiteral("utf-8");
 }
 
-bool load(QWebEnginePage& page, const QByteArray& bytes, const QString& charset, const QUrl& base) {
+bool load(StillPage& page, const QByteArray& bytes, const QString& charset, const QUrl& base) {
     QEventLoop loop;
     bool ok = false;
     const auto connection = QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool done) {
@@ -83,6 +97,7 @@ bool load(QWebEnginePage& page, const QByteArray& bytes, const QString& charset,
         loop.quit();
     });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    page.m_nextIsContent = true;
     page.setContent(bytes, QStringLiteral("text/html;charset=") + charset, base);
     loop.exec();
     QObject::disconnect(connection);
@@ -245,7 +260,7 @@ int main(int argc, char** argv) {
     QWebEngineProfile profile;
     RefuseRequests refuse;
     profile.setUrlRequestInterceptor(&refuse);
-    QWebEnginePage page(&profile);
+    StillPage page(&profile);
     page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     page.settings()->setAttribute(QWebEngineSettings::AutoLoadImages, false);
 
@@ -285,6 +300,8 @@ int main(int argc, char** argv) {
             byRule.byRule ? "" : " (general)", plain.found, plain.approved, plain.extra, byRule.milliseconds,
             alone.milliseconds);
         if (verbose) {
+            if (!alone.failure.isEmpty())
+                std::printf("    general reader failed: %s\n", qPrintable(alone.failure));
             std::printf("    by rule:\n");
             score(approved, byRule, base, true);
             std::printf("    general:\n");

@@ -54,6 +54,7 @@ PageReading readingFromAnswer(const QVariant& answer, const ReadingLimits& limit
     reading.cutShort = map.value(QStringLiteral("cutShort")).toBool();
     reading.byRule = map.value(QStringLiteral("byRule")).toBool();
     reading.ruleFailed = map.value(QStringLiteral("ruleFailed")).toBool();
+    reading.failure = map.value(QStringLiteral("failure")).toString().left(200);
     reading.milliseconds = map.value(QStringLiteral("ms")).toDouble();
     const QVariantList results = map.value(QStringLiteral("results")).toList();
     for (const QVariant& item : results) {

@@ -42,6 +42,8 @@ struct PageReading {
     bool byRule = false;
     // The rule could not be used on this page (its selectors refused), so the general reader read it.
     bool ruleFailed = false;
+    // Why the general reader stopped early, for the developer's eyes.
+    QString failure;
     // Script time in milliseconds, as the script measured it.
     double milliseconds = 0;
 };

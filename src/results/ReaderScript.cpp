@@ -151,33 +151,77 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
     return best;
   }
 
-  // The page's main results: headings with a link, each in the largest element that holds no other, and
-  // of those the most that are siblings.
-  function general() {
-    const headings = document.querySelectorAll('h1,h2,h3,h4,h5,h6');
-    const found = [];
-    for (const heading of headings) {
-      if (found.length >= 3000 || performance.now() > deadline) break;
-      const link = linkOf(heading);
-      if (!link || !kept(link.getAttribute('href'), true)) continue;
-      found.push({heading: heading, link: link});
-    }
+  // Where a block sits, as a page repeats it: its tag and its ancestors' tags and names, so that results
+  // split over several containers of one kind (rows of pictures, say) count as one run.
+  function placeOf(block) {
+    let place = block.tagName;
+    let node = block.parentElement;
+    for (let depth = 0; node && depth < 8; ++depth, node = node.parentElement)
+      place += '<' + node.tagName + (node.id && !/^[0-9]/.test(node.id) ? '#' + node.id : '');
+    return place;
+  }
+
+  // Each candidate in the largest element that holds no other candidate; the largest run of blocks of one
+  // place, without those whose heading is of a kind the others do not share.
+  function mainRun(found) {
     const counts = new Map();
     for (const item of found)
       for (let node = item.heading.parentElement; node; node = node.parentElement)
         counts.set(node, (counts.get(node) || 0) + 1);
-    const groups = new Map();
+    const runs = new Map();
     for (const item of found) {
       let block = item.heading;
-      while (block.parentElement && counts.get(block.parentElement) === 1) block = block.parentElement;
+      while (block.parentElement && block.parentElement !== document.body &&
+             counts.get(block.parentElement) === 1)
+        block = block.parentElement;
       item.block = block;
-      const parent = block.parentElement;
-      if (!groups.has(parent)) groups.set(parent, []);
-      groups.get(parent).push(item);
+      const place = placeOf(block);
+      if (!runs.has(place)) runs.set(place, []);
+      runs.get(place).push(item);
     }
     let main = [];
-    for (const group of groups.values())
-      if (group.length > main.length) main = group;
+    for (const run of runs.values())
+      if (run.length > main.length) main = run;
+    const kinds = new Map();
+    for (const item of main) {
+      item.kind = item.heading.tagName + '.' + item.heading.className.trim();
+      kinds.set(item.kind, (kinds.get(item.kind) || 0) + 1);
+    }
+    // A kind of heading seen once among many is a box of the engine's own (maps, videos, news).
+    const least = main.length >= 6 ? 2 : 1;
+    return main.filter((item) => kinds.get(item.kind) >= least);
+  }
+
+  function headingLinks() {
+    const found = [];
+    for (const heading of document.querySelectorAll('h1,h2,h3,h4,h5,h6')) {
+      if (found.length >= 3000 || performance.now() > deadline) break;
+      const link = linkOf(heading);
+      if (link && kept(link.getAttribute('href'), true)) found.push({heading: heading, link: link});
+    }
+    return found;
+  }
+
+  // Pages that give their results no headings (pictures, say): links with text to other sites.
+  function textLinks() {
+    const found = [];
+    const links = document.querySelectorAll('a[href]');
+    const last = Math.min(links.length, 5000);
+    for (let i = 0; i < last && performance.now() <= deadline; ++i) {
+      const link = links[i];
+      const url = kept(link.getAttribute('href'), true);
+      if (url && siteOf(url.hostname) !== pageSite && textOf(link, 40).length >= 2)
+        found.push({heading: link, link: link});
+    }
+    return found;
+  }
+
+  function general() {
+    let main = mainRun(headingLinks());
+    if (main.length < 3) {
+      const other = mainRun(textLinks());
+      if (other.length > main.length) main = other;
+    }
     for (const item of main) {
       if (spent()) break;
       if (marked(item.block, adMarks)) continue;
@@ -197,12 +241,17 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
     }
     ruleFailed = !byRuleRead;
   }
+  let failure = '';
   if (!byRuleRead) {
     cutShort = false;
-    general();
+    try {
+      general();
+    } catch (e) {
+      failure = String(e).slice(0, 200);
+    }
   }
   return {results: results, cutShort: cutShort, byRule: byRuleRead, ruleFailed: ruleFailed,
-          ms: performance.now() - started};
+          failure: failure, ms: performance.now() - started};
 })JS";
 
 } // namespace
