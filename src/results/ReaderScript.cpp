@@ -195,7 +195,11 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
   function headingLinks() {
     const found = [];
     for (const heading of document.querySelectorAll('h1,h2,h3,h4,h5,h6')) {
-      if (found.length >= 3000 || performance.now() > deadline) break;
+      if (found.length >= 3000) break;
+      if (performance.now() > deadline) {
+        cutShort = true;
+        break;
+      }
       const link = linkOf(heading);
       if (link && kept(link.getAttribute('href'), true)) found.push({heading: heading, link: link});
     }
@@ -207,7 +211,11 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
     const found = [];
     const links = document.querySelectorAll('a[href]');
     const last = Math.min(links.length, 5000);
-    for (let i = 0; i < last && performance.now() <= deadline; ++i) {
+    for (let i = 0; i < last; ++i) {
+      if (performance.now() > deadline) {
+        cutShort = true;
+        break;
+      }
       const link = links[i];
       const url = kept(link.getAttribute('href'), true);
       if (url && siteOf(url.hostname) !== pageSite && textOf(link, 40).length >= 2)
@@ -234,16 +242,15 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
   if (rule) {
     try {
       byRule();
-      byRuleRead = results.length > 0;
     } catch (e) {
       results.length = 0;
       seen.clear();
     }
-    ruleFailed = !byRuleRead;
+    byRuleRead = results.length > 0;
+    ruleFailed = !byRuleRead && !cutShort;
   }
   let failure = '';
-  if (!byRuleRead) {
-    cutShort = false;
+  if (!byRuleRead && !cutShort) {
     try {
       general();
     } catch (e) {
