@@ -121,7 +121,8 @@ QString siteKey(const QString& site) {
     QString host = site.trimmed().toLower();
     if (const qsizetype scheme = host.indexOf(QStringLiteral("://")); scheme >= 0)
         host = host.mid(scheme + 3);
-    const qsizetype end = host.indexOf(QRegularExpression(QStringLiteral("[/\\s?#:…]")));
+    static const QRegularExpression hostEnd(QStringLiteral("[/\\s?#:…]"));
+    const qsizetype end = host.indexOf(hostEnd);
     if (end >= 0)
         host.truncate(end);
     if (host.startsWith(u"www."))
@@ -137,6 +138,7 @@ QList<MergedResult> mergeResults(const QList<EngineResults>& engines) {
     QList<MergedResult> rows;
     QHash<QString, qsizetype> byAddress;
     QHash<QString, qsizetype> byTitleAndSite;
+    QList<QString> rowKeys; // each row's address key, empty while its real address is unknown
     const auto rowFor = [&](const FoundResult& found) -> qsizetype {
         const QString titleSite = titleKey(found.title) + u'\n' +
                                   (found.viaEngine ? siteKey(found.site) : siteOfAddress(found.address));
@@ -147,7 +149,7 @@ QList<MergedResult> mergeResults(const QList<EngineResults>& engines) {
         if (row < 0)
             row = byTitleAndSite.value(titleSite, -1);
         // Two known addresses that differ are two results, whatever their titles.
-        if (row >= 0 && !key.isEmpty() && !rows[row].viaEngine && addressKey(rows[row].address) != key)
+        if (row >= 0 && !key.isEmpty() && !rowKeys[row].isEmpty() && rowKeys[row] != key)
             row = -1;
         if (row < 0) {
             row = rows.size();
@@ -155,9 +157,13 @@ QList<MergedResult> mergeResults(const QList<EngineResults>& engines) {
             fresh.viaEngine = true;
             fresh.ranks = QList<int>(engines.size(), 0);
             rows.append(fresh);
+            rowKeys.append(QString());
         }
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             byAddress.insert(key, row);
+            if (rowKeys[row].isEmpty())
+                rowKeys[row] = key;
+        }
         if (!byTitleAndSite.contains(titleSite))
             byTitleAndSite.insert(titleSite, row);
         return row;
