@@ -192,13 +192,16 @@ TEST_F(ResultReading, HostileTitlesArePlainTextCutToTheirLimitAndOtherSchemesGo)
 
 TEST_F(ResultReading, AMillionNodePageCostsNoMoreThanTheBudgets) {
     ASSERT_TRUE(load("/million", u"built"_qs));
+    // Time enough for any machine, so that the count of results is what stops the reading.
     ReadingLimits limits;
+    limits.scriptMilliseconds = 120000;
     for (const std::optional<ResultRule>& rule : {shippedRule(1), std::optional<ResultRule>()}) {
         const std::optional<PageReading> reading = read(rule, limits);
         ASSERT_TRUE(reading);
         EXPECT_EQ(reading->results.size(), limits.results);
         EXPECT_TRUE(reading->cutShort);
     }
+    // And no time at all: the reading stops at its first step.
     limits.scriptMilliseconds = 0;
     const std::optional<PageReading> spent = read(shippedRule(1), limits);
     ASSERT_TRUE(spent);

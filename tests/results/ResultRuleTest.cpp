@@ -173,7 +173,8 @@ TEST(ResultRulesFile, WrittenInGbBytesWithCrLfOneLinePerEngine) {
 
 namespace {
 
-// The shipped rules read without a message, and the engines whose pages they were made for have one.
+// The shipped rules: a line per engine, each read without a message, and a rule for the engines whose pages
+// they were made for.
 TEST(ResultRulesFile, ShippedRulesAreWhole) {
     for (int category = 0; category < SearchCategoryCount; ++category) {
         const QString folder =
@@ -181,7 +182,10 @@ TEST(ResultRulesFile, ShippedRulesAreWhole) {
         QFile file(folder + u"/r.txt"_qs);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const CategoryRules rules = parseResultRules(file.readAll(), file.fileName());
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.count("\r\n"), 10) << file.fileName().toStdString();
+        EXPECT_EQ(bytes.count('\r'), bytes.count('\n')) << file.fileName().toStdString();
+        const CategoryRules rules = parseResultRules(bytes, file.fileName());
         EXPECT_TRUE(rules.messages.isEmpty()) << rules.messages.join(u'\n').toStdString();
     }
     QFile general(QStringLiteral(TOBRIN_SHIPPED_DATA "/ty/r.txt"));
