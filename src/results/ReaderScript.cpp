@@ -96,16 +96,17 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
     return true;
   }
 
-  function marked(block, marks) {
-    if (!marks.length) return false;
-    const nodes = block.querySelectorAll('*');
-    const last = Math.min(nodes.length, 400);
-    for (let i = 0; i < last; ++i) {
-      const node = nodes[i];
-      if (node.childElementCount === 0 && node.textContent.length < 24 && marks.includes(node.textContent.trim()))
-        return true;
-    }
+  // The first elements of a block, no more than `most`: a block may hold the whole of a huge page.
+  function firstElements(block, most, take) {
+    const walker = document.createTreeWalker(block, NodeFilter.SHOW_ELEMENT);
+    for (let i = 0; i < most && walker.nextNode(); ++i)
+      if (take(walker.currentNode)) return true;
     return false;
+  }
+
+  function marked(block, marks) {
+    return marks.length > 0 && firstElements(block, 400, (node) =>
+      node.childElementCount === 0 && node.textContent.length < 24 && marks.includes(node.textContent.trim()));
   }
 
   function linkOf(node) {
@@ -134,20 +135,19 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
 
   const adMarks = ['广告', '推广', '赞助', 'Ad', 'Ads', 'Sponsored'];
 
+  const snippetTags = new Set(['DIV', 'P', 'SPAN', 'TD', 'DD', 'SECTION']);
   function longestText(block, heading) {
     let best = null;
     let bestLength = 0;
-    const nodes = block.querySelectorAll('div,p,span,td,dd,section');
-    const last = Math.min(nodes.length, 200);
-    for (let i = 0; i < last; ++i) {
-      const node = nodes[i];
-      if (node.contains(heading) || heading.contains(node)) continue;
+    firstElements(block, 200, (node) => {
+      if (!snippetTags.has(node.tagName) || node.contains(heading) || heading.contains(node)) return false;
       const length = textOf(node, limits.snippet).length;
       if (length > bestLength) {
         best = node;
         bestLength = length;
       }
-    }
+      return false;
+    });
     return best;
   }
 
@@ -164,15 +164,19 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
   // Each candidate in the largest element that holds no other candidate; the largest run of blocks of one
   // place, without those whose heading is of a kind the others do not share.
   function mainRun(found) {
+    // Results sit a few levels deep; a page nested thousands deep costs no more than these.
+    const depth = 40;
     const counts = new Map();
-    for (const item of found)
-      for (let node = item.heading.parentElement; node; node = node.parentElement)
+    for (const item of found) {
+      let node = item.heading.parentElement;
+      for (let level = 0; node && level < depth; ++level, node = node.parentElement)
         counts.set(node, (counts.get(node) || 0) + 1);
+    }
     const runs = new Map();
     for (const item of found) {
       let block = item.heading;
-      while (block.parentElement && block.parentElement !== document.body &&
-             counts.get(block.parentElement) === 1)
+      for (let level = 0; level < depth && block.parentElement && block.parentElement !== document.body &&
+                          counts.get(block.parentElement) === 1; ++level)
         block = block.parentElement;
       item.block = block;
       const place = placeOf(block);
