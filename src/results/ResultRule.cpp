@@ -1,5 +1,8 @@
 #include "results/ResultRule.h"
 
+#include "core/GbText.h"
+#include "core/LineBuffer.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -141,6 +144,8 @@ RuleParse parseResultRule(const QString& line) {
         return {std::nullopt, QStringLiteral("缺少 block")};
     if (rule.title.isEmpty())
         return {std::nullopt, QStringLiteral("缺少 title")};
+    if (!fitsRuleLine(rule))
+        return {std::nullopt, QStringLiteral("规则太长")};
     return {rule, {}};
 }
 
@@ -161,6 +166,10 @@ QString formatResultRule(const ResultRule& rule) {
     add(u"skip", rule.skip);
     add(u"mark", rule.marks.join(u','));
     return fields.join(QStringLiteral("; "));
+}
+
+bool fitsRuleLine(const ResultRule& rule) {
+    return toGb(formatResultRule(rule)).size() <= LineBuffer::MaxLineBytes;
 }
 
 QJsonObject ruleAsJson(const ResultRule& rule) {

@@ -54,6 +54,8 @@ struct RuleParse {
 RuleParse parseResultRule(const QString& line);
 // The line that parses back to the rule.
 QString formatResultRule(const ResultRule& rule);
+// Its line fits a line of the file (LineBuffer::MaxLineBytes), so it reads back whole.
+bool fitsRuleLine(const ResultRule& rule);
 
 // The rule as the fixed reading script takes it.
 QJsonObject ruleAsJson(const ResultRule& rule);

@@ -114,6 +114,16 @@ TEST(ResultRules, ASelectorPastItsLimitIsRefused) {
     EXPECT_TRUE(parseResultRule(u"block="_qs + selector.left(MaxSelectorCharacters) + u"; title=a"_qs).rule);
 }
 
+TEST(ResultRules, ARuleWhoseLineWouldBeCutIsRefused) {
+    // Five selectors at their limit in four-byte GB18030 characters pass 4096 bytes.
+    const QString selector(MaxSelectorCharacters / 2, QChar(0x3400));
+    const QString wide = selector + selector;
+    const RuleParse parsed =
+        parseResultRule(u"block=%1; title=%1; snippet=%1; site=%1; skip=%1"_qs.arg(wide));
+    EXPECT_FALSE(parsed.rule);
+    EXPECT_EQ(parsed.problem, u"规则太长"_qs);
+}
+
 TEST(ResultRulesFile, EachLineIsItsEngineAndADamagedOneIsToldByNumberAndLeftToTheGeneralReader) {
     TempWorkDir dir;
     const QString path = resultRulesFile(0);
