@@ -51,6 +51,15 @@ const QByteArray BingShaped = page(
     "<p>on both</p></li>"
     "</ol>");
 
+// Shaped like 搜狗: the real address in the block, a special box left out, a direct link kept as it is.
+const QByteArray SogouShaped = page(
+    "<div class=results>"
+    "<div class=vrwrap data-url=\"https://sogou-real.example/a\"><h3 class=vr-title>"
+    "<a href=\"/link?url=xyz\">搜狗的结果</a></h3><div class=ft>它的摘要</div></div>"
+    "<div class=vrwrap><div class=special-wrap><h3><a href=\"/link?url=box\">特别的框</a></h3></div></div>"
+    "<div class=rb><h3 class=pt><a href=\"https://direct.example/b\">直接的链接</a></h3></div>"
+    "</div>");
+
 // The results are drawn by the page's script, which also spoils the DOM functions of its own world.
 const QByteArray ScriptDrawn = page(
     "<div id=list></div><script>"
@@ -94,9 +103,10 @@ class ResultReading : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_server.listen());
-        for (const auto& [path, body] : {std::pair{"/s", BaiduShaped}, std::pair{"/search", BingShaped},
-                                         std::pair{"/drawn", ScriptDrawn}, std::pair{"/captcha", Captcha},
-                                         std::pair{"/hostile", Hostile}, std::pair{"/million", MillionNodes}})
+        for (const auto& [path, body] :
+             {std::pair{"/s", BaiduShaped}, std::pair{"/search", BingShaped}, std::pair{"/web", SogouShaped},
+              std::pair{"/drawn", ScriptDrawn}, std::pair{"/captcha", Captcha},
+              std::pair{"/hostile", Hostile}, std::pair{"/million", MillionNodes}})
             m_server.serve(path, LoopbackServer::Response{body});
     }
 
@@ -152,6 +162,28 @@ TEST_F(ResultReading, AnEncodedRealAddressIsDecodedAndAdsBesideTheResultsAreLeft
     EXPECT_EQ(reading->results[0].address, u"https://bing-only.example/a"_qs);
     EXPECT_EQ(reading->results[0].site, u"bing-only.example/a"_qs);
     EXPECT_EQ(reading->results[1].site, u"www.shared.example"_qs);
+}
+
+TEST_F(ResultReading, TheBlocksRealAddressIsTakenAndASpecialBoxIsLeftOut) {
+    ASSERT_TRUE(load("/web"));
+    const std::optional<PageReading> reading = read(shippedRule(2));
+    ASSERT_TRUE(reading);
+    ASSERT_EQ(titles(*reading), (QStringList{u"搜狗的结果"_qs, u"直接的链接"_qs}));
+    EXPECT_EQ(reading->results[0].address, u"https://sogou-real.example/a"_qs);
+    EXPECT_EQ(reading->results[0].snippet, u"它的摘要"_qs);
+    EXPECT_EQ(reading->results[1].address, u"https://direct.example/b"_qs);
+    EXPECT_EQ(reading->results[1].site, u"direct.example"_qs);
+}
+
+TEST_F(ResultReading, ARuleThePageRefusesLeavesThePageToTheGeneralReader) {
+    ASSERT_TRUE(load("/search"));
+    const RuleParse parsed = parseResultRule(u"block=li:::nothing; title=h2 a"_qs);
+    ASSERT_TRUE(parsed.rule);
+    const std::optional<PageReading> reading = read(parsed.rule);
+    ASSERT_TRUE(reading);
+    EXPECT_TRUE(reading->ruleFailed);
+    EXPECT_FALSE(reading->byRule);
+    EXPECT_EQ(titles(*reading), (QStringList{u"Ad result"_qs, u"Bing only"_qs, u"Shared result"_qs}));
 }
 
 TEST_F(ResultReading, TheGeneralReaderFindsTheRepeatedBlocksOfAPageWithoutARule) {
