@@ -112,10 +112,13 @@ protected:
 
     bool load(const QByteArray& path, const QString& title = {}) {
         bool loaded = false;
-        QObject::connect(&m_page, &QWebEnginePage::loadFinished, &m_page,
-                         [&loaded](bool ok) { loaded = ok; });
+        const QMetaObject::Connection connection = QObject::connect(
+            &m_page, &QWebEnginePage::loadFinished, &m_page, [&loaded](bool ok) { loaded = ok; });
         m_page.load(QUrl(m_server.url(path)));
-        return runEventsUntil([&] { return loaded && (title.isEmpty() || m_page.title() == title); }, 60000);
+        const bool done =
+            runEventsUntil([&] { return loaded && (title.isEmpty() || m_page.title() == title); }, 60000);
+        QObject::disconnect(connection);
+        return done;
     }
 
     std::optional<PageReading> read(const std::optional<ResultRule>& rule, const ReadingLimits& limits = {}) {
