@@ -30,7 +30,7 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
     while (text.length < room && walker.nextNode() && ++steps < 2000) {
       const parent = walker.currentNode.parentElement;
       if (parent && parent !== node && parent.closest(skipped)) continue;
-      text += walker.currentNode.data.slice(0, room);
+      text += walker.currentNode.substringData(0, room);
     }
     return text.replace(/\s+/g, ' ').trim().slice(0, max);
   }
@@ -91,8 +91,8 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
     const viaEngine = !real && siteOf(url.hostname) === pageSite;
     let site = siteNode ? textOf(siteNode, limits.site) : '';
     if (!site && !viaEngine) site = url.hostname;
-    results.push({title: title, address: url.href, link: written ? written.href : url.href, snippet: textOf(snippetNode, limits.snippet),
-                  site: site, viaEngine: viaEngine});
+    results.push({title: title, address: url.href, link: written ? written.href : url.href,
+                  snippet: textOf(snippetNode, limits.snippet), site: site, viaEngine: viaEngine});
     return true;
   }
 
@@ -105,8 +105,11 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
   }
 
   function marked(block, marks) {
-    return marks.length > 0 && firstElements(block, 400, (node) =>
-      node.childElementCount === 0 && node.textContent.length < 24 && marks.includes(node.textContent.trim()));
+    return marks.length > 0 && firstElements(block, 400, (node) => {
+      const only = node.firstChild;
+      return only !== null && only === node.lastChild && only.nodeType === Node.TEXT_NODE && only.length < 24 &&
+             marks.includes(only.data.trim());
+    });
   }
 
   function linkOf(node) {
@@ -188,7 +191,7 @@ constexpr char16_t Source[] = uR"JS(function (rule, limits) {
       if (run.length > main.length) main = run;
     const kinds = new Map();
     for (const item of main) {
-      item.kind = item.heading.tagName + '.' + item.heading.className.trim();
+      item.kind = item.heading.tagName + '.' + (item.heading.getAttribute('class') || '').trim();
       kinds.set(item.kind, (kinds.get(item.kind) || 0) + 1);
     }
     // A kind of heading seen once among many is a box of the engine's own (maps, videos, news).

@@ -91,6 +91,14 @@ const QByteArray Hostile = page(
     "<li class=b_algo><h2><a href=\"https://c.example/\">很长" +
     QByteArray(100000, 'x') + "</a></h2><p>" + QByteArray(200000, 'y') + "</p></li></ol>");
 
+// Results as picture links only, drawn in SVG.
+const QByteArray SvgLinks = page(
+    "<div class=row><div class=item><svg width=200 height=20><a href=\"https://one.example/\"><text y=15>"
+    "第一张图</text></a></svg></div><div class=item><svg width=200 height=20><a "
+    "href=\"https://two.example/\">"
+    "<text y=15>第二张图</text></a></svg></div><div class=item><svg width=200 height=20>"
+    "<a href=\"https://three.example/\"><text y=15>第三张图</text></a></svg></div></div>");
+
 // A million nodes: 200,000 result blocks of five, made by the page's script.
 const QByteArray MillionNodes = page(
     "<ol id=b_results></ol><script>"
@@ -103,10 +111,10 @@ class ResultReading : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_server.listen());
-        for (const auto& [path, body] :
-             {std::pair{"/s", BaiduShaped}, std::pair{"/search", BingShaped}, std::pair{"/web", SogouShaped},
-              std::pair{"/drawn", ScriptDrawn}, std::pair{"/captcha", Captcha},
-              std::pair{"/hostile", Hostile}, std::pair{"/million", MillionNodes}})
+        for (const auto& [path, body] : {std::pair{"/s", BaiduShaped}, std::pair{"/search", BingShaped},
+                                         std::pair{"/web", SogouShaped}, std::pair{"/drawn", ScriptDrawn},
+                                         std::pair{"/captcha", Captcha}, std::pair{"/hostile", Hostile},
+                                         std::pair{"/svg", SvgLinks}, std::pair{"/million", MillionNodes}})
             m_server.serve(path, LoopbackServer::Response{body});
     }
 
@@ -223,6 +231,14 @@ TEST_F(ResultReading, HostileTitlesArePlainTextCutToTheirLimitAndOtherSchemesGo)
     EXPECT_EQ(reading->results[1].title, u"图粗"_qs);
     EXPECT_EQ(reading->results[2].title.size(), limits.titleCharacters);
     EXPECT_TRUE(reading->results[2].title.startsWith(u"很长xxx"_qs));
+}
+
+TEST_F(ResultReading, LinksDrawnInSvgAreReadByTheGeneralReader) {
+    ASSERT_TRUE(load("/svg"));
+    const std::optional<PageReading> reading = read(std::nullopt);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->failure, QString());
+    EXPECT_EQ(titles(*reading), (QStringList{u"第一张图"_qs, u"第二张图"_qs, u"第三张图"_qs}));
 }
 
 TEST_F(ResultReading, AMillionNodePageCostsNoMoreThanTheBudgets) {
