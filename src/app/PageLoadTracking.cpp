@@ -129,14 +129,13 @@ void PageLoadTracking::categoryShown(std::optional<int> category) {
 void PageLoadTracking::markEarlierSearches() {
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
         const std::optional<SearchOrigin>& origin = m_origins.at(size_t(page - 1));
+        const bool shown = m_window.pages().isShown(page);
         QString note;
-        if (!m_window.pages().isShown(page)) {
-        } else if (origin && (origin->search != m_searches || origin->category != m_shownCategory)) {
+        if (shown && origin && (origin->search != m_searches || origin->category != m_shownCategory))
             note = QStringLiteral("上次搜索的页面，来自“%1”分类的“%2”")
                        .arg(searchCategories().at(origin->category).tabCaption, fromGb(origin->engine));
-        } else if (!origin && m_marks.state(page) != PageLoadState::None) {
+        else if (shown && !origin && m_marks.state(page) != PageLoadState::None)
             note = QStringLiteral("不是这个分类的搜索页面");
-        }
         m_marks.setEarlierSearch(page, note);
     }
 }
@@ -187,9 +186,9 @@ void PageLoadTracking::pagesSynced() {
     if (m_recaptioning)
         return;
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
-        const bool shown = m_window.pages().isShown(page);
-        // Closed, or handed out to show another document.
-        if (shown != std::exchange(m_wasShown.at(size_t(page - 1)), shown)) {
+        const auto& [shown, caption] = m_seen.at(size_t(page - 1));
+        // Closed, or handed out to show another document (an address typed for it has its caption).
+        if (shown != m_window.pages().isShown(page) || caption != m_window.pages().caption(page)) {
             m_origins.at(size_t(page - 1)).reset();
             m_marks.setEarlierSearch(page, {});
         }
@@ -200,7 +199,7 @@ void PageLoadTracking::pagesSynced() {
 void PageLoadTracking::leaveHiddenPages() {
     bool left = false;
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
-        m_wasShown.at(size_t(page - 1)) = m_window.pages().isShown(page);
+        m_seen.at(size_t(page - 1)) = {m_window.pages().isShown(page), m_window.pages().caption(page)};
         if (!m_window.pages().isShown(page) && m_marks.counts(page)) {
             m_marks.leaveSearch(page, now());
             left = true;

@@ -77,7 +77,8 @@ private:
     int m_searches = 0;
     std::optional<int> m_searchedCategory; // of the last search
     std::optional<int> m_shownCategory;
-    std::array<bool, PageLoadMarks::Pages> m_wasShown{};
+    // Whether each page was shown and its caption, as the last search or category left them or since.
+    std::array<std::pair<bool, QByteArray>, PageLoadMarks::Pages> m_seen{};
     bool m_recaptioning = false; // a search or a category puts its engines' captions on the pages
     QString m_hoveredLink;
     // The pages' own texts last replaced by the summary, by page: the page selected shows its own again.

@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // The window after a search of the first category's four engines, whose pages 1..4 have been sent.
@@ -210,15 +212,37 @@ TEST_F(LoadMarksWindow, AfterAnotherCategoryIsSelectedThePagesSayTheyShowTheEarl
     EXPECT_EQ(status(), QStringLiteral("仍在载入 4 个"));
 }
 
-// Of the pages a search sent, one closed goes; one the next search takes is that search's.
-TEST_F(LoadMarksWindow, AClosedPageOpenedAgainIsNoLongerTheEarlierSearchs) {
+// A page of the search given another document is no search's page once another category is shown.
+struct OwnDocumentCase {
+    const char* name;
+    std::function<void(MainWindow&)> give; // page 1 current
+};
+
+void PrintTo(const OwnDocumentCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LoadMarksWindowOwnDocument : public LoadMarksWindow,
+                                   public ::testing::WithParamInterface<OwnDocumentCase> {};
+
+TEST_P(LoadMarksWindowOwnDocument, IsNotCalledTheEarlierSearchs) {
     browsers[1].sendLoadStarted();
     browsers[1].sendLoadEnded();
     window->pages().makeCurrent(1);
-    window->closeCurrentPage();
+    GetParam().give(*window);
     window->categoryTabs()->setCurrentIndex(*window->categoryTabs()->activeCategory() + 1);
     EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("不是这个分类的搜索页面：已载入"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadMarksWindow, LoadMarksWindowOwnDocument,
+    ::testing::Values(OwnDocumentCase{"ClosedAndShownAgain", [](MainWindow& w) { w.closeCurrentPage(); }},
+                      OwnDocumentCase{"AnAddressOpenedInIt",
+                                      [](MainWindow& w) {
+                                          w.addressField()->setText(QStringLiteral("http://x.test/"));
+                                          w.command(MainWindow::Command::OpenAddressInCurrentPage)->trigger();
+                                      }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LoadMarksWindow, StopEndsTheCountOfPagesNotStartedYet) {
     browsers[1].sendLoadStarted();

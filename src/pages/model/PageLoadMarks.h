@@ -31,7 +31,7 @@ public:
     static constexpr int Pages = 10;
     static constexpr qint64 SlowAfterMs = 10000;
     // A search's page still loading this long is reported as timed out; it goes on loading all the same.
-    // Twice the time of a page one would wait for, and long past the seconds a result page takes.
+    // Three times the wait that marks a page slow: far past the seconds a result page takes.
     static constexpr qint64 GiveUpAfterMs = 30000;
     // The first end of the load a search started (not a retry, not a later link): the page, how it ended,
     // and the milliseconds from the load's start (not the search command, whose load may have waited its
