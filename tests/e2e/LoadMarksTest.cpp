@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <algorithm>
+
 namespace {
 
 // Engines that answer as real ones may: well, with an error status, never, late, not at all (a closed
@@ -261,6 +263,8 @@ TEST_F(EngineRecordFailures, EachFailureKeepsItsKindAndTheEngineThatNeverAnswers
             EXPECT_GE(match.captured(2).toLongLong(), PageLoadMarks::SlowAfterMs) << text.toStdString();
         }
     }
+    // The engines stand in the order their first page ended.
+    std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("引擎1 partial"), QStringLiteral("引擎1 partial"),
                                   QStringLiteral("引擎2 empty"), QStringLiteral("引擎2 empty"),
                                   QStringLiteral("引擎3 tls"), QStringLiteral("引擎3 tls"),
