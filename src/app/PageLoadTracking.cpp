@@ -107,7 +107,7 @@ void PageLoadTracking::searchSent(std::optional<int> category) {
     m_shownCategory = category;
     m_recaptioning = false;
     m_marks.searchSent(sent, m_searchStartedAt);
-    leaveHiddenPages();
+    notePages();
     // The documents under the pointer have gone; the engines' pages tell a link of their own when one is
     // under it.
     m_hoveredLink.clear();
@@ -121,7 +121,9 @@ void PageLoadTracking::categoryChanging() {
 void PageLoadTracking::categoryShown(std::optional<int> category) {
     m_recaptioning = false;
     m_shownCategory = category;
-    leaveHiddenPages();
+    // The pages past this category's engines are hidden, not closed: they go on loading what the search
+    // sent them, and count until the next search.
+    notePages();
     markEarlierSearches();
     changed();
 }
@@ -185,28 +187,28 @@ void PageLoadTracking::pagesSynced() {
     // Pages hidden and shown again for a search or a category: what they show stays theirs.
     if (m_recaptioning)
         return;
+    bool left = false;
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
-        const auto& [shown, caption] = m_seen.at(size_t(page - 1));
+        const auto& [wasShown, caption] = m_seen.at(size_t(page - 1));
+        const bool shown = m_window.pages().isShown(page);
         // Closed, or handed out to show another document (an address typed for it has its caption).
-        if (shown != m_window.pages().isShown(page) || caption != m_window.pages().caption(page)) {
+        if (shown != wasShown || caption != m_window.pages().caption(page)) {
             m_origins.at(size_t(page - 1)).reset();
             m_marks.setEarlierSearch(page, {});
         }
-    }
-    leaveHiddenPages();
-}
-
-void PageLoadTracking::leaveHiddenPages() {
-    bool left = false;
-    for (int page = 1; page <= PageSet::NumberedPages; ++page) {
-        m_seen.at(size_t(page - 1)) = {m_window.pages().isShown(page), m_window.pages().caption(page)};
-        if (!m_window.pages().isShown(page) && m_marks.counts(page)) {
+        if (wasShown && !shown && m_marks.counts(page)) {
             m_marks.leaveSearch(page, now());
             left = true;
         }
     }
+    notePages();
     if (left)
         showSummary();
+}
+
+void PageLoadTracking::notePages() {
+    for (int page = 1; page <= PageSet::NumberedPages; ++page)
+        m_seen.at(size_t(page - 1)) = {m_window.pages().isShown(page), m_window.pages().caption(page)};
 }
 
 void PageLoadTracking::scheduleTick() {

@@ -55,7 +55,7 @@ private:
     void changed();
     void showSummary();
     void pagesSynced();
-    void leaveHiddenPages();
+    void notePages();
     void markEarlierSearches();
     QString summaryText() const;
     void scheduleTick();
@@ -77,7 +77,7 @@ private:
     int m_searches = 0;
     std::optional<int> m_searchedCategory; // of the last search
     std::optional<int> m_shownCategory;
-    // Whether each page was shown and its caption, as the last search or category left them or since.
+    // Whether each page was shown and its caption, when the tabs last took in a change.
     std::array<std::pair<bool, QByteArray>, PageLoadMarks::Pages> m_seen{};
     bool m_recaptioning = false; // a search or a category puts its engines' captions on the pages
     QString m_hoveredLink;

@@ -213,7 +213,7 @@ TEST_F(EngineRecordEndToEnd, ThreeSearchesLeaveEachEnginesThreeOutcomesInTheReco
 
 // Engines that fail in ways a user must tell apart, and one that never answers: each failure keeps its own
 // kind in the record, and the silent engine is recorded timed out when the next search or a close puts its
-// slow page away.
+// page away.
 class EngineRecordFailures : public EndToEnd {
 protected:
     static constexpr int Cut = 1, Empty = 2, Plain = 3, Never = 4;
@@ -229,15 +229,23 @@ protected:
     }
     PageLoadState state(int page) const { return window->loadMarks().state(page); }
     bool failed(int page) const { return state(page) == PageLoadState::Failed; }
+    // Until the three have failed and the silent engine has been asked.
     void search(const QString& keyword) {
         window->keywordField()->setText(keyword);
         window->command(MainWindow::Command::Search)->trigger();
+        ++searches;
         ASSERT_TRUE(runEventsUntil(
             [&] {
-                return failed(Cut) && failed(Empty) && failed(Plain) && state(Never) == PageLoadState::Slow;
+                const QList<QByteArray> targets = server.targets();
+                const auto asked =
+                    std::count_if(targets.begin(), targets.end(),
+                                  [](const QByteArray& target) { return target.startsWith("/never?"); });
+                return failed(Cut) && failed(Empty) && failed(Plain) && asked == searches;
             },
             LoadTimeoutMs));
     }
+
+    int searches = 0;
 };
 
 TEST_F(EngineRecordFailures, EachFailureKeepsItsKindAndTheEngineThatNeverAnswersTimesOut) {
@@ -259,9 +267,6 @@ TEST_F(EngineRecordFailures, EachFailureKeepsItsKindAndTheEngineThatNeverAnswers
         const QRegularExpressionMatch match = line.match(text);
         ASSERT_TRUE(match.hasMatch()) << text.toStdString();
         kinds.append(match.captured(3) + u' ' + match.captured(1));
-        if (match.captured(1) == QLatin1String("timeout")) {
-            EXPECT_GE(match.captured(2).toLongLong(), PageLoadMarks::SlowAfterMs) << text.toStdString();
-        }
     }
     // The engines stand in the order their first page ended.
     std::sort(kinds.begin(), kinds.end());

@@ -130,9 +130,10 @@ QString PageLoadMarks::stateWords(const Page& p) {
 }
 
 void PageLoadMarks::searchReplaces(qint64 atMs) {
-    // A page replaced before it turned slow may have been about to answer: it is not charged.
+    // The engine did not answer in the time the user gave it. A page still waiting for its turn was never
+    // asked: giveUp passes over it.
     for (int page = 1; page <= Pages; ++page)
-        giveUp(page, atMs, SlowAfterMs);
+        giveUp(page, atMs, 0);
 }
 
 void PageLoadMarks::searchSent(const QList<int>& pages, qint64 atMs) {
@@ -160,7 +161,7 @@ void PageLoadMarks::searchStopped() {
 }
 
 void PageLoadMarks::leaveSearch(int page, qint64 atMs) {
-    giveUp(page, atMs, SlowAfterMs);
+    giveUp(page, atMs, 0);
     Page& p = at(page);
     forgetAwaited(p);
     p.counted = Counted::No;

@@ -36,8 +36,8 @@ public:
     // The first end of the load a search started (not a retry, not a later link): the page, how it ended,
     // and the milliseconds from the load's start (not the search command, whose load may have waited its
     // turn) to that end. A load still running GiveUpAfterMs after its start ends here timed out, and so
-    // does one that a new search or a close puts away once it is slow; one put away sooner, or stopped by
-    // the user, is not reported.
+    // does one still running when a new search or a close puts it away; one stopped by the user, or one
+    // that never started, is not reported.
     using SearchLoadEnded = std::function<void(int page, const LoadOutcome& outcome, qint64 elapsedMs)>;
 
     void loadStarted(int page, qint64 atMs);
@@ -60,13 +60,13 @@ public:
     void setEarlierSearch(int page, const QString& note) { at(page).earlierSearch = note; }
     bool showsEarlierSearch(int page) const { return !at(page).earlierSearch.isEmpty(); }
 
-    // A new search is about to replace the pages at atMs: the last search's slow loads are timed out.
+    // A new search is about to replace the pages at atMs: the last search's loads still running time out.
     void searchReplaces(qint64 atMs);
     // The search sent these pages their engines' addresses at atMs; the summary stands from now on.
     void searchSent(const QList<int>& pages, qint64 atMs);
     // The user stopped every page: pages the search sent that have not started yet will not.
     void searchStopped();
-    // A page closed at atMs: no longer counted, and its search's load timed out when it was slow.
+    // A page closed at atMs: no longer counted, and its search's load timed out when still running.
     void leaveSearch(int page, qint64 atMs);
     // Whether the summary counts the page.
     bool counts(int page) const { return at(page).counted != Counted::No; }

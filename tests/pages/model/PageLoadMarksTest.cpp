@@ -151,18 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
         MarksCase{"ARetriedPageThatLoadsIsCountedLoaded",
                   "search 1 @0; start 1 @0; end 1 -102 @100; retry 1; start 1 @200; end 1 ok @300",
                   "1:已载入", "已载入 1 个", "", "1 连接被拒绝 100"},
-        MarksCase{"AClosedPageIsNoLongerCounted", "search 1 2 @0; start 1 2 @0; end 1 ok @10; leave 2",
-                  "1:已载入|2:正在载入", "已载入 1 个", "", "1 已载入 10"},
+        MarksCase{"AClosedPageIsNoLongerCounted", "search 1 2 @0; start 1 2 @0; end 1 ok @10; leave 2 @20",
+                  "1:已载入|2:正在载入", "已载入 1 个", "", "1 已载入 10|2 连接超时 20"},
+        MarksCase{"APageClosedBeforeItsLoadStartedIsNotCharged", "search 1 2 @0; start 1 @0; leave 2 @20",
+                  "1:正在载入", "仍在载入 1 个", "", ""},
         MarksCase{
             "ASlowPageTheNextSearchReplacesTimesOut",
             "search 1 2 @0; start 1 2 @0; end 1 ok @100; tick @11000; replace @15000; search 1 2 @15000",
             "1:正在载入|2:正在载入", "仍在载入 2 个", "", "1 已载入 100|2 连接超时 15000"},
-        MarksCase{"APageReplacedBeforeItTurnsSlowIsNotCharged",
-                  "search 1 @0; start 1 @0; replace @9999; search 1 @9999", "1:正在载入", "仍在载入 1 个", "",
-                  ""},
+        MarksCase{"APageStillLoadingWhenReplacedTimesOutThoughNotSlow",
+                  "search 1 @0; start 1 @0; replace @2000; search 1 @2000", "1:正在载入", "仍在载入 1 个", "",
+                  "1 连接超时 2000"},
+        MarksCase{"APageStillWaitingItsTurnWhenReplacedWasNeverAsked",
+                  "search 1 2 @0; start 1 @0; end 1 ok @10; replace @2000; search 1 2 @2000",
+                  "1:正在载入|2:正在载入", "仍在载入 2 个", "", "1 已载入 10"},
         MarksCase{"APageThatWaitedItsTurnIsChargedFromItsOwnStart",
                   "search 1 @0; start 1 @8000; replace @15000; search 1 @15000", "1:正在载入",
-                  "仍在载入 1 个", "", ""},
+                  "仍在载入 1 个", "", "1 连接超时 7000"},
         MarksCase{"ASlowPageClosedTimesOut", "search 1 2 @0; start 1 2 @0; end 1 ok @10; leave 2 @12000",
                   "1:已载入|2:正在载入", "已载入 1 个", "", "1 已载入 10|2 连接超时 12000"},
         MarksCase{"AStoppedSlowPageIsNotCharged",
@@ -252,17 +257,31 @@ TEST(PageLoadMarks, APageShowingAnEarlierSearchSaysWhoseItIsUntilTheNextSearch) 
 }
 
 // Each failure in its own words, the same in the tab's mark and the record's figures.
-class FailureWords : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+struct WordsCase {
+    const char* name;
+    int code;
+    const char* words;
+};
+
+void PrintTo(const WordsCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class FailureWords : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(FailureWords, SayWhatWentWrong) {
-    EXPECT_EQ(loadFailureText(outcomeOfNetError(GetParam().first)), QString::fromUtf8(GetParam().second));
+    EXPECT_EQ(loadFailureText(outcomeOfNetError(GetParam().code)), QString::fromUtf8(GetParam().words));
 }
 
 INSTANTIATE_TEST_SUITE_P(PageLoadMarks, FailureWords,
-                         ::testing::Values(std::pair{-354, "页面不完整"}, std::pair{-355, "页面不完整"},
-                                           std::pair{-324, "服务器没有返回数据"}, std::pair{-101, "连接中断"},
-                                           std::pair{-107, "安全连接失败"}, std::pair{-104, "无法连接"},
-                                           std::pair{-102, "连接被拒绝"}));
+                         ::testing::Values(WordsCase{"CutShort", -354, "页面不完整"},
+                                           WordsCase{"ChunksCutShort", -355, "页面不完整"},
+                                           WordsCase{"NoAnswer", -324, "服务器没有返回数据"},
+                                           WordsCase{"Reset", -101, "连接中断"},
+                                           WordsCase{"PlainHttpForHttps", -107, "安全连接失败"},
+                                           WordsCase{"Unreachable", -104, "无法连接"},
+                                           WordsCase{"Refused", -102, "连接被拒绝"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct NetErrorCase {
     const char* name;
