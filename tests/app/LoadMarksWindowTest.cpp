@@ -174,7 +174,8 @@ TEST_F(LoadMarksWindow, AfterAnotherCategoryIsSelectedThePagesSayTheyShowTheEarl
     window->categoryTabs()->setCurrentIndex(other);
 
     const QStringList captions = tabCaptions();
-    EXPECT_EQ(captions[1], searchCategories().at(other).folder + QStringLiteral("-1")) << "as specified";
+    EXPECT_EQ(captions[1], searchCategories().at(other).folder + QStringLiteral("-1"))
+        << "the captions name the shown category's engines";
     const QString whose = QStringLiteral("上次搜索的页面，来自“%1”分类的“%2-%3”");
     EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("天气 - 搜索\n") +
                                          whose.arg(searchedCaption, prefix).arg(1) +
