@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -629,6 +630,9 @@ void MainWindow::enterStartMode(StartMode mode) {
 }
 
 void MainWindow::categoryChanged() {
+    m_loadTracking->categoryChanging();
+    const auto shown =
+        qScopeGuard([this] { m_loadTracking->categoryShown(m_categoryTabs->activeCategory()); });
     m_dispatch.assignEngines(m_categoryTabs->activeCategory());
     // At start-up the start page loads first.
     if (m_startedUp)
@@ -641,7 +645,9 @@ void MainWindow::search() {
     statusBar()->clearMessage();
     const QString keyword = m_keywordField->text();
     m_loadTracking->searchStarts();
+    auto sent = qScopeGuard([this] { m_loadTracking->searchSent(m_categoryTabs->activeCategory()); });
     const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), keyword);
+    sent.dismiss();
     m_loadTracking->searchSent(m_categoryTabs->activeCategory());
     QStringList notices;
     if (!report.misfitNotice.isEmpty())

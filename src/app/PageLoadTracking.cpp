@@ -1,6 +1,7 @@
 #include "app/PageLoadTracking.h"
 
 #include "app/MainWindow.h"
+#include "core/GbText.h"
 #include "pages/model/PageActions.h"
 #include "pages/tabs/PageTabs.h"
 #include "search/SearchCategories.h"
@@ -36,7 +37,7 @@ PageLoadTracking::PageLoadTracking(MainWindow& window) : QObject(&window), m_win
         if (!own.isEmpty())
             m_window.showStatusText(own);
     });
-    connect(m_window.pageTabs(), &PageTabs::synced, this, &PageLoadTracking::leaveClosedPages);
+    connect(m_window.pageTabs(), &PageTabs::synced, this, &PageLoadTracking::pagesSynced);
     // Stop ends the search's pages that have not started yet too.
     connect(m_window.command(MainWindow::Command::StopAll), &QAction::triggered, this, [this] {
         m_marks.searchStopped();
@@ -86,12 +87,14 @@ QString PageLoadTracking::pageStatusText(int page, const QString& text) {
         return text;
     m_pageText = text;
     m_pageTexts.at(size_t(page)) = text;
-    const QString summary = m_marks.summary();
+    const QString summary = summaryText();
     return summary.isEmpty() ? text : summary;
 }
 
 void PageLoadTracking::searchStarts() {
     m_searchStartedAt = now();
+    m_marks.searchReplaces(m_searchStartedAt);
+    m_recaptioning = true;
 }
 
 void PageLoadTracking::searchSent(std::optional<int> category) {
@@ -102,14 +105,49 @@ void PageLoadTracking::searchSent(std::optional<int> category) {
         const bool shown = m_window.pages().isShown(page) && page <= engines.size();
         folder = shown ? searchCategories().at(*category).folder : QString();
         engine = shown ? engines.at(page - 1).name : QByteArray();
-        if (shown)
+        if (shown) {
             sent.append(page);
+            m_origins.at(size_t(page - 1)) = SearchOrigin{*category, engine, m_searches + 1};
+        }
     }
+    ++m_searches;
+    m_searchedCategory = category;
+    m_shownCategory = category;
+    m_recaptioning = false;
     m_marks.searchSent(sent, m_searchStartedAt);
+    notePages();
     // The documents under the pointer have gone; the engines' pages tell a link of their own when one is
     // under it.
     m_hoveredLink.clear();
     changed();
+}
+
+void PageLoadTracking::categoryChanging() {
+    m_recaptioning = true;
+}
+
+void PageLoadTracking::categoryShown(std::optional<int> category) {
+    m_recaptioning = false;
+    m_shownCategory = category;
+    // The pages past this category's engines are hidden, not closed: they go on loading what the search
+    // sent them, and count until the next search.
+    notePages();
+    markEarlierSearches();
+    changed();
+}
+
+void PageLoadTracking::markEarlierSearches() {
+    for (int page = 1; page <= PageSet::NumberedPages; ++page) {
+        const std::optional<SearchOrigin>& origin = m_origins.at(size_t(page - 1));
+        const bool shown = m_window.pages().isShown(page);
+        QString note;
+        if (shown && origin && (origin->search != m_searches || origin->category != m_shownCategory))
+            note = QStringLiteral("上次搜索的页面，来自“%1”分类的“%2”")
+                       .arg(searchCategories().at(origin->category).tabCaption, fromGb(origin->engine));
+        else if (shown && !origin && m_marks.state(page) != PageLoadState::None)
+            note = QStringLiteral("不是这个分类的搜索页面");
+        m_marks.setEarlierSearch(page, note);
+    }
 }
 
 void PageLoadTracking::retryFailedPages() {
@@ -133,25 +171,51 @@ void PageLoadTracking::changed() {
         m_marksChanged();
 }
 
+QString PageLoadTracking::summaryText() const {
+    const QString summary = m_marks.summary();
+    // The pages' captions name the shown category's engines: the sums are of another's.
+    if (summary.isEmpty() || !m_searchedCategory || m_searchedCategory == m_shownCategory)
+        return summary;
+    return QStringLiteral("上次搜索（%1）：").arg(searchCategories().at(*m_searchedCategory).tabCaption) +
+           summary;
+}
+
 void PageLoadTracking::showSummary() {
     if (!m_marks.summaryStands() || !m_hoveredLink.isEmpty())
         return;
-    const QString summary = m_marks.summary();
+    const QString summary = summaryText();
     if (!summary.isEmpty())
         m_window.showStatusText(summary);
     else if (!m_pageText.isEmpty())
         m_window.showStatusText(m_pageText);
 }
 
-void PageLoadTracking::leaveClosedPages() {
+void PageLoadTracking::pagesSynced() {
+    // Pages hidden and shown again for a search or a category: what they show stays theirs.
+    if (m_recaptioning)
+        return;
     bool left = false;
-    for (int page = 1; page <= PageSet::NumberedPages; ++page)
-        if (!m_window.pages().isShown(page) && m_marks.counts(page)) {
-            m_marks.leaveSearch(page);
+    for (int page = 1; page <= PageSet::NumberedPages; ++page) {
+        const auto& [wasShown, caption] = m_seen.at(size_t(page - 1));
+        const bool shown = m_window.pages().isShown(page);
+        // Closed, or handed out to show another document (an address typed for it has its caption).
+        if (shown != wasShown || caption != m_window.pages().caption(page)) {
+            m_origins.at(size_t(page - 1)).reset();
+            m_marks.setEarlierSearch(page, {});
+        }
+        if (wasShown && !shown && m_marks.counts(page)) {
+            m_marks.leaveSearch(page, now());
             left = true;
         }
+    }
+    notePages();
     if (left)
         showSummary();
+}
+
+void PageLoadTracking::notePages() {
+    for (int page = 1; page <= PageSet::NumberedPages; ++page)
+        m_seen.at(size_t(page - 1)) = {m_window.pages().isShown(page), m_window.pages().caption(page)};
 }
 
 void PageLoadTracking::scheduleTick() {

@@ -37,6 +37,11 @@ public:
     // Around the search command: when it started, then which pages it sent, in the category searched.
     void searchStarts();
     void searchSent(std::optional<int> category);
+    // Around a change of the category shown: its engines' captions are about to go on the pages, then they
+    // are on them. A page showing what another category's engine, or an earlier search, gave is marked so,
+    // and the summary names the category it is of.
+    void categoryChanging();
+    void categoryShown(std::optional<int> category);
     // Loads again the shown numbered pages whose last load failed or is slow.
     void retryFailedPages();
 
@@ -51,7 +56,10 @@ private:
     void follow(int page);
     void changed();
     void showSummary();
-    void leaveClosedPages();
+    void pagesSynced();
+    void notePages();
+    void markEarlierSearches();
+    QString summaryText() const;
     void scheduleTick();
     qint64 now() const { return m_clock.elapsed(); }
 
@@ -61,6 +69,19 @@ private:
     QTimer m_tick;
     qint64 m_searchStartedAt = 0;
     std::array<std::pair<QString, QByteArray>, PageLoadMarks::Pages> m_engines; // of the last search, by page
+    // Which search's engine gave each page what it shows, by page.
+    struct SearchOrigin {
+        int category = 0;
+        QByteArray engine;
+        int search = 0;
+    };
+    std::array<std::optional<SearchOrigin>, PageLoadMarks::Pages> m_origins;
+    int m_searches = 0;
+    std::optional<int> m_searchedCategory; // of the last search
+    std::optional<int> m_shownCategory;
+    // Whether each page was shown and its caption, when the tabs last took in a change.
+    std::array<std::pair<bool, QByteArray>, PageLoadMarks::Pages> m_seen{};
+    bool m_recaptioning = false; // a search or a category puts its engines' captions on the pages
     QString m_hoveredLink;
     // The pages' own texts last replaced by the summary, by page: the page selected shows its own again.
     std::array<QString, PageSet::PageCount> m_pageTexts;

@@ -20,6 +20,10 @@ struct KindToken {
 constexpr KindToken KindTokens[] = {
     {LoadFailure::None, "ok"},
     {LoadFailure::NoConnection, "noconn"},
+    {LoadFailure::Incomplete, "partial"},
+    {LoadFailure::EmptyResponse, "empty"},
+    {LoadFailure::ConnectionClosed, "closed"},
+    {LoadFailure::SecureConnection, "tls"},
     {LoadFailure::NameNotFound, "nodns"},
     {LoadFailure::ConnectionRefused, "refused"},
     {LoadFailure::Certificate, "cert"},

@@ -45,8 +45,11 @@ struct EngineLoad {
 //     news timeout 30000 新闻 搜索
 //
 // The kinds: ok (loaded), http<status> (a main document with a status of 400 to 999), noconn, nodns,
-// refused, cert, timeout, redirects, crashed (the page's renderer process died), other. The folder is
-// letters, digits and '_'; the milliseconds plain digits, at most MaxMilliseconds.
+// refused, cert, timeout (the engine's own, or still loading after the page's time was up), redirects,
+// crashed (the page's renderer process died), other; and, since files written before them hold noconn
+// there, partial (the answer broke off), empty (no answer at all), closed (the connection was closed or
+// reset) and tls (no secure connection). The folder is letters, digits and '_'; the milliseconds plain
+// digits, at most MaxMilliseconds.
 //
 // Reading follows the line-file rules. A line not of that form (an unknown kind, a sign or a letter in the
 // number, an empty name, a name that does not decode or holds a control character, a line as long as a

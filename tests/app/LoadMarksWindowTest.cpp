@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // The window after a search of the first category's four engines, whose pages 1..4 have been sent.
@@ -156,6 +158,93 @@ TEST_F(LoadMarksWindow, RetryLoadsAgainOnlyTheFailedPages) {
     for (const RecordingBrowser& browser : browsers)
         EXPECT_EQ(browser.calls, QStringList());
 }
+
+// Another category's tab re-captions the pages with its engines while they still show the search's pages:
+// the marks say whose pages they are, and the record keeps the engine that answered.
+TEST_F(LoadMarksWindow, AfterAnotherCategoryIsSelectedThePagesSayTheyShowTheEarlierSearch) {
+    const int searched = *window->categoryTabs()->activeCategory();
+    const int other = searched + 1;
+    const QString searchedCaption = searchCategories().at(searched).tabCaption;
+    const QString prefix = folder();
+    for (int page = 1; page <= 4; ++page)
+        browsers[page].sendLoadStarted();
+    browsers[1].sendTitle(QStringLiteral("天气 - 搜索"));
+    browsers[1].sendLoadEnded();
+    browsers[2].sendLoadEnded({LoadFailure::Incomplete});
+    browsers[3].sendLoadEnded();
+    window->categoryTabs()->setCurrentIndex(other);
+
+    const QStringList captions = tabCaptions();
+    EXPECT_EQ(captions[1], searchCategories().at(other).folder + QStringLiteral("-1"))
+        << "the captions name the shown category's engines";
+    const QString whose = QStringLiteral("上次搜索的页面，来自“%1”分类的“%2-%3”");
+    EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("天气 - 搜索\n") +
+                                         whose.arg(searchedCaption, prefix).arg(1) +
+                                         QStringLiteral("：已载入"));
+    EXPECT_EQ(tabs()->tabToolTip(2),
+              whose.arg(searchedCaption, prefix).arg(2) + QStringLiteral("：失败：页面不完整"));
+    EXPECT_EQ(tabs()->tabToolTip(4),
+              whose.arg(searchedCaption, prefix).arg(4) + QStringLiteral("：正在载入"));
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_EQ(iconOf(page), PageTabs::earlierSearchIcon().cacheKey()) << page;
+    EXPECT_NE(PageTabs::earlierSearchIcon().cacheKey(), markIcon(PageLoadState::Loaded));
+    EXPECT_EQ(status(),
+              QStringLiteral("上次搜索（%1）：已载入 2 个，失败 1 个，仍在载入 1 个").arg(searchedCaption));
+
+    // The page still loading is the searched engine's, whatever its caption says now.
+    browsers[4].sendLoadEnded();
+    ASSERT_EQ(ended.size(), 4u);
+    EXPECT_EQ(ended.back().folder, searchCategories().at(searched).folder);
+    EXPECT_EQ(ended.back().engine, prefix.toLatin1() + "-4");
+    EXPECT_EQ(status(), QStringLiteral("上次搜索（%1）：已载入 3 个，失败 1 个").arg(searchedCaption));
+
+    // Back on the searched category the captions and the marks agree again.
+    window->categoryTabs()->setCurrentIndex(searched);
+    EXPECT_EQ(tabs()->tabToolTip(2), QStringLiteral("失败：页面不完整"));
+    EXPECT_EQ(iconOf(1), markIcon(PageLoadState::Loaded));
+    EXPECT_EQ(status(), QStringLiteral("已载入 3 个，失败 1 个"));
+
+    // A search in the other category replaces the pages: they are its engines' now.
+    window->categoryTabs()->setCurrentIndex(other);
+    window->command(MainWindow::Command::Search)->trigger();
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(iconOf(page), markIcon(PageLoadState::Loading)) << page;
+        EXPECT_FALSE(tabs()->tabToolTip(page).contains(QStringLiteral("上次搜索"))) << page;
+    }
+    EXPECT_EQ(status(), QStringLiteral("仍在载入 4 个"));
+}
+
+// A page of the search given another document is no search's page once another category is shown.
+struct OwnDocumentCase {
+    const char* name;
+    std::function<void(MainWindow&)> give; // page 1 current
+};
+
+void PrintTo(const OwnDocumentCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LoadMarksWindowOwnDocument : public LoadMarksWindow,
+                                   public ::testing::WithParamInterface<OwnDocumentCase> {};
+
+TEST_P(LoadMarksWindowOwnDocument, IsNotCalledTheEarlierSearchs) {
+    browsers[1].sendLoadStarted();
+    browsers[1].sendLoadEnded();
+    window->pages().makeCurrent(1);
+    GetParam().give(*window);
+    window->categoryTabs()->setCurrentIndex(*window->categoryTabs()->activeCategory() + 1);
+    EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("不是这个分类的搜索页面：已载入"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadMarksWindow, LoadMarksWindowOwnDocument,
+    ::testing::Values(OwnDocumentCase{"ClosedAndShownAgain", [](MainWindow& w) { w.closeCurrentPage(); }},
+                      OwnDocumentCase{"AnAddressOpenedInIt",
+                                      [](MainWindow& w) {
+                                          w.addressField()->setText(QStringLiteral("http://x.test/"));
+                                          w.command(MainWindow::Command::OpenAddressInCurrentPage)->trigger();
+                                      }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LoadMarksWindow, StopEndsTheCountOfPagesNotStartedYet) {
     browsers[1].sendLoadStarted();

@@ -3,19 +3,24 @@
 #include "pages/model/PageLoadMarks.h"
 #include "pages/tabs/PageTabs.h"
 #include "pages/tabs/TabBarAccessible.h"
+#include "search/EngineFigures.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <algorithm>
+
 namespace {
 
 // Engines that answer as real ones may: well, with an error status, never, late, not at all (a closed
-// port), with a redirect to themselves, or by closing the connection mid-page.
+// port), with a redirect to themselves, by closing the connection mid-page, with no answer at all, or in
+// plain HTTP to an https address.
 class LoadMarks : public EndToEnd {
 protected:
-    static constexpr int Ok = 1, Missing = 2, Broken = 3, Never = 4, Late = 5, Refused = 6, Loop = 7, Cut = 8;
+    static constexpr int Ok = 1, Missing = 2, Broken = 3, Never = 4, Late = 5, Refused = 6, Loop = 7, Cut = 8,
+                         Empty = 9, Plain = 10;
 
     void SetUp() override {
         EndToEnd::SetUp();
@@ -29,13 +34,15 @@ protected:
         server.serve("/loop", {.body = {}, .fields = "Location: /loop\r\n", .status = "302 Found"});
         server.serve("/cut",
                      {.body = "<!DOCTYPE html><title>一半</title><p>half of it", .declaredLength = 4000});
+        server.serve("/empty", {.body = {}, .unanswered = true});
         QTcpServer closed;
         ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
         const QByteArray refused = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
         closed.close();
         const QByteArray o = server.origin();
         writeCatalogue({o + "/ok?q=", o + "/missing?q=", o + "/broken?q=", o + "/never?q=", o + "/late?q=",
-                        refused + "/refused?q=", o + "/loop?q=", o + "/cut?q="},
+                        refused + "/refused?q=", o + "/loop?q=", o + "/cut?q=", o + "/empty?q=",
+                        "https" + o.mid(4) + "/plain?q="},
                        {});
     }
 
@@ -78,7 +85,7 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
     ASSERT_TRUE(waitNoting(
         [&] {
             return ended(Ok) && ended(Missing) && ended(Broken) && ended(Refused) && ended(Loop) &&
-                   ended(Cut);
+                   ended(Cut) && ended(Empty) && ended(Plain);
         },
         LoadTimeoutMs))
         << window->pages().statusText().toStdString();
@@ -90,8 +97,12 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
     EXPECT_TRUE(description(Loop).endsWith(QStringLiteral("失败：重定向过多")))
         << description(Loop).toStdString();
     // Cut short, the page shows what came, and is marked as the engine tells it.
-    EXPECT_TRUE(description(Cut).endsWith(QStringLiteral("失败：无法连接")))
+    EXPECT_TRUE(description(Cut).endsWith(QStringLiteral("失败：页面不完整")))
         << description(Cut).toStdString();
+    EXPECT_TRUE(description(Empty).endsWith(QStringLiteral("失败：服务器没有返回数据")))
+        << description(Empty).toStdString();
+    EXPECT_TRUE(description(Plain).endsWith(QStringLiteral("失败：安全连接失败")))
+        << description(Plain).toStdString();
     EXPECT_TRUE(state(Never) == PageLoadState::Loading || state(Never) == PageLoadState::Slow);
     for (int page : {Ok, Missing, Never})
         EXPECT_EQ(window->pageTabs()->tabIcon(page).cacheKey(),
@@ -99,7 +110,7 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
     EXPECT_EQ(window->pageTabs()->tabText(Missing), fromGb(window->pages().caption(Missing)));
 
     const int loadedBeforeLate = 1;
-    const int failed = 5;
+    const int failed = 7;
     ASSERT_TRUE(waitNoting([&] { return state(Never) == PageLoadState::Slow; }, LoadTimeoutMs));
     EXPECT_TRUE(description(Never).startsWith(QStringLiteral("仍在载入（")))
         << description(Never).toStdString();
@@ -198,6 +209,74 @@ TEST_F(EngineRecordEndToEnd, ThreeSearchesLeaveEachEnginesThreeOutcomesInTheReco
     EXPECT_EQ(kinds.count(QStringLiteral("引擎1 ok")), 3);
     EXPECT_EQ(kinds.count(QStringLiteral("引擎2 http404")), 3);
     EXPECT_EQ(kinds.count(QStringLiteral("引擎3 refused")), 3);
+}
+
+// Engines that fail in ways a user must tell apart, and one that never answers: each failure keeps its own
+// kind in the record, and the silent engine is recorded timed out when the next search or a close puts its
+// page away.
+class EngineRecordFailures : public EndToEnd {
+protected:
+    static constexpr int Cut = 1, Empty = 2, Plain = 3, Never = 4;
+
+    void SetUp() override {
+        EndToEnd::SetUp();
+        server.serve("/cut", {.body = "<!DOCTYPE html><title>一半</title><p>half", .declaredLength = 4000});
+        server.serve("/empty", {.body = {}, .unanswered = true});
+        server.serve("/never", {.body = "never", .held = true});
+        const QByteArray o = server.origin();
+        writeCatalogue({o + "/cut?q=", o + "/empty?q=", "https" + o.mid(4) + "/plain?q=", o + "/never?q="},
+                       {});
+    }
+    PageLoadState state(int page) const { return window->loadMarks().state(page); }
+    bool failed(int page) const { return state(page) == PageLoadState::Failed; }
+    // Until the three have failed and the silent engine has been asked.
+    void search(const QString& keyword) {
+        window->keywordField()->setText(keyword);
+        window->command(MainWindow::Command::Search)->trigger();
+        ++searches;
+        ASSERT_TRUE(runEventsUntil(
+            [&] {
+                const QList<QByteArray> targets = server.targets();
+                const auto asked =
+                    std::count_if(targets.begin(), targets.end(),
+                                  [](const QByteArray& target) { return target.startsWith("/never?"); });
+                return failed(Cut) && failed(Empty) && failed(Plain) && asked == searches;
+            },
+            LoadTimeoutMs));
+    }
+
+    int searches = 0;
+};
+
+TEST_F(EngineRecordFailures, EachFailureKeepsItsKindAndTheEngineThatNeverAnswersTimesOut) {
+    start();
+    search(QStringLiteral("一"));
+    search(QStringLiteral("二"));
+    window->pages().makeCurrent(Never);
+    window->command(MainWindow::Command::CloseCurrentPage)->trigger();
+
+    const auto lines = [] {
+        return fromGb(TempWorkDir::read(QStringLiteral("yq.qor")))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(runEventsUntil([&] { return lines().size() == 8; }, LoadTimeoutMs))
+        << lines().join(u'|').toStdString();
+    const QRegularExpression line(QStringLiteral("^ty (\\S+) (\\d+) (\\S+)$"));
+    QStringList kinds;
+    for (const QString& text : lines()) {
+        const QRegularExpressionMatch match = line.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        kinds.append(match.captured(3) + u' ' + match.captured(1));
+    }
+    // The engines stand in the order their first page ended.
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("引擎1 partial"), QStringLiteral("引擎1 partial"),
+                                  QStringLiteral("引擎2 empty"), QStringLiteral("引擎2 empty"),
+                                  QStringLiteral("引擎3 tls"), QStringLiteral("引擎3 tls"),
+                                  QStringLiteral("引擎4 timeout"), QStringLiteral("引擎4 timeout")}));
+    EXPECT_EQ(figuresText(figuresOf(
+                  window->engineRecord().loads({QStringLiteral("ty"), toGb(QStringLiteral("引擎4"))}))),
+              QStringLiteral("0/2 成功"));
 }
 
 } // namespace

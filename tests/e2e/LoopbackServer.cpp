@@ -102,6 +102,14 @@ void LoopbackServer::accept() {
 void LoopbackServer::readRequest(QTcpSocket* socket) {
     // The head stays in the socket's buffer until it is complete; pages are asked for with GET, no body.
     const QByteArray pending = socket->peek(MaxHeadSize);
+    // A request line starts with a method's capital letters.
+    if (!pending.isEmpty() && (pending.front() < 'A' || pending.front() > 'Z')) {
+        // Read, or the close would reset the connection.
+        socket->readAll();
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     if (!pending.contains("\r\n\r\n")) {
         if (pending.size() >= MaxHeadSize)
             socket->abort();
@@ -116,7 +124,9 @@ void LoopbackServer::readRequest(QTcpSocket* socket) {
     m_heads.append(head);
     const QByteArray& target = requestLine.at(1);
     const auto response = m_responses.constFind(pathOf(target));
-    if (response != m_responses.constEnd() && response->held) {
+    if (response != m_responses.constEnd() && response->unanswered) {
+        socket->disconnectFromHost();
+    } else if (response != m_responses.constEnd() && response->held) {
         m_held.insert(response.key(), socket);
     } else {
         const Response reply = response == m_responses.constEnd()

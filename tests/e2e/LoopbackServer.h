@@ -19,7 +19,8 @@ class QTcpSocket;
 // A small HTTP server on 127.0.0.1 for the browser tests, the end-to-end tests and the benchmarks: it
 // listens on a port the system picks, keeps the head of every request, and answers each path with the
 // response it was given or else a small HTML page. It stops listening by itself when its lifetime has passed,
-// so a forgotten server never outlives its run.
+// so a forgotten server never outlives its run. What is not an HTTP request (the start of a TLS handshake,
+// when an https address leads here) gets 400 Bad Request, as from any plain-HTTP server.
 //
 // Every default page declares an empty icon, so the browser asks for no /favicon.ico and the recorded
 // requests are exactly the pages loaded. Like a search engine's result page, it lists result links that open
@@ -44,6 +45,8 @@ public:
         bool staysOpen = false;
         // Answered this long after the request came, as a slow engine answers.
         std::chrono::milliseconds delay{0};
+        // The connection is closed on the request without a byte of answer.
+        bool unanswered = false;
     };
     using PageMaker = std::function<QByteArray(const QByteArray& target)>;
 

@@ -121,12 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ty", Baidu, failed(LoadFailure::TimedOut), 6},
                     {"ty", Baidu, failed(LoadFailure::TooManyRedirects), 7},
                     {"ty", Baidu, failed(LoadFailure::Other), 8},
-                    {"ty", Baidu, failed(LoadFailure::HttpStatus, 200), 9}},
+                    {"ty", Baidu, failed(LoadFailure::HttpStatus, 200), 9},
+                    {"ty", Baidu, failed(LoadFailure::Incomplete), 10},
+                    {"ty", Baidu, failed(LoadFailure::EmptyResponse), 11},
+                    {"ty", Baidu, failed(LoadFailure::ConnectionClosed), 12},
+                    {"ty", Baidu, failed(LoadFailure::SecureConnection), 13},
+                    {"ty", Baidu, failed(LoadFailure::RendererStopped), 14}},
                    line("ty", "http404", 1, Baidu) + line("ty", "noconn", 2, Baidu) +
                        line("ty", "nodns", 3, Baidu) + line("ty", "refused", 4, Baidu) +
                        line("ty", "cert", 5, Baidu) + line("ty", "timeout", 6, Baidu) +
                        line("ty", "redirects", 7, Baidu) + line("ty", "other", 8, Baidu) +
-                       line("ty", "other", 9, Baidu)},
+                       line("ty", "other", 9, Baidu) + line("ty", "partial", 10, Baidu) +
+                       line("ty", "empty", 11, Baidu) + line("ty", "closed", 12, Baidu) +
+                       line("ty", "tls", 13, Baidu) + line("ty", "crashed", 14, Baidu)},
         RecordCase{"TimesOutOfRangeAreBounded",
                    {},
                    {{"ty", Baidu, Loaded, -5}, {"ty", Baidu, Loaded, 5'000'000'000}},
@@ -222,6 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MoreThanFiftyKeepTheNewest",
                  numberedLines("ty", QStringLiteral("x"), 1, 120),
                  {{TyX, okRange(71, 120)}}},
+        ReadCase{"OldAndNewKindsOfFailureReadTogether",
+                 "ty noconn 1 x\r\nty partial 2 x\r\nty empty 3 x\r\nty closed 4 x\r\nty tls 5 x\r\n"
+                 "ty timeout 6 x\r\n",
+                 {{TyX,
+                   {{failed(LoadFailure::NoConnection), 1},
+                    {failed(LoadFailure::Incomplete), 2},
+                    {failed(LoadFailure::EmptyResponse), 3},
+                    {failed(LoadFailure::ConnectionClosed), 4},
+                    {failed(LoadFailure::SecureConnection), 5},
+                    {failed(LoadFailure::TimedOut), 6}}}}},
         ReadCase{"EnginesInTheOrderFirstSeen",
                  "news ok 1 x\r\nty ok 2 x\r\nnews ok 3 x\r\n",
                  {{{QStringLiteral("news"), "x"}, {ok(1), ok(3)}}, {TyX, {ok(2)}}}}),

@@ -6,7 +6,11 @@
 enum class LoadFailure {
     None,              // loaded: the main document arrived with a status below 400
     HttpStatus,        // the main document came with a status of 400 or more (the page still shows it)
-    NoConnection,      // the network or the host cannot be reached, or the connection closed mid-page
+    NoConnection,      // the network or the host cannot be reached
+    Incomplete,        // the answer broke off before its end: the page shows the part that came
+    EmptyResponse,     // the host took the connection and closed it without an answer
+    ConnectionClosed,  // the host closed or reset the connection in the middle of the exchange
+    SecureConnection,  // no secure connection came about, as when a plain-HTTP server answers https
     NameNotFound,      // the host name does not resolve
     ConnectionRefused, // nothing listens at the host's port
     Certificate,       // the host's certificate was refused

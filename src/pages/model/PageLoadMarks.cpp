@@ -52,7 +52,16 @@ void PageLoadMarks::loadEnded(int page, const LoadOutcome& outcome, qint64 atMs)
     // Timed from the load's own start, not the search command: a page that waited its turn behind the page
     // on screen would otherwise be charged with the other engine's time.
     if (std::exchange(p.searchLoad, false) && m_searchLoadEnded)
-        m_searchLoadEnded(page, outcome, atMs - std::max(p.startedAt, m_searchAt));
+        m_searchLoadEnded(page, outcome, searchLoadElapsed(p, atMs));
+}
+
+void PageLoadMarks::giveUp(int page, qint64 atMs, qint64 afterMs) {
+    Page& p = at(page);
+    if (!p.searchLoad || p.counted != Counted::Running || !running(p) || searchLoadElapsed(p, atMs) < afterMs)
+        return;
+    p.searchLoad = false;
+    if (m_searchLoadEnded)
+        m_searchLoadEnded(page, {LoadFailure::TimedOut, 0}, searchLoadElapsed(p, atMs));
 }
 
 void PageLoadMarks::loadStopped(int page) {
@@ -69,6 +78,8 @@ void PageLoadMarks::loadStopped(int page) {
 
 bool PageLoadMarks::advanceTo(qint64 nowMs) {
     bool changed = false;
+    for (int page = 1; page <= Pages; ++page)
+        giveUp(page, nowMs, GiveUpAfterMs);
     for (Page& p : m_pages) {
         if (!running(p) || nowMs - p.startedAt < SlowAfterMs)
             continue;
@@ -96,6 +107,13 @@ qint64 PageLoadMarks::nextChangeAt() const {
 
 QString PageLoadMarks::description(int page) const {
     const Page& p = at(page);
+    const QString words = stateWords(p);
+    if (p.earlierSearch.isEmpty())
+        return words;
+    return words.isEmpty() ? p.earlierSearch : p.earlierSearch + QStringLiteral("：") + words;
+}
+
+QString PageLoadMarks::stateWords(const Page& p) {
     switch (p.state) {
     case PageLoadState::None:
         return {};
@@ -111,6 +129,13 @@ QString PageLoadMarks::description(int page) const {
     return {};
 }
 
+void PageLoadMarks::searchReplaces(qint64 atMs) {
+    // The engine did not answer in the time the user gave it. A page still waiting for its turn was never
+    // asked: giveUp passes over it.
+    for (int page = 1; page <= Pages; ++page)
+        giveUp(page, atMs, 0);
+}
+
 void PageLoadMarks::searchSent(const QList<int>& pages, qint64 atMs) {
     m_searchAt = atMs;
     m_searched = true;
@@ -118,6 +143,7 @@ void PageLoadMarks::searchSent(const QList<int>& pages, qint64 atMs) {
     for (Page& p : m_pages) {
         p.counted = Counted::No;
         p.searchLoad = false;
+        p.earlierSearch.clear();
     }
     for (int page : pages) {
         Page& p = at(page);
@@ -134,7 +160,8 @@ void PageLoadMarks::searchStopped() {
         forgetAwaited(at(page));
 }
 
-void PageLoadMarks::leaveSearch(int page) {
+void PageLoadMarks::leaveSearch(int page, qint64 atMs) {
+    giveUp(page, atMs, 0);
     Page& p = at(page);
     forgetAwaited(p);
     p.counted = Counted::No;
@@ -208,6 +235,14 @@ QString loadFailureText(const LoadOutcome& outcome) {
         return QStringLiteral("HTTP %1").arg(outcome.httpStatus);
     case LoadFailure::NoConnection:
         return QStringLiteral("无法连接");
+    case LoadFailure::Incomplete:
+        return QStringLiteral("页面不完整");
+    case LoadFailure::EmptyResponse:
+        return QStringLiteral("服务器没有返回数据");
+    case LoadFailure::ConnectionClosed:
+        return QStringLiteral("连接中断");
+    case LoadFailure::SecureConnection:
+        return QStringLiteral("安全连接失败");
     case LoadFailure::NameNotFound:
         return QStringLiteral("找不到服务器");
     case LoadFailure::ConnectionRefused:
@@ -241,9 +276,17 @@ LoadOutcome outcomeOfNetError(int code) {
     case -310: // TOO_MANY_REDIRECTS
         return failed(LoadFailure::TooManyRedirects);
     case -324: // EMPTY_RESPONSE: the connection closed before an answer
+        return failed(LoadFailure::EmptyResponse);
     case -354: // CONTENT_LENGTH_MISMATCH: closed mid-page
     case -355: // INCOMPLETE_CHUNKED_ENCODING
-        return failed(LoadFailure::NoConnection);
+        return failed(LoadFailure::Incomplete);
+    case -100: // CONNECTION_CLOSED
+    case -101: // CONNECTION_RESET, mid-page as well as before the answer
+        return failed(LoadFailure::ConnectionClosed);
+    case -107: // SSL_PROTOCOL_ERROR: what an https address answered in plain HTTP gives
+    case -110: // SSL_CLIENT_AUTH_CERT_NEEDED
+    case -113: // SSL_VERSION_OR_CIPHER_MISMATCH
+        return failed(LoadFailure::SecureConnection);
     default:
         break;
     }

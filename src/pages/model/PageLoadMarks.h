@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -29,16 +30,21 @@ class PageLoadMarks final {
 public:
     static constexpr int Pages = 10;
     static constexpr qint64 SlowAfterMs = 10000;
+    // A search's page still loading this long is reported as timed out; it goes on loading all the same.
+    // Three times the wait that marks a page slow: far past the seconds a result page takes.
+    static constexpr qint64 GiveUpAfterMs = 30000;
     // The first end of the load a search started (not a retry, not a later link): the page, how it ended,
     // and the milliseconds from the load's start (not the search command, whose load may have waited its
-    // turn) to that end.
+    // turn) to that end. A load still running GiveUpAfterMs after its start ends here timed out, and so
+    // does one still running when a new search or a close puts it away; one stopped by the user, or one
+    // that never started, is not reported.
     using SearchLoadEnded = std::function<void(int page, const LoadOutcome& outcome, qint64 elapsedMs)>;
 
     void loadStarted(int page, qint64 atMs);
     void loadEnded(int page, const LoadOutcome& outcome, qint64 atMs);
     void loadStopped(int page);
-    // Loads running for SlowAfterMs turn slow; a slow load's seconds follow the time. True when a mark or
-    // description changed.
+    // Loads running for SlowAfterMs turn slow; a slow load's seconds follow the time; a search's load
+    // running for GiveUpAfterMs is reported timed out. True when a mark or description changed.
     bool advanceTo(qint64 nowMs);
     // When advanceTo next has something to change, -1 when nothing waits on the time.
     qint64 nextChangeAt() const;
@@ -47,15 +53,21 @@ public:
     // Whether a page loads, or waits its turn to since the search sent it.
     bool anyLoading() const;
     // In Chinese, with the reason of a failure: 正在载入, 仍在载入（12 秒）, 已载入, 失败：HTTP 503; empty
-    // with no mark.
+    // with no mark. Of a page showing an earlier search, its note before the words.
     QString description(int page) const;
+    // The page shows what an earlier search gave, though its caption names the engine of another search:
+    // the note says whose page it is, until the next search (or an empty note).
+    void setEarlierSearch(int page, const QString& note) { at(page).earlierSearch = note; }
+    bool showsEarlierSearch(int page) const { return !at(page).earlierSearch.isEmpty(); }
 
+    // A new search is about to replace the pages at atMs: the last search's loads still running time out.
+    void searchReplaces(qint64 atMs);
     // The search sent these pages their engines' addresses at atMs; the summary stands from now on.
     void searchSent(const QList<int>& pages, qint64 atMs);
     // The user stopped every page: pages the search sent that have not started yet will not.
     void searchStopped();
-    // A page closed: no longer counted.
-    void leaveSearch(int page);
+    // A page closed at atMs: no longer counted, and its search's load timed out when still running.
+    void leaveSearch(int page, qint64 atMs);
     // Whether the summary counts the page.
     bool counts(int page) const { return at(page).counted != Counted::No; }
     // A page asked to load again: its next load counts in the summary, which stands again after a search.
@@ -82,12 +94,19 @@ private:
         Counted counted = Counted::No;
         LoadOutcome countedOutcome;
         bool searchLoad = false; // the counted load is the search's own, reported once it ends
+        QString earlierSearch;
     };
 
     Page& at(int page);
     const Page& at(int page) const;
     static void forgetAwaited(Page& p);
+    static QString stateWords(const Page& p);
     static void markLoading(Page& p, qint64 atMs);
+    qint64 searchLoadElapsed(const Page& p, qint64 atMs) const {
+        return atMs - std::max(p.startedAt, m_searchAt);
+    }
+    // Reports the search's load of the page, still running, as timed out when it has run for afterMs.
+    void giveUp(int page, qint64 atMs, qint64 afterMs);
     static bool running(const Page& p) {
         return p.state == PageLoadState::Loading || p.state == PageLoadState::Slow;
     }

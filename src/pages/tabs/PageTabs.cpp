@@ -121,12 +121,17 @@ QIcon PageTabs::loadMarkIcon(PageLoadState state) {
     return markIcon(state);
 }
 
+const QIcon& PageTabs::earlierSearchIcon() {
+    static const QIcon earlier(QStringLiteral(":/icons/glyphs/earlier.png"));
+    return earlier;
+}
+
 void PageTabs::markTab(int page) {
     // Without marks, a tab carries the loading icon while its page loads.
     const PageLoadState state = m_marks                   ? m_marks->state(page)
                                 : m_pages.isLoading(page) ? PageLoadState::Loading
                                                           : PageLoadState::None;
-    const QIcon& icon = markIcon(state);
+    const QIcon& icon = m_marks && m_marks->showsEarlierSearch(page) ? earlierSearchIcon() : markIcon(state);
     // Set only when it changes: the bar lays out its rows again for every icon.
     if (m_bar->tabIcon(page).cacheKey() != icon.cacheKey())
         m_bar->setTabIcon(page, icon);

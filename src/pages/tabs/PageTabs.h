@@ -15,7 +15,8 @@ class QStackedWidget;
 // edge that wraps into several rows when the tabs do not fit. Tabs shown, captions and the current tab
 // follow the model, a numbered page that loads shows the loading icon, and a page's title is its tab's
 // tool tip. Given the load marks, a numbered tab shows its page's mark instead (loading, slow, loaded,
-// failed), and its tool tip says the mark after the title. Only a selection made by the user is reported.
+// failed, or showing an earlier search), and its tool tip says the mark after the title. Only a selection
+// made by the user is reported.
 //
 // In the compare view the page area shows several numbered pages side by side in place of the stack. The
 // pages are moved there and back, never reloaded. A click in a pane selects its page as a click on its tab
@@ -47,6 +48,8 @@ public:
     void setLoadMarks(const PageLoadMarks* marks) { m_marks = marks; }
     // The icon a tab shows for a mark.
     static QIcon loadMarkIcon(PageLoadState state);
+    // The icon of a page that shows an earlier search than its caption says, whatever its load's mark.
+    static const QIcon& earlierSearchIcon();
 
     // Selects a shown page as a click on its tab does, reported through pageSelectedByUser.
     void selectByUser(int page);

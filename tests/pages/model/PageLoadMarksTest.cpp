@@ -10,7 +10,8 @@ namespace {
 
 // Plays a script of steps separated by ";" on the marks, each "<what> <pages...> [outcome] [@ms]":
 // search 1 2 3 @0, start 1 @5, end 1 ok @300 (or a status, 503, or a net error, -102), stop 1, tick @11000,
-// retry 2 (as the retry command does), leave 2 (closed), stopall (the Stop command).
+// retry 2 (as the retry command does), leave 2 @12000 (closed), stopall (the Stop command), replace @15000
+// (a new search is about to send its pages).
 struct Played {
     PageLoadMarks marks;
     QStringList reports; // "<page> <outcome text or 已载入> <ms>"
@@ -47,6 +48,8 @@ struct Played {
             marks.advanceTo(at);
         else if (what == QLatin1String("stopall"))
             marks.searchStopped();
+        else if (what == QLatin1String("replace"))
+            marks.searchReplaces(at);
         for (int page : pages) {
             if (what == QLatin1String("start"))
                 marks.loadStarted(page, at);
@@ -57,7 +60,7 @@ struct Played {
             else if (what == QLatin1String("retry"))
                 marks.retrying(page);
             else if (what == QLatin1String("leave"))
-                marks.leaveSearch(page);
+                marks.leaveSearch(page, at);
         }
     }
 
@@ -148,8 +151,37 @@ INSTANTIATE_TEST_SUITE_P(
         MarksCase{"ARetriedPageThatLoadsIsCountedLoaded",
                   "search 1 @0; start 1 @0; end 1 -102 @100; retry 1; start 1 @200; end 1 ok @300",
                   "1:已载入", "已载入 1 个", "", "1 连接被拒绝 100"},
-        MarksCase{"AClosedPageIsNoLongerCounted", "search 1 2 @0; start 1 2 @0; end 1 ok @10; leave 2",
-                  "1:已载入|2:正在载入", "已载入 1 个", "", "1 已载入 10"},
+        MarksCase{"AClosedPageIsNoLongerCounted", "search 1 2 @0; start 1 2 @0; end 1 ok @10; leave 2 @20",
+                  "1:已载入|2:正在载入", "已载入 1 个", "", "1 已载入 10|2 连接超时 20"},
+        MarksCase{"APageClosedBeforeItsLoadStartedIsNotCharged", "search 1 2 @0; start 1 @0; leave 2 @20",
+                  "1:正在载入", "仍在载入 1 个", "", ""},
+        MarksCase{
+            "ASlowPageTheNextSearchReplacesTimesOut",
+            "search 1 2 @0; start 1 2 @0; end 1 ok @100; tick @11000; replace @15000; search 1 2 @15000",
+            "1:正在载入|2:正在载入", "仍在载入 2 个", "", "1 已载入 100|2 连接超时 15000"},
+        MarksCase{"APageStillLoadingWhenReplacedTimesOutThoughNotSlow",
+                  "search 1 @0; start 1 @0; replace @2000; search 1 @2000", "1:正在载入", "仍在载入 1 个", "",
+                  "1 连接超时 2000"},
+        MarksCase{"APageStillWaitingItsTurnWhenReplacedWasNeverAsked",
+                  "search 1 2 @0; start 1 @0; end 1 ok @10; replace @2000; search 1 2 @2000",
+                  "1:正在载入|2:正在载入", "仍在载入 2 个", "", "1 已载入 10"},
+        MarksCase{"APageThatWaitedItsTurnIsChargedFromItsOwnStart",
+                  "search 1 @0; start 1 @8000; replace @15000; search 1 @15000", "1:正在载入",
+                  "仍在载入 1 个", "", "1 连接超时 7000"},
+        MarksCase{"ASlowPageClosedTimesOut", "search 1 2 @0; start 1 2 @0; end 1 ok @10; leave 2 @12000",
+                  "1:已载入|2:正在载入", "已载入 1 个", "", "1 已载入 10|2 连接超时 12000"},
+        MarksCase{"AStoppedSlowPageIsNotCharged",
+                  "search 1 @0; start 1 @0; tick @20000; stop 1; replace @25000; leave 1 @25000", "", "", "",
+                  ""},
+        MarksCase{
+            "ARetriedSlowPageIsNotChargedTwice",
+            "search 1 @0; start 1 @0; end 1 -324 @50; retry 1; start 1 @100; tick @20000; replace @25000",
+            "1:仍在载入（19 秒）", "仍在载入 1 个", "1", "1 服务器没有返回数据 50"},
+        MarksCase{
+            "ALoadStillRunningAfterThirtySecondsTimesOutAndGoesOn",
+            "search 1 @0; start 1 @500; tick @30499; tick @30500; tick @31500; end 1 ok @40000; replace "
+            "@41000",
+            "1:已载入", "已载入 1 个", "", "1 连接超时 30000"},
         MarksCase{"StopAllEndsThePagesThatHaveNotStarted", "search 1 2 @0; start 1 @0; stopall; stop 1", "",
                   "", "", ""},
         MarksCase{"ANewSearchCountsAfresh",
@@ -206,6 +238,51 @@ TEST(PageLoadMarks, TheSummaryStandsFromASearchOrARetryUntilEnded) {
     EXPECT_TRUE(marks.summaryStands());
 }
 
+TEST(PageLoadMarks, APageShowingAnEarlierSearchSaysWhoseItIsUntilTheNextSearch) {
+    PageLoadMarks marks;
+    const QString note = QStringLiteral("上次搜索的页面，来自“新闻”分类的“百度”");
+    marks.searchSent({1, 2}, 0);
+    marks.loadStarted(1, 0);
+    marks.loadEnded(1, {}, 10);
+    marks.setEarlierSearch(1, note);
+    marks.setEarlierSearch(3, note);
+    EXPECT_TRUE(marks.showsEarlierSearch(1));
+    EXPECT_EQ(marks.description(1), note + QStringLiteral("：已载入"));
+    EXPECT_EQ(marks.description(3), note) << "a page without a mark";
+    EXPECT_EQ(marks.description(2), QStringLiteral("正在载入"));
+    marks.searchSent({1}, 100);
+    EXPECT_FALSE(marks.showsEarlierSearch(1));
+    EXPECT_FALSE(marks.showsEarlierSearch(3));
+    EXPECT_EQ(marks.description(1), QStringLiteral("正在载入"));
+}
+
+// Each failure in its own words, the same in the tab's mark and the record's figures.
+struct WordsCase {
+    const char* name;
+    int code;
+    const char* words;
+};
+
+void PrintTo(const WordsCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class FailureWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(FailureWords, SayWhatWentWrong) {
+    EXPECT_EQ(loadFailureText(outcomeOfNetError(GetParam().code)), QString::fromUtf8(GetParam().words));
+}
+
+INSTANTIATE_TEST_SUITE_P(PageLoadMarks, FailureWords,
+                         ::testing::Values(WordsCase{"CutShort", -354, "页面不完整"},
+                                           WordsCase{"ChunksCutShort", -355, "页面不完整"},
+                                           WordsCase{"NoAnswer", -324, "服务器没有返回数据"},
+                                           WordsCase{"Reset", -101, "连接中断"},
+                                           WordsCase{"PlainHttpForHttps", -107, "安全连接失败"},
+                                           WordsCase{"Unreachable", -104, "无法连接"},
+                                           WordsCase{"Refused", -102, "连接被拒绝"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 struct NetErrorCase {
     const char* name;
     int code;
@@ -222,18 +299,24 @@ TEST_P(NetError, TellsHowTheLoadFailed) {
     EXPECT_EQ(outcomeOfNetError(GetParam().code), (LoadOutcome{GetParam().failure, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(PageLoadMarks, NetError,
-                         ::testing::Values(NetErrorCase{"Refused", -102, LoadFailure::ConnectionRefused},
-                                           NetErrorCase{"NameNotResolved", -105, LoadFailure::NameNotFound},
-                                           NetErrorCase{"TimedOut", -7, LoadFailure::TimedOut},
-                                           NetErrorCase{"ConnectionTimedOut", -118, LoadFailure::TimedOut},
-                                           NetErrorCase{"Redirects", -310, LoadFailure::TooManyRedirects},
-                                           NetErrorCase{"ClosedMidPage", -354, LoadFailure::NoConnection},
-                                           NetErrorCase{"EmptyResponse", -324, LoadFailure::NoConnection},
-                                           NetErrorCase{"Reset", -101, LoadFailure::NoConnection},
-                                           NetErrorCase{"CertificateAuthority", -202,
-                                                        LoadFailure::Certificate},
-                                           NetErrorCase{"Aborted", -3, LoadFailure::Other}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    PageLoadMarks, NetError,
+    ::testing::Values(NetErrorCase{"Refused", -102, LoadFailure::ConnectionRefused},
+                      NetErrorCase{"NameNotResolved", -105, LoadFailure::NameNotFound},
+                      NetErrorCase{"TimedOut", -7, LoadFailure::TimedOut},
+                      NetErrorCase{"ConnectionTimedOut", -118, LoadFailure::TimedOut},
+                      NetErrorCase{"Redirects", -310, LoadFailure::TooManyRedirects},
+                      NetErrorCase{"ContentLengthMismatch", -354, LoadFailure::Incomplete},
+                      NetErrorCase{"IncompleteChunks", -355, LoadFailure::Incomplete},
+                      NetErrorCase{"EmptyResponse", -324, LoadFailure::EmptyResponse},
+                      NetErrorCase{"Closed", -100, LoadFailure::ConnectionClosed},
+                      NetErrorCase{"Reset", -101, LoadFailure::ConnectionClosed},
+                      NetErrorCase{"SslProtocol", -107, LoadFailure::SecureConnection},
+                      NetErrorCase{"SslVersionOrCipher", -113, LoadFailure::SecureConnection},
+                      NetErrorCase{"ConnectionFailed", -104, LoadFailure::NoConnection},
+                      NetErrorCase{"AddressUnreachable", -109, LoadFailure::NoConnection},
+                      NetErrorCase{"CertificateAuthority", -202, LoadFailure::Certificate},
+                      NetErrorCase{"Aborted", -3, LoadFailure::Other}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
