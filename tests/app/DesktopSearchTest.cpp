@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
@@ -87,6 +88,15 @@ protected:
     }
 };
 
+// A name in the abstract namespace, as the program's sockets use them: a 0 byte, then the name's bytes.
+bool connectToAbstractName(int descriptor, const QByteArray& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    return ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), size) == 0;
+}
+
 // An X server of the test's own.
 class XServer final {
 public:
@@ -114,8 +124,8 @@ private:
     QString m_display;
 };
 
-// Another user's program that reaches the socket, here through folders opened to everyone, is turned away
-// unanswered: the program checks the caller's user id. Only root can act as another user.
+// Another user's program, which can reach the abstract name as any program on the host can, is turned
+// away unanswered: the program checks the caller's user id. Only root can act as another user.
 TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to connect as another user";
@@ -123,10 +133,7 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     ASSERT_EQ(first.start(), SingleInstance::Start::First);
     int handled = 0;
     first.setRequestHandler([&](const ProgramRequest&) { ++handled; });
-    const QByteArray path = QFile::encodeName(SingleInstance::socketPathFor(folder));
-    for (const QByteArray& opened :
-         {QFile::encodeName(root.path()), QFile::encodeName(root.filePath(QStringLiteral("runtime"))), path})
-        ASSERT_EQ(::chmod(opened.constData(), 0777), 0);
+    const QByteArray name = FolderSocket::nameFor(folder).toUtf8();
 
     const QByteArray request =
         encodeRequest({ProgramRequest::Action::Search, QStringLiteral("x"), std::nullopt});
@@ -137,10 +144,7 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-        if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        if (!connectToAbstractName(descriptor, name))
             ::_exit(2);
         // Turned away before it writes, the child must not die of the broken pipe.
         if (::send(descriptor, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
@@ -158,7 +162,7 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     // The handler is called from the event loop; a request let in would have been handled by the time the
     // same user's request below is.
     QLocalSocket own;
-    own.connectToServer(QString::fromLocal8Bit(path));
+    FolderSocket::connect(own, folder);
     ASSERT_TRUE(own.waitForConnected(5000));
     own.write(encodeRequest({}));
     ASSERT_TRUE(runEventsUntil([&] { return handled > 0; }));
@@ -189,6 +193,43 @@ TEST_F(DesktopSearch, ALaterStartHandsItsKeywordToTheRunningProgram) {
         << targets().toStdString();
     EXPECT_EQ(running.state(), QProcess::Running);
 }
+
+struct EnvironmentCase {
+    const char* name;
+    QList<std::pair<QString, QString>> environment; // of the later start; an empty value removes it
+};
+
+void PrintTo(const EnvironmentCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LaterStartElsewhere : public DesktopSearch, public ::testing::WithParamInterface<EnvironmentCase> {};
+
+// The user's later start reaches the running program whatever runtime folder its environment names.
+TEST_P(LaterStartElsewhere, ReachesTheRunningProgram) {
+    QProcess& running = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << running.readAllStandardError().toStdString();
+    QList<std::pair<QString, QString>> environment = GetParam().environment;
+    for (auto& [name, value] : environment)
+        value.replace(QStringLiteral("ROOT"), root.path());
+    QDir(root.path()).mkpath(QStringLiteral("other-runtime"));
+    QProcess& later = startProgramWith({QStringLiteral("远处")}, environment);
+    ASSERT_TRUE(waitForFinish(later, 60000)) << "the later start did not end";
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(searched("/ty1", "\xE8\xBF\x9C\xE5\xA4\x84")) << targets().toStdString();
+    EXPECT_EQ(running.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuntimeFolders, LaterStartElsewhere,
+    ::testing::Values(EnvironmentCase{"AnotherRuntimeFolder",
+                                      {{QStringLiteral("XDG_RUNTIME_DIR"),
+                                        QStringLiteral("ROOT/other-runtime")}}},
+                      EnvironmentCase{"NoRuntimeFolder", {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}}},
+                      EnvironmentCase{"AnotherTemporaryFolder",
+                                      {{QStringLiteral("XDG_RUNTIME_DIR"), QString()},
+                                       {QStringLiteral("TMPDIR"), QStringLiteral("ROOT/other-runtime")}}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Refused arguments end the start with status 2 and a message before it takes the folder or shows anything.
 TEST_F(DesktopSearch, RefusedArgumentsStartNothing) {
