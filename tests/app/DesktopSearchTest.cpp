@@ -169,6 +169,51 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     EXPECT_EQ(handled, 1);
 }
 
+// Another user's process that took the folder's name first is given no request: the keyword is not for
+// its eyes.
+TEST_F(Program, NoRequestIsHandedToAnotherUsersSocket) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    const QByteArray name = FolderSocket::nameFor(folder).toUtf8();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // The child listens as nobody and exits 0 when its caller sent nothing, 1 when it sent something.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        if (::bind(listening, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listening, 4) != 0)
+            ::_exit(2);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(2);
+        const int caller = ::accept(listening, nullptr, nullptr);
+        char byte = 0;
+        ::_exit(::read(caller, &byte, 1) > 0 ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not listen";
+    ::close(ready[0]);
+
+    const FolderSocket::Delivery delivery = FolderSocket::deliver(
+        folder, encodeRequest({ProgramRequest::Action::Search, QStringLiteral("私事"), std::nullopt}), 5000);
+    EXPECT_EQ(delivery.outcome, FolderSocket::Delivery::Outcome::OtherUser);
+    EXPECT_EQ(delivery.otherUser, 65534);
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(
+        runEventsUntil([&] { return ended || (ended = ::waitpid(child, &status, WNOHANG) == child); }));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the request was sent, 2: the child could not listen";
+}
+
 // With no program on the folder, the start runs its start-up as the start mode says (navigator mode with
 // the pages closed), then searches in search mode.
 TEST_F(DesktopSearch, AFirstStartSearchesItsKeywordAfterTheStartUp) {
