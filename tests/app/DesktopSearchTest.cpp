@@ -2,14 +2,21 @@
 // selection on an X server, against engines on a loopback server.
 
 #include "LoopbackServer.h"
+#include "app/DesktopSearchService.h"
 #include "app/ProgramFixture.h"
 #include "app/WorkingFolderLock.h"
 #include "support/QtPrinting.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QProcess>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -53,15 +60,15 @@ protected:
     }
     // Waits until a request to the path carries the keyword.
     bool searched(const QByteArray& path, const QByteArray& keyword) {
+        return runEventsUntil([&] { return hasSearched(path, keyword); }, SearchTimeoutMs);
+    }
+    // Whether a request to the path has carried the keyword, without waiting.
+    bool hasSearched(const QByteArray& path, const QByteArray& keyword) const {
         const QByteArray target = path + "?q=" + keyword.toPercentEncoding();
-        return runEventsUntil(
-            [&] {
-                for (const QByteArray& seen : server.targets())
-                    if (QByteArray::fromPercentEncoding(seen) == QByteArray::fromPercentEncoding(target))
-                        return true;
-                return false;
-            },
-            SearchTimeoutMs);
+        for (const QByteArray& seen : server.targets())
+            if (QByteArray::fromPercentEncoding(seen) == QByteArray::fromPercentEncoding(target))
+                return true;
+        return false;
     }
     QString targets() const { return QString::fromLatin1(server.targets().join(' ')); }
 
@@ -80,6 +87,30 @@ protected:
                 found.append(pid);
         }
         return found;
+    }
+    // Those of them that have windows: the desktop search's service runs there as well. A program's own
+    // child that has not yet become the web engine's helper is not another program.
+    QList<qint64> windowProgramsInFolder() const {
+        QList<qint64> windowed;
+        for (const qint64 pid : programsInFolder()) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (commandLine.open(QIODevice::ReadOnly) && !commandLine.readAll().contains("--search-service"))
+                windowed.append(pid);
+        }
+        QList<qint64> found;
+        for (const qint64 pid : windowed)
+            if (!windowed.contains(parentOf(pid)))
+                found.append(pid);
+        return found;
+    }
+    static qint64 parentOf(qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("PPid:"))
+                return line.mid(5).trimmed().toLongLong();
+        return 0;
     }
     void TearDown() override {
         for (const qint64 pid : programsInFolder())
@@ -356,6 +387,7 @@ protected:
 
     // The service ends with the programs in the folder; dbus-run-session then ends its bus and itself.
     void TearDown() override {
+        QDBusConnection::disconnectFromBus(TestBusName);
         for (const qint64 pid : programsInFolder())
             ::kill(pid_t(pid), SIGKILL);
         if (bus)
@@ -365,21 +397,34 @@ protected:
 
     // gdbus call on the service's object; what it printed, or nothing when the call failed.
     std::optional<QString> call(const QString& method, const QStringList& arguments) const {
+        return gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--method"), method} + arguments);
+    }
+    // gdbus on the service's object with the arguments; what it printed, or nothing when it failed.
+    std::optional<QString> gdbus(QStringList arguments) const {
         QProcess gdbus;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         gdbus.setProcessEnvironment(env);
-        gdbus.start(QStringLiteral("gdbus"),
-                    QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                QStringLiteral("org.example.quelmar.tobrin.SearchProvider"),
-                                QStringLiteral("--object-path"),
-                                QStringLiteral("/org/example/quelmar/tobrin/SearchProvider"),
-                                QStringLiteral("--method"), method} +
-                        arguments);
+        arguments.insert(1, QStringLiteral("--session"));
+        arguments.insert(2, QStringLiteral("--dest"));
+        arguments.insert(3, DesktopSearchService::BusName);
+        arguments.insert(4, QStringLiteral("--object-path"));
+        arguments.insert(5, DesktopSearchService::ObjectPath);
+        gdbus.start(QStringLiteral("gdbus"), arguments);
         if (!gdbus.waitForFinished(20000) || gdbus.exitCode() != 0)
             return std::nullopt;
         return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
     }
+
+    // The test's own connection to the private bus, for calls that gdbus cannot make.
+    QDBusConnection testBus() const { return QDBusConnection::connectToBus(busAddress, TestBusName); }
+    static QDBusMessage method(const QString& interface, const QString& name, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            DesktopSearchService::BusName, DesktopSearchService::ObjectPath, interface, name);
+        message.setArguments(arguments);
+        return message;
+    }
+    static inline const QString TestBusName = QStringLiteral("desktop-search-test");
 };
 
 const QString ShellProvider = QStringLiteral("org.gnome.Shell.SearchProvider2.");
@@ -424,6 +469,192 @@ TEST_F(DesktopSearchBoxes, KRunnerOffersOneMatchAndRunningItSearches) {
     EXPECT_TRUE(
         call(QStringLiteral("org.kde.krunner1.Run"), {QStringLiteral("你们好"), QStringLiteral("''")}));
     EXPECT_TRUE(searched("/ty1", "\xE4\xBD\xA0\xE4\xBB\xAC\xE5\xA5\xBD")) << targets().toStdString();
+}
+
+// Thousands of ids to describe are answered for the first few, and the service stays on the bus.
+TEST_F(DesktopSearchBoxes, ManyIdsAreDescribedWithinTheCap) {
+    qDBusRegisterMetaType<QList<QVariantMap>>();
+    QDBusConnection connection = testBus();
+    ASSERT_TRUE(connection.isConnected());
+    const QStringList ids(1000000, QStringLiteral("北京"));
+    const QDBusMessage reply = connection.call(
+        method(QStringLiteral("org.gnome.Shell.SearchProvider2"), QStringLiteral("GetResultMetas"), {ids}),
+        QDBus::Block, 120000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const auto metas = qdbus_cast<QList<QVariantMap>>(reply.arguments().value(0));
+    ASSERT_FALSE(metas.isEmpty());
+    EXPECT_LE(metas.size(), DesktopSearchService::MaxDescribedResults);
+    EXPECT_EQ(metas.front().value(QStringLiteral("id")).toString(), QStringLiteral("北京"));
+    EXPECT_TRUE(call(QStringLiteral("org.kde.krunner1.Actions"), {})) << "the service left the bus";
+}
+
+// Terms longer than the program takes are offered cut to what it takes, and the offer searches.
+TEST_F(DesktopSearchBoxes, OverLongTermsAreOfferedAsTheProgramTakesThem) {
+    const QString longest(MaxArgumentCharacters, QLatin1Char('k'));
+    EXPECT_EQ(call(ShellProvider + QStringLiteral("GetInitialResultSet"),
+                   {QStringLiteral("['%1']").arg(QString(40000, QLatin1Char('k')))}),
+              QStringLiteral("(['%1'],)").arg(longest));
+    EXPECT_TRUE(call(ShellProvider + QStringLiteral("ActivateResult"),
+                     {longest, QStringLiteral("['%1']").arg(longest), QStringLiteral("0")}));
+    EXPECT_TRUE(searched("/ty1", longest.toLatin1())) << targets().left(200).toStdString();
+}
+
+// However many activations arrive at once, one program starts and searches; the others wait for it.
+TEST_F(DesktopSearchBoxes, ActivationsFromManyCallsStartOneProgram) {
+    QDBusConnection connection = testBus();
+    ASSERT_TRUE(connection.isConnected());
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < 300; ++i)
+        calls.push_back(connection.asyncCall(method(
+            QStringLiteral("org.gnome.Shell.SearchProvider2"), QStringLiteral("ActivateResult"),
+            {QStringLiteral("北京"), QStringList{QStringLiteral("北京")}, QVariant::fromValue(uint(0))})));
+    qsizetype mostAtOnce = 0;
+    const bool done = runEventsUntil(
+        [&] {
+            mostAtOnce = std::max(mostAtOnce, windowProgramsInFolder().size());
+            return std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c.isFinished(); }) &&
+                   hasSearched("/ty1", "\xE5\x8C\x97\xE4\xBA\xAC");
+        },
+        SearchTimeoutMs);
+    EXPECT_TRUE(done) << targets().toStdString();
+    EXPECT_EQ(mostAtOnce, 1);
+    for (const QDBusPendingCall& pending : calls)
+        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+}
+
+// The methods and their arguments as a D-Bus introspection lists them for one interface: each method's
+// name with its arguments' directions and types, and the names of those it takes in.
+QMap<QString, QStringList> methodsOf(const QString& introspection, const QString& interface) {
+    QMap<QString, QStringList> methods;
+    QXmlStreamReader xml(introspection);
+    bool inside = false;
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("interface"))
+            inside = false;
+        if (!xml.isStartElement())
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == QLatin1String("interface"))
+            inside = attributes.value(QLatin1String("name")) == interface;
+        else if (inside && xml.name() == QLatin1String("method"))
+            methods[current = attributes.value(QLatin1String("name")).toString()];
+        else if (inside && xml.name() == QLatin1String("arg")) {
+            const QString direction = attributes.value(QLatin1String("direction")).toString();
+            QString type = attributes.value(QLatin1String("type")).toString();
+            // KF5's file writes Config's answer "{sv}", which is no D-Bus type; KRunner reads a map.
+            if (type == QLatin1String("{sv}"))
+                type = QStringLiteral("a{sv}");
+            QString argument = direction + QLatin1Char(' ') + type;
+            if (direction == QLatin1String("in"))
+                argument += QLatin1Char(' ') + attributes.value(QLatin1String("name")).toString();
+            methods[current].append(argument);
+        }
+    }
+    // A call's arguments and its answer are lists apart: only the order within each counts.
+    for (QStringList& arguments : methods)
+        std::stable_partition(arguments.begin(), arguments.end(), [](const QString& argument) {
+            return argument.startsWith(QLatin1String("in "));
+        });
+    return methods;
+}
+
+// The runner offers the whole of KRunner's D-Bus interface as KF5 defines it (a copy of its definition is
+// in the test data), and each method answers.
+TEST_F(DesktopSearchBoxes, KRunnerHasTheWholeInterface) {
+    QFile definition(QStringLiteral(TEST_DATA_DIR "/kf5_org.kde.krunner1.xml"));
+    ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+    const QMap<QString, QStringList> expected =
+        methodsOf(QString::fromUtf8(definition.readAll()), QStringLiteral("org.kde.krunner1"));
+    ASSERT_FALSE(expected.isEmpty());
+    const std::optional<QString> introspection =
+        gdbus({QStringLiteral("introspect"), QStringLiteral("--xml")});
+    ASSERT_TRUE(introspection);
+    EXPECT_EQ(methodsOf(*introspection, QStringLiteral("org.kde.krunner1")), expected);
+
+    EXPECT_EQ(call(QStringLiteral("org.kde.krunner1.Config"), {}),
+              QStringLiteral("({'MatchRegex': <'\\\\S'>},)"));
+    EXPECT_EQ(call(QStringLiteral("org.kde.krunner1.Teardown"), {}), QStringLiteral("()"));
+}
+
+// The service ends soon after its session bus, not minutes later.
+TEST_F(DesktopSearch, TheSearchServiceEndsWithItsBus) {
+    QProcess& daemon =
+        startInFolder(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(runEventsUntil([&] { return daemon.canReadLine(); }, 30000)) << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QProcess& service = startProgramWith({QStringLiteral("--search-service")},
+                                         {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address}});
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            QProcess gdbus;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+            gdbus.setProcessEnvironment(env);
+            gdbus.start(QStringLiteral("gdbus"),
+                        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                         DesktopSearchService::BusName, QStringLiteral("--object-path"),
+                         DesktopSearchService::ObjectPath, QStringLiteral("--method"),
+                         QStringLiteral("org.kde.krunner1.Actions")});
+            return gdbus.waitForFinished(20000) && gdbus.exitCode() == 0;
+        },
+        30000))
+        << "the service never answered";
+    daemon.kill();
+    EXPECT_TRUE(waitForFinish(service, 60000)) << "the service outlived its bus";
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+}
+
+struct KeywordCase {
+    const char* name;
+    QStringList terms;
+    QStringList results;
+};
+
+void PrintTo(const KeywordCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OfferedResults : public ::testing::TestWithParam<KeywordCase> {};
+
+// What is offered can be carried out: it is what the program takes as a keyword, and activating it
+// searches.
+TEST_P(OfferedResults, AreKeywordsTheProgramTakes) {
+    const KeywordCase& row = GetParam();
+    const QStringList results = DesktopSearchService::resultsFor(row.terms);
+    EXPECT_EQ(results, row.results);
+    for (const QString& result : results) {
+        EXPECT_TRUE(DesktopSearchService::isOffered(result));
+        EXPECT_TRUE(parseCommandLine({result}).request) << "the command line would refuse it";
+    }
+}
+
+const QString Full(MaxArgumentCharacters, QLatin1Char('k'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, OfferedResults,
+    ::testing::Values(
+        KeywordCase{"BlankOffersNothing", {QStringLiteral(" "), QString()}, {}},
+        KeywordCase{"TermsAreJoinedWithBlanks",
+                    {QStringLiteral("北京"), QStringLiteral("天气")},
+                    {QStringLiteral("北京 天气")}},
+        KeywordCase{"TheLongestIsOfferedWhole", {Full}, {Full}},
+        KeywordCase{"ALongerTermIsCut", {Full + QStringLiteral("kkkk")}, {Full}},
+        KeywordCase{
+            "ManyTermsAreCutWhereTheKeywordIsFull",
+            QStringList(100000, QStringLiteral("ab")),
+            {QStringList(100000, QStringLiteral("ab")).join(QLatin1Char(' ')).left(MaxArgumentCharacters)}},
+        KeywordCase{"APairIsNeverSplit",
+                    {Full.left(MaxArgumentCharacters - 1) + QStringLiteral("\U00020BB7")},
+                    {Full.left(MaxArgumentCharacters - 1)}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OfferedResults, OnlyWhatIsOfferedIsCarriedOut) {
+    EXPECT_FALSE(DesktopSearchService::isOffered(Full + QLatin1Char('k')));
+    EXPECT_FALSE(DesktopSearchService::isOffered(QStringLiteral("  ")));
+    EXPECT_TRUE(DesktopSearchService::isOffered(Full));
 }
 
 } // namespace
