@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -125,6 +126,25 @@ void SingleInstance::admit(QLocalSocket* socket) {
     connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { answer(socket); });
 }
 
+void SingleInstance::setRequestHandler(std::function<void(const ProgramRequest&)> handler) {
+    m_handler = std::move(handler);
+    if (!m_handler)
+        return;
+    for (const ProgramRequest& request : std::exchange(m_waiting, {}))
+        QMetaObject::invokeMethod(
+            this, [this, request] { carryOut(request); }, Qt::QueuedConnection);
+}
+
+// The later start was told its request was taken: it is kept until there is someone to carry it out. A
+// caller that repeats itself meanwhile cannot pile them up.
+void SingleInstance::carryOut(const ProgramRequest& request) {
+    constexpr qsizetype MaxWaiting = 16;
+    if (m_handler)
+        m_handler(request);
+    else if (m_waiting.size() < MaxWaiting && (m_waiting.isEmpty() || m_waiting.back() != request))
+        m_waiting.append(request);
+}
+
 void SingleInstance::answer(QLocalSocket* socket) {
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > MaxRequestBytes)
@@ -135,9 +155,8 @@ void SingleInstance::answer(QLocalSocket* socket) {
     if (request) {
         socket->write(FolderSocket::TakenReply);
         socket->flush();
-        if (m_handler)
-            QMetaObject::invokeMethod(
-                this, [this, request = *request] { m_handler(request); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, request = *request] { carryOut(request); }, Qt::QueuedConnection);
     }
     socket->disconnectFromServer();
 }

@@ -37,10 +37,9 @@ public:
     // What this start asks of a program that holds the folder; by default to show its window.
     void setRequest(const ProgramRequest& request) { m_request = encodeRequest(request); }
     // Carries out what a later start on the folder asks for; called from the event loop once the answer is
-    // on its way, so a slow request never keeps the later start waiting.
-    void setRequestHandler(std::function<void(const ProgramRequest&)> handler) {
-        m_handler = std::move(handler);
-    }
+    // on its way, so a slow request never keeps the later start waiting. Requests taken before there is a
+    // handler (while the windows are being made) wait for it.
+    void setRequestHandler(std::function<void(const ProgramRequest&)> handler);
     // Why this program does not run on the folder, after NoAnswer, Unreachable, OtherHost or Unlocked.
     QString refusal(Start start) const;
     const WorkingFolderLock& lock() const { return m_lock; }
@@ -57,12 +56,14 @@ private:
     bool listen();
     void admit(QLocalSocket* socket);
     void answer(QLocalSocket* socket);
+    void carryOut(const ProgramRequest& request);
 
     WorkingFolderLock m_lock;
     QString m_folder;
     QLocalServer* m_server = nullptr;
     QByteArray m_request = encodeRequest({});
     std::function<void(const ProgramRequest&)> m_handler;
+    QList<ProgramRequest> m_waiting; // taken before there was a handler
     FolderSocket::Delivery m_lastDelivery;
     int m_idleMs = 5000;
     int m_openAtOnce = 32;

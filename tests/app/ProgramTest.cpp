@@ -137,6 +137,20 @@ TEST_F(Program, ConnectionsBeyondTheCapAreClosedAndTheOthersKept) {
     EXPECT_TRUE(runEventsUntil([&] { return handled == 1; }));
 }
 
+// A request taken while the program makes its windows is carried out once it can be.
+TEST_F(Program, ARequestTakenBeforeTheWindowsWaitsForThem) {
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(), SingleInstance::Start::First);
+    RawConnection later(folder);
+    const ProgramRequest request{ProgramRequest::Action::Search, QStringLiteral("先来"), std::nullopt};
+    later.send(encodeRequest(request));
+    ASSERT_TRUE(runEventsUntil([&] { return later.reply() == "shown\n"; }));
+    QList<ProgramRequest> carriedOut;
+    first.setRequestHandler([&](const ProgramRequest& taken) { carriedOut.append(taken); });
+    EXPECT_TRUE(runEventsUntil([&] { return !carriedOut.isEmpty(); }));
+    EXPECT_EQ(carriedOut, QList<ProgramRequest>{request});
+}
+
 struct HolderCase {
     const char* name;
     bool listens; // the holder takes connections on the folder's name, and never answers
