@@ -1,5 +1,7 @@
 #include "app/DesktopSearchService.h"
 
+#include "app/ProgramHandOver.h"
+#include "app/ProgramRequest.h"
 #include "search/SelectionSearch.h"
 
 #include <QCoreApplication>
@@ -89,19 +91,20 @@ public Q_SLOTS:
     desktopsearch::ResultMetas GetResultMetas(const QStringList& identifiers) {
         Q_EMIT m_service->used();
         ResultMetas metas;
-        for (const QString& keyword : identifiers)
-            metas.append({{QStringLiteral("id"), keyword},
-                          {QStringLiteral("name"), DesktopSearchService::captionFor(keyword)},
-                          {QStringLiteral("description"), QStringLiteral("用选中的搜索引擎同时搜索")},
-                          {QStringLiteral("gicon"), IconName}});
+        for (const QString& keyword :
+             identifiers.first(qMin(identifiers.size(), DesktopSearchService::MaxDescribedResults)))
+            if (DesktopSearchService::isOffered(keyword))
+                metas.append({{QStringLiteral("id"), keyword},
+                              {QStringLiteral("name"), DesktopSearchService::captionFor(keyword)},
+                              {QStringLiteral("description"), QStringLiteral("用选中的搜索引擎同时搜索")},
+                              {QStringLiteral("gicon"), IconName}});
         return metas;
     }
     void ActivateResult(const QString& identifier, const QStringList& /*terms*/, uint /*timestamp*/) {
         m_service->search(identifier);
     }
     void LaunchSearch(const QStringList& terms, uint /*timestamp*/) {
-        for (const QString& keyword : DesktopSearchService::resultsFor(terms))
-            m_service->search(keyword);
+        m_service->search(DesktopSearchService::keywordFor(terms));
     }
 
 private:
@@ -119,6 +122,13 @@ public Q_SLOTS:
         Q_EMIT m_service->used();
         return {};
     }
+    // Asked for where the runner is declared with the newer API: no query without a character to search.
+    QVariantMap Config() {
+        Q_EMIT m_service->used();
+        return {{QStringLiteral("MatchRegex"), QStringLiteral("\\S")}};
+    }
+    // The match session is over; nothing of it is kept.
+    void Teardown() { Q_EMIT m_service->used(); }
     desktopsearch::RemoteMatches Match(const QString& query) {
         Q_EMIT m_service->used();
         // KRunner's own kinds of match: this one is possible, and ranks below what matches exactly.
@@ -130,7 +140,13 @@ public Q_SLOTS:
                 {keyword, DesktopSearchService::captionFor(keyword), IconName, PossibleMatch, Relevance, {}});
         return matches;
     }
-    void Run(const QString& matchId, const QString& /*actionId*/) { m_service->search(matchId); }
+    // The one match has no actions but its default one.
+    void Run(const QString& matchId, const QString& actionId) {
+        if (actionId.isEmpty())
+            m_service->search(matchId);
+        else
+            Q_EMIT m_service->used();
+    }
 
 private:
     DesktopSearchService* m_service;
@@ -147,11 +163,33 @@ DesktopSearchService::DesktopSearchService(std::function<void(const QString&)> s
     qDBusRegisterMetaType<desktopsearch::ResultMetas>();
 }
 
+QString DesktopSearchService::keywordFor(const QStringList& terms) {
+    QString keyword;
+    for (const QString& term : terms) {
+        if (keyword.size() > MaxArgumentCharacters)
+            break;
+        if (!keyword.isEmpty())
+            keyword.append(QLatin1Char(' '));
+        keyword.append(term.left(MaxArgumentCharacters + 1));
+    }
+    if (keyword.size() <= MaxArgumentCharacters)
+        return keyword;
+    keyword.truncate(MaxArgumentCharacters);
+    // Never half of a character.
+    if (keyword.back().isHighSurrogate())
+        keyword.chop(1);
+    return keyword;
+}
+
 QStringList DesktopSearchService::resultsFor(const QStringList& terms) {
-    const QString keyword = terms.join(QLatin1Char(' '));
+    const QString keyword = keywordFor(terms);
     if (keyword.trimmed().isEmpty())
         return {};
     return {keyword};
+}
+
+bool DesktopSearchService::isOffered(const QString& id) {
+    return id.size() <= MaxArgumentCharacters && !id.trimmed().isEmpty();
 }
 
 QString DesktopSearchService::captionFor(const QString& keyword) {
@@ -160,7 +198,7 @@ QString DesktopSearchService::captionFor(const QString& keyword) {
 
 void DesktopSearchService::search(const QString& keyword) {
     Q_EMIT used();
-    if (!keyword.trimmed().isEmpty())
+    if (isOffered(keyword))
         m_search(keyword);
 }
 
@@ -188,11 +226,13 @@ bool DesktopSearchService::publish(QString* error) {
 
 int runDesktopSearchService(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    // The program started in the service's folder, the working folder the launcher chose: it searches in
-    // the program running there, or starts it and searches.
-    DesktopSearchService service([](const QString& keyword) {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--"), keyword},
-                                QDir::currentPath());
+    // The service's folder is the working folder the launcher chose: the keyword goes to the program that
+    // runs there, or to the one program started there for it.
+    ProgramHandOver handOver(QDir::currentPath(), [] {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QDir::currentPath());
+    });
+    DesktopSearchService service([&handOver](const QString& keyword) {
+        handOver.hand({ProgramRequest::Action::Search, keyword, std::nullopt});
     });
     QString error;
     if (!service.publish(&error)) {
@@ -207,5 +247,14 @@ int runDesktopSearchService(int argc, char** argv) {
     QObject::connect(&idle, &QTimer::timeout, &application, &QCoreApplication::quit);
     QObject::connect(&service, &DesktopSearchService::used, &idle, qOverload<>(&QTimer::start));
     idle.start();
+    // Without its bus the service can never be called again. Qt tells no signal when the bus goes, so the
+    // connection is looked at now and then.
+    QTimer busWatch;
+    busWatch.setInterval(std::chrono::seconds(1));
+    QObject::connect(&busWatch, &QTimer::timeout, &application, [] {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QCoreApplication::quit();
+    });
+    busWatch.start();
     return application.exec();
 }

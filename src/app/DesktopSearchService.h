@@ -27,10 +27,20 @@ public:
     // when the bus cannot be reached or another process has the name.
     bool publish(QString* error);
 
+    // The terms joined with single blanks, cut to what the program takes as a keyword (the longest the
+    // command line takes); terms beyond that are not read.
+    static QString keywordFor(const QStringList& terms);
     // The one result offered for the typed terms: its id, which is the keyword; none for blank terms.
     static QStringList resultsFor(const QStringList& terms);
+    // Whether the id is one that resultsFor gives, so that activating it can be carried out.
+    static bool isOffered(const QString& id);
     static QString captionFor(const QString& keyword);
+    // Searches an offered id; anything else is ignored.
     void search(const QString& keyword);
+
+    // The most ids a desktop's request for the results' descriptions is answered for: only one result is
+    // ever offered, and the answer must stay far below what the bus carries.
+    static constexpr qsizetype MaxDescribedResults = 8;
 
 Q_SIGNALS:
     // Any call from a desktop; the service ends after a while without one.
@@ -40,6 +50,7 @@ private:
     std::function<void(const QString&)> m_search;
 };
 
-// The service as the program's --search-service mode runs it: it starts the program in the current (working)
-// folder with the keyword, and ends after some minutes without a call. Returns the exit status.
+// The service as the program's --search-service mode runs it: it hands the keyword to the program that works
+// in the current (working) folder, starting one when none runs, and ends after some minutes without a call
+// or as soon as the session bus goes. Returns the exit status.
 int runDesktopSearchService(int argc, char** argv);

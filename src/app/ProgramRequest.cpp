@@ -49,9 +49,10 @@ CommandLine refused(const QString& message) {
 CommandLine parseCommandLine(const QStringList& arguments) {
     const qsizetype end = arguments.indexOf(QStringLiteral("--webEngineArgs"));
     const QStringList ours = end < 0 ? arguments : arguments.first(end);
-    qsizetype characters = 0;
+    // Counted as the arguments joined with single blanks, the way a keyword is made of them.
+    qsizetype characters = ours.isEmpty() ? 0 : ours.size() - 1;
     for (const QString& argument : ours)
-        characters += argument.size() + 1;
+        characters += argument.size();
     if (characters > MaxArgumentCharacters)
         return refused(QStringLiteral("参数太长（超过 %1 个字符），没有搜索。").arg(MaxArgumentCharacters));
 

@@ -1,48 +1,31 @@
 #include "app/SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
-const QByteArray ShownReply = "shown\n";
-
-// The runtime folder and the socket's mode keep other users out already; the peer's credentials make sure
-// of it wherever the runtime folder is shared (no XDG_RUNTIME_DIR, a temporary folder instead).
-bool fromThisUser(const QLocalSocket& socket) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           peer.uid == ::geteuid();
+QString holderNamed(const WorkingFolderLock& lock) {
+    return lock.holderProcess() > 0 ? QStringLiteral("（进程 %1）").arg(lock.holderProcess())
+                                    : QStringLiteral(" ");
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), m_lock(folder), m_socketPath(socketPathFor(folder)) {}
+    : QObject(parent), m_lock(folder), m_folder(folder) {}
 
 SingleInstance::~SingleInstance() {
     if (m_server)
         m_server->close();
-}
-
-QString SingleInstance::socketPathFor(const QString& folder) {
-    const QByteArray canonical = QFile::encodeName(QDir(folder).canonicalPath());
-    const QByteArray digest =
-        QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex().left(24);
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tobrin-") +
-           QString::fromLatin1(digest);
 }
 
 SingleInstance::Start SingleInstance::start(int patienceMs) {
@@ -50,7 +33,9 @@ SingleInstance::Start SingleInstance::start(int patienceMs) {
     for (;;) {
         // Asked first: a holder whose lock file was removed, or that is starting and not listening yet,
         // answers all the same.
-        if (askHolderToShow(int(qMax<qint64>(deadline.remainingTime(), 500))))
+        m_lastDelivery =
+            FolderSocket::deliver(m_folder, m_request, int(qMax<qint64>(deadline.remainingTime(), 500)));
+        if (m_lastDelivery.outcome == FolderSocket::Delivery::Outcome::Answered)
             return Start::Handed;
         switch (m_lock.acquire()) {
         case WorkingFolderLock::Outcome::Held:
@@ -66,7 +51,8 @@ SingleInstance::Start SingleInstance::start(int patienceMs) {
         case WorkingFolderLock::Outcome::HeldElsewhere:
             // The holder may be starting and not listen yet, or may just have ended.
             if (deadline.hasExpired())
-                return Start::NoAnswer;
+                return m_lastDelivery.outcome == FolderSocket::Delivery::Outcome::Silent ? Start::NoAnswer
+                                                                                         : Start::Unreachable;
             QThread::msleep(100);
             break;
         }
@@ -80,6 +66,8 @@ QString SingleInstance::refusal(Start start) const {
         break;
     case Start::NoAnswer:
         return m_lock.whyNotHeld(WorkingFolderLock::Outcome::HeldElsewhere);
+    case Start::Unreachable:
+        return unreachableReason();
     case Start::OtherHost:
         return m_lock.whyNotHeld(WorkingFolderLock::Outcome::OtherHost);
     case Start::Unlocked:
@@ -88,22 +76,73 @@ QString SingleInstance::refusal(Start start) const {
     return {};
 }
 
+// The holder may work well where this start cannot see it, so ending it is advised only for a holder
+// whose window does not work either.
+QString SingleInstance::unreachableReason() const {
+    using Outcome = FolderSocket::Delivery::Outcome;
+    QString why;
+    switch (m_lastDelivery.outcome) {
+    case Outcome::OtherUser:
+        why =
+            QStringLiteral("这个文件夹的连接名称被另一个用户（用户号 %1）的程序占用了，这次启动没有把请求交给"
+                           "那个程序。请在正在运行的 Tobrin 窗口里操作。")
+                .arg(m_lastDelivery.otherUser);
+        break;
+    case Outcome::Closed:
+        why = QStringLiteral("它没有接受请求就关闭了连接，也许同时有太多程序在联系它。请稍后再试。");
+        break;
+    default:
+        why =
+            QStringLiteral("没有程序在这个文件夹的连接名称上等待。它也许还在启动，也许运行在这次启动看不到的"
+                           "环境里（例如另一个容器中），也许是较早的版本。如果它的窗口可以使用，请在那里"
+                           "操作；如果这个文件夹上没有能用的 Tobrin 窗口，再结束那个进程。");
+        break;
+    }
+    return QStringLiteral("另一个 Tobrin%1正在使用工作文件夹 %2，但这次启动联系不上它：%3")
+        .arg(holderNamed(m_lock), QDir::toNativeSeparators(m_folder), why);
+}
+
 bool SingleInstance::listen() {
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Holding the folder's lock, this program owns the name: a socket file under it is a killed program's.
-    QLocalServer::removeServer(m_socketPath);
+    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (!fromThisUser(*socket)) {
-                socket->abort();
-                continue;
-            }
-            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { answer(socket); });
-        }
+        while (QLocalSocket* socket = m_server->nextPendingConnection())
+            admit(socket);
     });
-    return m_server->listen(m_socketPath);
+    return m_server->listen(FolderSocket::nameFor(m_folder));
+}
+
+void SingleInstance::admit(QLocalSocket* socket) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Anyone on the host can connect to an abstract name; only the user's own programs are answered.
+    if (m_open >= m_openAtOnce || !FolderSocket::peerIsThisUser(*socket)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_open;
+    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    QTimer::singleShot(m_idleMs, socket, [socket] { socket->abort(); });
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { answer(socket); });
+}
+
+void SingleInstance::setRequestHandler(std::function<void(const ProgramRequest&)> handler) {
+    m_handler = std::move(handler);
+    if (!m_handler)
+        return;
+    for (const ProgramRequest& request : std::exchange(m_waiting, {}))
+        QMetaObject::invokeMethod(
+            this, [this, request] { carryOut(request); }, Qt::QueuedConnection);
+}
+
+// The later start was told its request was taken: it is kept until there is someone to carry it out. A
+// caller that repeats itself meanwhile cannot pile them up.
+void SingleInstance::carryOut(const ProgramRequest& request) {
+    constexpr qsizetype MaxWaiting = 16;
+    if (m_handler)
+        m_handler(request);
+    else if (m_waiting.size() < MaxWaiting && (m_waiting.isEmpty() || m_waiting.back() != request))
+        m_waiting.append(request);
 }
 
 void SingleInstance::answer(QLocalSocket* socket) {
@@ -114,28 +153,12 @@ void SingleInstance::answer(QLocalSocket* socket) {
     }
     const std::optional<ProgramRequest> request = decodeRequest(socket->readLine(MaxRequestBytes + 1));
     if (request) {
-        socket->write(ShownReply);
+        socket->write(FolderSocket::TakenReply);
         socket->flush();
-        if (m_handler)
-            QMetaObject::invokeMethod(
-                this, [this, request = *request] { m_handler(request); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, request = *request] { carryOut(request); }, Qt::QueuedConnection);
     }
     socket->disconnectFromServer();
-}
-
-bool SingleInstance::askHolderToShow(int timeoutMs) const {
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false;
-    socket.write(m_request);
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine())
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    return socket.readLine(64) == ShownReply;
 }
 
 void bringToFront(QWidget& window) {

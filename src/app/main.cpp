@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
                      qPrintable(QDir::currentPath()));
         mainDialogs.error(instance.refusal(SingleInstance::Start::NoAnswer));
         return 1;
+    case SingleInstance::Start::Unreachable:
+        std::fprintf(stderr, "tobrin: another Tobrin works in %s, but this start cannot reach it\n",
+                     qPrintable(QDir::currentPath()));
+        mainDialogs.error(instance.refusal(SingleInstance::Start::Unreachable));
+        return 1;
     case SingleInstance::Start::OtherHost:
         std::fprintf(
             stderr,

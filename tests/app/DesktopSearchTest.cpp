@@ -2,15 +2,23 @@
 // selection on an X server, against engines on a loopback server.
 
 #include "LoopbackServer.h"
+#include "app/DesktopSearchService.h"
 #include "app/ProgramFixture.h"
 #include "app/WorkingFolderLock.h"
 #include "support/QtPrinting.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QProcess>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
@@ -52,15 +60,15 @@ protected:
     }
     // Waits until a request to the path carries the keyword.
     bool searched(const QByteArray& path, const QByteArray& keyword) {
+        return runEventsUntil([&] { return hasSearched(path, keyword); }, SearchTimeoutMs);
+    }
+    // Whether a request to the path has carried the keyword, without waiting.
+    bool hasSearched(const QByteArray& path, const QByteArray& keyword) const {
         const QByteArray target = path + "?q=" + keyword.toPercentEncoding();
-        return runEventsUntil(
-            [&] {
-                for (const QByteArray& seen : server.targets())
-                    if (QByteArray::fromPercentEncoding(seen) == QByteArray::fromPercentEncoding(target))
-                        return true;
-                return false;
-            },
-            SearchTimeoutMs);
+        for (const QByteArray& seen : server.targets())
+            if (QByteArray::fromPercentEncoding(seen) == QByteArray::fromPercentEncoding(target))
+                return true;
+        return false;
     }
     QString targets() const { return QString::fromLatin1(server.targets().join(' ')); }
 
@@ -80,12 +88,45 @@ protected:
         }
         return found;
     }
+    // Those of them that have windows: the desktop search's service runs there as well. A program's own
+    // child that has not yet become the web engine's helper is not another program.
+    QList<qint64> windowProgramsInFolder() const {
+        QList<qint64> windowed;
+        for (const qint64 pid : programsInFolder()) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (commandLine.open(QIODevice::ReadOnly) && !commandLine.readAll().contains("--search-service"))
+                windowed.append(pid);
+        }
+        QList<qint64> found;
+        for (const qint64 pid : windowed)
+            if (!windowed.contains(parentOf(pid)))
+                found.append(pid);
+        return found;
+    }
+    static qint64 parentOf(qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("PPid:"))
+                return line.mid(5).trimmed().toLongLong();
+        return 0;
+    }
     void TearDown() override {
         for (const qint64 pid : programsInFolder())
             ::kill(pid_t(pid), SIGKILL);
         Program::TearDown();
     }
 };
+
+// A name in the abstract namespace, as the program's sockets use them: a 0 byte, then the name's bytes.
+bool connectToAbstractName(int descriptor, const QByteArray& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    return ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), size) == 0;
+}
 
 // An X server of the test's own.
 class XServer final {
@@ -114,8 +155,8 @@ private:
     QString m_display;
 };
 
-// Another user's program that reaches the socket, here through folders opened to everyone, is turned away
-// unanswered: the program checks the caller's user id. Only root can act as another user.
+// Another user's program, which can reach the abstract name as any program on the host can, is turned
+// away unanswered: the program checks the caller's user id. Only root can act as another user.
 TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to connect as another user";
@@ -123,10 +164,7 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     ASSERT_EQ(first.start(), SingleInstance::Start::First);
     int handled = 0;
     first.setRequestHandler([&](const ProgramRequest&) { ++handled; });
-    const QByteArray path = QFile::encodeName(SingleInstance::socketPathFor(folder));
-    for (const QByteArray& opened :
-         {QFile::encodeName(root.path()), QFile::encodeName(root.filePath(QStringLiteral("runtime"))), path})
-        ASSERT_EQ(::chmod(opened.constData(), 0777), 0);
+    const QByteArray name = FolderSocket::nameFor(folder).toUtf8();
 
     const QByteArray request =
         encodeRequest({ProgramRequest::Action::Search, QStringLiteral("x"), std::nullopt});
@@ -137,10 +175,7 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-        if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        if (!connectToAbstractName(descriptor, name))
             ::_exit(2);
         // Turned away before it writes, the child must not die of the broken pipe.
         if (::send(descriptor, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
@@ -158,11 +193,56 @@ TEST_F(Program, TheSocketAnswersTheSameUsersProgramsOnly) {
     // The handler is called from the event loop; a request let in would have been handled by the time the
     // same user's request below is.
     QLocalSocket own;
-    own.connectToServer(QString::fromLocal8Bit(path));
+    FolderSocket::connect(own, folder);
     ASSERT_TRUE(own.waitForConnected(5000));
     own.write(encodeRequest({}));
     ASSERT_TRUE(runEventsUntil([&] { return handled > 0; }));
     EXPECT_EQ(handled, 1);
+}
+
+// Another user's process that took the folder's name first is given no request: the keyword is not for
+// its eyes.
+TEST_F(Program, NoRequestIsHandedToAnotherUsersSocket) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    const QByteArray name = FolderSocket::nameFor(folder).toUtf8();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // The child listens as nobody and exits 0 when its caller sent nothing, 1 when it sent something.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        if (::bind(listening, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listening, 4) != 0)
+            ::_exit(2);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(2);
+        const int caller = ::accept(listening, nullptr, nullptr);
+        char byte = 0;
+        ::_exit(::read(caller, &byte, 1) > 0 ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not listen";
+    ::close(ready[0]);
+
+    const FolderSocket::Delivery delivery = FolderSocket::deliver(
+        folder, encodeRequest({ProgramRequest::Action::Search, QStringLiteral("私事"), std::nullopt}), 5000);
+    EXPECT_EQ(delivery.outcome, FolderSocket::Delivery::Outcome::OtherUser);
+    EXPECT_EQ(delivery.otherUser, 65534);
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(
+        runEventsUntil([&] { return ended || (ended = ::waitpid(child, &status, WNOHANG) == child); }));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the request was sent, 2: the child could not listen";
 }
 
 // With no program on the folder, the start runs its start-up as the start mode says (navigator mode with
@@ -189,6 +269,43 @@ TEST_F(DesktopSearch, ALaterStartHandsItsKeywordToTheRunningProgram) {
         << targets().toStdString();
     EXPECT_EQ(running.state(), QProcess::Running);
 }
+
+struct EnvironmentCase {
+    const char* name;
+    QList<std::pair<QString, QString>> environment; // of the later start; an empty value removes it
+};
+
+void PrintTo(const EnvironmentCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LaterStartElsewhere : public DesktopSearch, public ::testing::WithParamInterface<EnvironmentCase> {};
+
+// The user's later start reaches the running program whatever runtime folder its environment names.
+TEST_P(LaterStartElsewhere, ReachesTheRunningProgram) {
+    QProcess& running = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << running.readAllStandardError().toStdString();
+    QList<std::pair<QString, QString>> environment = GetParam().environment;
+    for (auto& [name, value] : environment)
+        value.replace(QStringLiteral("ROOT"), root.path());
+    QDir(root.path()).mkpath(QStringLiteral("other-runtime"));
+    QProcess& later = startProgramWith({QStringLiteral("远处")}, environment);
+    ASSERT_TRUE(waitForFinish(later, 60000)) << "the later start did not end";
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(searched("/ty1", "\xE8\xBF\x9C\xE5\xA4\x84")) << targets().toStdString();
+    EXPECT_EQ(running.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuntimeFolders, LaterStartElsewhere,
+    ::testing::Values(EnvironmentCase{"AnotherRuntimeFolder",
+                                      {{QStringLiteral("XDG_RUNTIME_DIR"),
+                                        QStringLiteral("ROOT/other-runtime")}}},
+                      EnvironmentCase{"NoRuntimeFolder", {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}}},
+                      EnvironmentCase{"AnotherTemporaryFolder",
+                                      {{QStringLiteral("XDG_RUNTIME_DIR"), QString()},
+                                       {QStringLiteral("TMPDIR"), QStringLiteral("ROOT/other-runtime")}}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Refused arguments end the start with status 2 and a message before it takes the folder or shows anything.
 TEST_F(DesktopSearch, RefusedArgumentsStartNothing) {
@@ -270,6 +387,7 @@ protected:
 
     // The service ends with the programs in the folder; dbus-run-session then ends its bus and itself.
     void TearDown() override {
+        QDBusConnection::disconnectFromBus(TestBusName);
         for (const qint64 pid : programsInFolder())
             ::kill(pid_t(pid), SIGKILL);
         if (bus)
@@ -279,21 +397,34 @@ protected:
 
     // gdbus call on the service's object; what it printed, or nothing when the call failed.
     std::optional<QString> call(const QString& method, const QStringList& arguments) const {
+        return gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--method"), method} + arguments);
+    }
+    // gdbus on the service's object with the arguments; what it printed, or nothing when it failed.
+    std::optional<QString> gdbus(QStringList arguments) const {
         QProcess gdbus;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         gdbus.setProcessEnvironment(env);
-        gdbus.start(QStringLiteral("gdbus"),
-                    QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                QStringLiteral("org.example.quelmar.tobrin.SearchProvider"),
-                                QStringLiteral("--object-path"),
-                                QStringLiteral("/org/example/quelmar/tobrin/SearchProvider"),
-                                QStringLiteral("--method"), method} +
-                        arguments);
+        arguments.insert(1, QStringLiteral("--session"));
+        arguments.insert(2, QStringLiteral("--dest"));
+        arguments.insert(3, DesktopSearchService::BusName);
+        arguments.insert(4, QStringLiteral("--object-path"));
+        arguments.insert(5, DesktopSearchService::ObjectPath);
+        gdbus.start(QStringLiteral("gdbus"), arguments);
         if (!gdbus.waitForFinished(20000) || gdbus.exitCode() != 0)
             return std::nullopt;
         return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
     }
+
+    // The test's own connection to the private bus, for calls that gdbus cannot make.
+    QDBusConnection testBus() const { return QDBusConnection::connectToBus(busAddress, TestBusName); }
+    static QDBusMessage method(const QString& interface, const QString& name, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            DesktopSearchService::BusName, DesktopSearchService::ObjectPath, interface, name);
+        message.setArguments(arguments);
+        return message;
+    }
+    static inline const QString TestBusName = QStringLiteral("desktop-search-test");
 };
 
 const QString ShellProvider = QStringLiteral("org.gnome.Shell.SearchProvider2.");
@@ -338,6 +469,192 @@ TEST_F(DesktopSearchBoxes, KRunnerOffersOneMatchAndRunningItSearches) {
     EXPECT_TRUE(
         call(QStringLiteral("org.kde.krunner1.Run"), {QStringLiteral("你们好"), QStringLiteral("''")}));
     EXPECT_TRUE(searched("/ty1", "\xE4\xBD\xA0\xE4\xBB\xAC\xE5\xA5\xBD")) << targets().toStdString();
+}
+
+// Thousands of ids to describe are answered for the first few, and the service stays on the bus.
+TEST_F(DesktopSearchBoxes, ManyIdsAreDescribedWithinTheCap) {
+    qDBusRegisterMetaType<QList<QVariantMap>>();
+    QDBusConnection connection = testBus();
+    ASSERT_TRUE(connection.isConnected());
+    const QStringList ids(1000000, QStringLiteral("北京"));
+    const QDBusMessage reply = connection.call(
+        method(QStringLiteral("org.gnome.Shell.SearchProvider2"), QStringLiteral("GetResultMetas"), {ids}),
+        QDBus::Block, 120000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const auto metas = qdbus_cast<QList<QVariantMap>>(reply.arguments().value(0));
+    ASSERT_FALSE(metas.isEmpty());
+    EXPECT_LE(metas.size(), DesktopSearchService::MaxDescribedResults);
+    EXPECT_EQ(metas.front().value(QStringLiteral("id")).toString(), QStringLiteral("北京"));
+    EXPECT_TRUE(call(QStringLiteral("org.kde.krunner1.Actions"), {})) << "the service left the bus";
+}
+
+// Terms longer than the program takes are offered cut to what it takes, and the offer searches.
+TEST_F(DesktopSearchBoxes, OverLongTermsAreOfferedAsTheProgramTakesThem) {
+    const QString longest(MaxArgumentCharacters, QLatin1Char('k'));
+    EXPECT_EQ(call(ShellProvider + QStringLiteral("GetInitialResultSet"),
+                   {QStringLiteral("['%1']").arg(QString(40000, QLatin1Char('k')))}),
+              QStringLiteral("(['%1'],)").arg(longest));
+    EXPECT_TRUE(call(ShellProvider + QStringLiteral("ActivateResult"),
+                     {longest, QStringLiteral("['%1']").arg(longest), QStringLiteral("0")}));
+    EXPECT_TRUE(searched("/ty1", longest.toLatin1())) << targets().left(200).toStdString();
+}
+
+// However many activations arrive at once, one program starts and searches; the others wait for it.
+TEST_F(DesktopSearchBoxes, ActivationsFromManyCallsStartOneProgram) {
+    QDBusConnection connection = testBus();
+    ASSERT_TRUE(connection.isConnected());
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < 300; ++i)
+        calls.push_back(connection.asyncCall(method(
+            QStringLiteral("org.gnome.Shell.SearchProvider2"), QStringLiteral("ActivateResult"),
+            {QStringLiteral("北京"), QStringList{QStringLiteral("北京")}, QVariant::fromValue(uint(0))})));
+    qsizetype mostAtOnce = 0;
+    const bool done = runEventsUntil(
+        [&] {
+            mostAtOnce = std::max(mostAtOnce, windowProgramsInFolder().size());
+            return std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c.isFinished(); }) &&
+                   hasSearched("/ty1", "\xE5\x8C\x97\xE4\xBA\xAC");
+        },
+        SearchTimeoutMs);
+    EXPECT_TRUE(done) << targets().toStdString();
+    EXPECT_EQ(mostAtOnce, 1);
+    for (const QDBusPendingCall& pending : calls)
+        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+}
+
+// The methods and their arguments as a D-Bus introspection lists them for one interface: each method's
+// name with its arguments' directions and types, and the names of those it takes in.
+QMap<QString, QStringList> methodsOf(const QString& introspection, const QString& interface) {
+    QMap<QString, QStringList> methods;
+    QXmlStreamReader xml(introspection);
+    bool inside = false;
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("interface"))
+            inside = false;
+        if (!xml.isStartElement())
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == QLatin1String("interface"))
+            inside = attributes.value(QLatin1String("name")) == interface;
+        else if (inside && xml.name() == QLatin1String("method"))
+            methods[current = attributes.value(QLatin1String("name")).toString()];
+        else if (inside && xml.name() == QLatin1String("arg")) {
+            const QString direction = attributes.value(QLatin1String("direction")).toString();
+            QString type = attributes.value(QLatin1String("type")).toString();
+            // KF5's file writes Config's answer "{sv}", which is no D-Bus type; KRunner reads a map.
+            if (type == QLatin1String("{sv}"))
+                type = QStringLiteral("a{sv}");
+            QString argument = direction + QLatin1Char(' ') + type;
+            if (direction == QLatin1String("in"))
+                argument += QLatin1Char(' ') + attributes.value(QLatin1String("name")).toString();
+            methods[current].append(argument);
+        }
+    }
+    // A call's arguments and its answer are lists apart: only the order within each counts.
+    for (QStringList& arguments : methods)
+        std::stable_partition(arguments.begin(), arguments.end(), [](const QString& argument) {
+            return argument.startsWith(QLatin1String("in "));
+        });
+    return methods;
+}
+
+// The runner offers the whole of KRunner's D-Bus interface as KF5 defines it (a copy of its definition is
+// in the test data), and each method answers.
+TEST_F(DesktopSearchBoxes, KRunnerHasTheWholeInterface) {
+    QFile definition(QStringLiteral(TEST_DATA_DIR "/kf5_org.kde.krunner1.xml"));
+    ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+    const QMap<QString, QStringList> expected =
+        methodsOf(QString::fromUtf8(definition.readAll()), QStringLiteral("org.kde.krunner1"));
+    ASSERT_FALSE(expected.isEmpty());
+    const std::optional<QString> introspection =
+        gdbus({QStringLiteral("introspect"), QStringLiteral("--xml")});
+    ASSERT_TRUE(introspection);
+    EXPECT_EQ(methodsOf(*introspection, QStringLiteral("org.kde.krunner1")), expected);
+
+    EXPECT_EQ(call(QStringLiteral("org.kde.krunner1.Config"), {}),
+              QStringLiteral("({'MatchRegex': <'\\\\S'>},)"));
+    EXPECT_EQ(call(QStringLiteral("org.kde.krunner1.Teardown"), {}), QStringLiteral("()"));
+}
+
+// The service ends soon after its session bus, not minutes later.
+TEST_F(DesktopSearch, TheSearchServiceEndsWithItsBus) {
+    QProcess& daemon =
+        startInFolder(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(runEventsUntil([&] { return daemon.canReadLine(); }, 30000)) << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QProcess& service = startProgramWith({QStringLiteral("--search-service")},
+                                         {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address}});
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            QProcess gdbus;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+            gdbus.setProcessEnvironment(env);
+            gdbus.start(QStringLiteral("gdbus"),
+                        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                         DesktopSearchService::BusName, QStringLiteral("--object-path"),
+                         DesktopSearchService::ObjectPath, QStringLiteral("--method"),
+                         QStringLiteral("org.kde.krunner1.Actions")});
+            return gdbus.waitForFinished(20000) && gdbus.exitCode() == 0;
+        },
+        30000))
+        << "the service never answered";
+    daemon.kill();
+    EXPECT_TRUE(waitForFinish(service, 60000)) << "the service outlived its bus";
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+}
+
+struct KeywordCase {
+    const char* name;
+    QStringList terms;
+    QStringList results;
+};
+
+void PrintTo(const KeywordCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OfferedResults : public ::testing::TestWithParam<KeywordCase> {};
+
+// What is offered can be carried out: it is what the program takes as a keyword, and activating it
+// searches.
+TEST_P(OfferedResults, AreKeywordsTheProgramTakes) {
+    const KeywordCase& row = GetParam();
+    const QStringList results = DesktopSearchService::resultsFor(row.terms);
+    EXPECT_EQ(results, row.results);
+    for (const QString& result : results) {
+        EXPECT_TRUE(DesktopSearchService::isOffered(result));
+        EXPECT_TRUE(parseCommandLine({result}).request) << "the command line would refuse it";
+    }
+}
+
+const QString Full(MaxArgumentCharacters, QLatin1Char('k'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, OfferedResults,
+    ::testing::Values(
+        KeywordCase{"BlankOffersNothing", {QStringLiteral(" "), QString()}, {}},
+        KeywordCase{"TermsAreJoinedWithBlanks",
+                    {QStringLiteral("北京"), QStringLiteral("天气")},
+                    {QStringLiteral("北京 天气")}},
+        KeywordCase{"TheLongestIsOfferedWhole", {Full}, {Full}},
+        KeywordCase{"ALongerTermIsCut", {Full + QStringLiteral("kkkk")}, {Full}},
+        KeywordCase{
+            "ManyTermsAreCutWhereTheKeywordIsFull",
+            QStringList(100000, QStringLiteral("ab")),
+            {QStringList(100000, QStringLiteral("ab")).join(QLatin1Char(' ')).left(MaxArgumentCharacters)}},
+        KeywordCase{"APairIsNeverSplit",
+                    {Full.left(MaxArgumentCharacters - 1) + QStringLiteral("\U00020BB7")},
+                    {Full.left(MaxArgumentCharacters - 1)}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OfferedResults, OnlyWhatIsOfferedIsCarriedOut) {
+    EXPECT_FALSE(DesktopSearchService::isOffered(Full + QLatin1Char('k')));
+    EXPECT_FALSE(DesktopSearchService::isOffered(QStringLiteral("  ")));
+    EXPECT_TRUE(DesktopSearchService::isOffered(Full));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // The real program as a process. Every run gets a working folder with the shipped data and home, runtime
 // and data folders of its own.
 
+#include "app/FolderSocket.h"
 #include "app/SingleInstance.h"
 #include "support/RunEvents.h"
 
@@ -109,7 +110,7 @@ protected:
     // True once a program answers on the folder's socket.
     bool reachable() const {
         QLocalSocket socket;
-        socket.connectToServer(SingleInstance::socketPathFor(folder));
+        FolderSocket::connect(socket, folder);
         return socket.waitForConnected(200);
     }
     bool waitUntilReachable() {

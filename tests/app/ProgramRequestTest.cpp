@@ -112,7 +112,24 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"OverLongIsRefused", {OneMegabyte}, std::nullopt, QStringLiteral("参数太长")},
         ArgumentCase{"ManyWordsOverLongTogetherAreRefused",
                      QStringList(1024, QString(1024, QLatin1Char('y'))), std::nullopt,
-                     QStringLiteral("参数太长")}),
+                     QStringLiteral("参数太长")},
+        ArgumentCase{"TheLongestKeywordIsTaken",
+                     {QString(MaxArgumentCharacters, QLatin1Char('k'))},
+                     search(QString(MaxArgumentCharacters, QLatin1Char('k')))},
+        ArgumentCase{"TheLongestWordsJoinedAreTaken",
+                     {QString(MaxArgumentCharacters / 2, QLatin1Char('k')),
+                      QString(MaxArgumentCharacters / 2, QLatin1Char('k'))},
+                     search(QString(MaxArgumentCharacters / 2, QLatin1Char('k')) + QLatin1Char(' ') +
+                            QString(MaxArgumentCharacters / 2, QLatin1Char('k')))},
+        ArgumentCase{"OneCharacterMoreIsRefused",
+                     {QString(MaxArgumentCharacters + 1, QLatin1Char('k'))},
+                     std::nullopt,
+                     QStringLiteral("超过 32767")},
+        ArgumentCase{"OneCharacterMoreJoinedIsRefused",
+                     {QString(MaxArgumentCharacters / 2, QLatin1Char('k')),
+                      QString(MaxArgumentCharacters / 2 + 1, QLatin1Char('k'))},
+                     std::nullopt,
+                     QStringLiteral("超过 32767")}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandLineRules, HelpIsPrintedAndEndsWell) {
@@ -125,7 +142,7 @@ TEST(CommandLineRules, HelpIsPrintedAndEndsWell) {
 // Every request crosses the socket as one line and comes back the same; the longest keyword the arguments
 // allow fits the line the program reads.
 TEST(RequestLine, CarriesEveryRequestWhole) {
-    const QString longest = QString(MaxArgumentCharacters - 1, QChar(0x4E2D));
+    const QString longest = QString(MaxArgumentCharacters, QChar(0x4E2D));
     const ProgramRequest requests[] = {
         ProgramRequest(),
         {Action::Search, QStringLiteral("北京 天气\n第二行 \U00020BB7"), 4},

@@ -1,6 +1,7 @@
 // The real program as a process: one program per working folder, what it tidies up as it starts, what it
 // prints, and how it meets a file size limit.
 
+#include "app/FolderSocket.h"
 #include "app/ProgramFixture.h"
 #include "app/SingleInstance.h"
 #include "app/WorkingFolderLock.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
@@ -20,11 +22,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,15 +65,136 @@ TEST_F(Program, SecondStartOnTheFolderBringsTheFirstProgramsWindowToTheFrontAndE
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(Program, AHolderThatDoesNotAnswerIsReportedAfterAWhile) {
+// A connection of the test's own to the folder's socket, as any program on the host can make one.
+class RawConnection final {
+public:
+    explicit RawConnection(const QString& folder) : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const QByteArray name = FolderSocket::nameFor(folder).toUtf8();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0;
+    }
+    ~RawConnection() { ::close(m_fd); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return m_connected; }
+    void send(const QByteArray& bytes) const {
+        ASSERT_EQ(::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+    }
+    // True once the program has closed its end, without waiting.
+    bool closedByProgram() const {
+        char byte = 0;
+        const ssize_t got = ::recv(m_fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    // What the program has answered so far.
+    QByteArray reply() {
+        char bytes[64] = {};
+        const ssize_t got = ::recv(m_fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got > 0)
+            m_reply.append(bytes, got);
+        return m_reply;
+    }
+
+private:
+    int m_fd;
+    QByteArray m_reply;
+    bool m_connected = false;
+};
+
+// Callers that connect and send nothing, or never end their line, are closed after a while.
+TEST_F(Program, IdleConnectionsAreClosed) {
+    SingleInstance first(folder);
+    first.setConnectionLimits(300, 32);
+    ASSERT_EQ(first.start(), SingleInstance::Start::First);
+    const RawConnection silent(folder);
+    const RawConnection halfLine(folder);
+    ASSERT_TRUE(silent.connected() && halfLine.connected());
+    halfLine.send("search - ");
+    EXPECT_TRUE(runEventsUntil([&] { return silent.closedByProgram() && halfLine.closedByProgram(); }));
+}
+
+// Beyond the connections kept at once, a new one is closed at once; those kept are still answered.
+TEST_F(Program, ConnectionsBeyondTheCapAreClosedAndTheOthersKept) {
+    SingleInstance first(folder);
+    first.setConnectionLimits(600000, 3);
+    ASSERT_EQ(first.start(), SingleInstance::Start::First);
+    int handled = 0;
+    first.setRequestHandler([&](const ProgramRequest&) { ++handled; });
+    std::vector<std::unique_ptr<RawConnection>> kept;
+    for (int i = 0; i < 3; ++i)
+        kept.push_back(std::make_unique<RawConnection>(folder));
+    const RawConnection beyond(folder);
+    ASSERT_TRUE(beyond.connected());
+    EXPECT_TRUE(runEventsUntil([&] { return beyond.closedByProgram(); }));
+    for (const auto& connection : kept)
+        EXPECT_FALSE(connection->closedByProgram());
+    kept.front()->send(encodeRequest({}));
+    EXPECT_TRUE(runEventsUntil([&] { return kept.front()->reply() == "shown\n"; }));
+    EXPECT_TRUE(runEventsUntil([&] { return handled == 1; }));
+}
+
+// A request taken while the program makes its windows is carried out once it can be.
+TEST_F(Program, ARequestTakenBeforeTheWindowsWaitsForThem) {
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(), SingleInstance::Start::First);
+    RawConnection later(folder);
+    const ProgramRequest request{ProgramRequest::Action::Search, QStringLiteral("先来"), std::nullopt};
+    later.send(encodeRequest(request));
+    ASSERT_TRUE(runEventsUntil([&] { return later.reply() == "shown\n"; }));
+    QList<ProgramRequest> carriedOut;
+    first.setRequestHandler([&](const ProgramRequest& taken) { carriedOut.append(taken); });
+    EXPECT_TRUE(runEventsUntil([&] { return !carriedOut.isEmpty(); }));
+    EXPECT_EQ(carriedOut, QList<ProgramRequest>{request});
+}
+
+struct HolderCase {
+    const char* name;
+    bool listens; // the holder takes connections on the folder's name, and never answers
+    SingleInstance::Start start;
+    QString said;    // in the refusal
+    QString notSaid; // never in it
+};
+
+void PrintTo(const HolderCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const HolderCase holderCases[] = {
+    // Possibly a program that works where this start cannot see it: ending it is not advised outright.
+    {"NothingListens", false, SingleInstance::Start::Unreachable, QStringLiteral("联系不上它"),
+     QStringLiteral("没有响应")},
+    {"TakesTheConnectionButNeverAnswers", true, SingleInstance::Start::NoAnswer,
+     QStringLiteral("没有响应。请稍后再启动，或者先结束那个 Tobrin。"), QStringLiteral("联系不上")},
+};
+
+class HolderThatDoesNotAnswer : public Program, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(HolderThatDoesNotAnswer, IsReportedAfterAWhileForWhatItIs) {
+    const HolderCase& row = GetParam();
     QLockFile holder(QDir(folder).filePath(WorkingFolderLock::FileName));
     ASSERT_TRUE(holder.tryLock(0));
+    // Connections wait in the backlog: this test never runs the server's events.
+    QLocalServer silent;
+    silent.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (row.listens) {
+        ASSERT_TRUE(silent.listen(FolderSocket::nameFor(folder)));
+    }
     SingleInstance second(folder);
-    EXPECT_EQ(second.start(600), SingleInstance::Start::NoAnswer);
+    EXPECT_EQ(second.start(600), row.start);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(WorkingFolderLock::FileName)));
-    EXPECT_TRUE(second.refusal(SingleInstance::Start::NoAnswer)
-                    .contains(QStringLiteral("（进程 %1）").arg(QCoreApplication::applicationPid())));
+    const QString refusal = second.refusal(row.start);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("（进程 %1）").arg(QCoreApplication::applicationPid())))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(row.said)) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(row.notSaid)) << refusal.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HolderThatDoesNotAnswer, ::testing::ValuesIn(holderCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A program killed with its lock in place: the next start takes the folder over and tidies what the
 // killed one's saves left, in the folders the program writes only; while it runs, later starts end and
