@@ -81,15 +81,6 @@ bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-// Characters as the user counts them: a character outside the basic plane is one, not two.
-qsizetype characterCount(const QString& text) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!text.at(i).isLowSurrogate())
-            ++count;
-    return count;
-}
-
 QString tooLong(const QString& field, const QString& text) {
     return QStringLiteral("%1太长：最多 %2 个字符，现在有 %3 个")
         .arg(field)
@@ -107,6 +98,25 @@ bool isWebAddress(const SplitSearchAddress& split) {
 }
 
 } // namespace
+
+qsizetype characterCount(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    return count;
+}
+
+QString firstCharacters(const QString& text, qsizetype characters) {
+    qsizetype counted = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate())
+            continue;
+        if (counted++ == characters)
+            return text.left(i);
+    }
+    return text;
+}
 
 QString draftProblem(const EngineDraft& draft) {
     if (hasLineBreak(draft.name) || hasLineBreak(draft.address) || hasLineBreak(draft.encoding))

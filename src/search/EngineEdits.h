@@ -61,6 +61,11 @@ EngineDraft draftOf(const StoredEngine& engine, int position, int origin);
 // MaxLineBytes bytes, and GB18030 writes a character in at most four, so any text this long fits.
 inline constexpr int MaxEngineFieldCharacters = 1024;
 
+// Characters as the user counts them: a character outside the basic plane is one, not two.
+qsizetype characterCount(const QString& text);
+// The text's first `characters` characters, never half of a pair.
+QString firstCharacters(const QString& text, qsizetype characters);
+
 // What is wrong with a draft, in words for the user, or an empty text: an empty name, an address that is not
 // an http or https address or that has more than one "%s", a line break anywhere, a name or address longer
 // than MaxEngineFieldCharacters, an encoding the search does not know.

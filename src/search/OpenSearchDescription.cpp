@@ -1,6 +1,7 @@
 #include "search/OpenSearchDescription.h"
 
 #include "core/MessageText.h"
+#include "search/EngineEdits.h"
 #include "search/KeywordEncoding.h"
 
 #include <QList>
@@ -40,7 +41,9 @@ std::optional<Description> readElements(QXmlStreamReader& xml, QString& problem)
         problem = notXml(xml);
         return std::nullopt;
     }
-    const bool isOpenSearch = xml.name() == QLatin1String("OpenSearchDescription");
+    // Browsers ship their own engines under <SearchPlugin>, with the same children.
+    const bool isOpenSearch =
+        xml.name() == QLatin1String("OpenSearchDescription") || xml.name() == QLatin1String("SearchPlugin");
     Description description;
     while (isOpenSearch && xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("ShortName") && description.shortName.isEmpty()) {
@@ -217,6 +220,11 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
 
     OpenSearchEngine engine;
     engine.name = description->shortName.simplified();
+    // A site's name of any length is kept short enough for the editor to save; the user is told.
+    if (const qsizetype length = characterCount(engine.name); length > MaxEngineFieldCharacters) {
+        engine.name = firstCharacters(engine.name, MaxEngineFieldCharacters);
+        engine.nameCutFrom = length;
+    }
     engine.encoding = encoding;
     const QString text = withoutLeftOutPairs(templateWithParams(*chosen));
     static const QRegularExpression parameter(QStringLiteral("\\{([^{}]*)\\}"));

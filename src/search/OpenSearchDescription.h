@@ -8,10 +8,12 @@
 
 // The engine an OpenSearch description file declares, as the catalogue would hold it.
 struct OpenSearchEngine {
-    QString name;     // ShortName, blanks and line breaks folded; may be empty
+    QString name;     // ShortName, blanks and line breaks folded, cut to what the editor takes; may be empty
     QString head;     // the text/html URL template before {searchTerms}
     QString tail;     // and after it
     QString encoding; // the first InputEncoding the search knows, as written; empty for none (UTF-8)
+    // The ShortName's length in characters when it was longer than the name kept, else 0.
+    qsizetype nameCutFrom = 0;
 };
 
 struct OpenSearchReading {
