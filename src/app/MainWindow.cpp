@@ -593,7 +593,7 @@ void MainWindow::search() {
     const QString keyword = m_keywordField->text();
     m_loadTracking->searchStarts();
     const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), keyword);
-    m_loadTracking->searchSent(m_categoryTabs->activeCategory());
+    m_loadTracking->searchSent(m_categoryTabs->activeCategory(), report.unsentPages);
     QStringList notices;
     if (!report.misfitNotice.isEmpty())
         notices.append(report.misfitNotice);

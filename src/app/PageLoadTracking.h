@@ -36,7 +36,8 @@ public:
     QString pageStatusText(int page, const QString& text);
     // Around the search command: when it started, then which pages it sent, in the category searched.
     void searchStarts();
-    void searchSent(std::optional<int> category);
+    // The pages the search did not send anywhere (a notice in their place) are not its loads.
+    void searchSent(std::optional<int> category, const QList<int>& unsent = {});
     // Loads again the shown numbered pages whose last load failed or is slow.
     void retryFailedPages();
 

@@ -4,6 +4,7 @@
 #include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
+#include "search/EngineTable.h"
 #include "support/RunEvents.h"
 
 #include <QAbstractButton>
@@ -335,6 +336,70 @@ TEST_F(EngineEditor, OnlyTheCellBeingEditedHasAnEditor) {
     EXPECT_EQ(dialog->drafts(0).at(250).encoding, QStringLiteral("UTF-8"));
     QTest::keyClick(open.front(), Qt::Key_Escape);
     EXPECT_TRUE(openEditors<QComboBox>().isEmpty());
+}
+
+struct EncodingLineCase {
+    const char* name;
+    QByteArray line; // of d.txt
+    QString shown;   // in the cell, and chosen when it opens
+    bool unknown;
+};
+
+void PrintTo(const EncodingLineCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EncodingLine : public EngineEditor, public ::testing::WithParamInterface<EncodingLineCase> {};
+
+// A spelling the search accepts shows as the name the choice offers; a name it does not know is marked in the
+// note, with a warning, and the choice offers the encodings the search knows beside it.
+TEST_P(EncodingLine, ShowsAsTheSearchReadsIt) {
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "\r\n" + GetParam().line + "\r\n");
+    start();
+    openFromMenu();
+    EXPECT_EQ(cell(1, 2).data().toString(), GetParam().shown);
+    const QString note = cell(1, 3).data().toString();
+    EXPECT_EQ(note.contains(QStringLiteral("未知的编码")), GetParam().unknown) << note.toStdString();
+    EXPECT_EQ(!cell(1, 2).data(Qt::DecorationRole).isNull(), GetParam().unknown);
+    EXPECT_EQ(cell(0, 3).data().toString(), QString());
+
+    openCell(1, 2);
+    const QList<QComboBox*> open = openEditors<QComboBox>();
+    ASSERT_EQ(open.size(), 1);
+    QStringList offered;
+    for (int i = 0; i < open.front()->count(); ++i)
+        offered.append(open.front()->itemText(i));
+    for (const QString& name : EngineTableModel::EncodingChoices)
+        EXPECT_TRUE(offered.contains(name)) << name.toStdString();
+    EXPECT_EQ(offered.size(), EngineTableModel::EncodingChoices.size() + (GetParam().unknown ? 1 : 0))
+        << offered.join(u' ').toStdString();
+    EXPECT_TRUE(open.front()->currentText().startsWith(GetParam().shown)) << offered.join(u' ').toStdString();
+    // Opened and left, the line stays as written; the file keeps its spelling.
+    QTest::keyClick(open.front(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->drafts(0).at(1).encoding, QString::fromLatin1(GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EncodingLine,
+    ::testing::Values(EncodingLineCase{"Utf8", "utf8", QStringLiteral("UTF-8"), false},
+                      EncodingLineCase{"Cp936", "cp936", QStringLiteral("GBK"), false},
+                      EncodingLineCase{"GbkInBlanks", " gbk ", QStringLiteral("GBK"), false},
+                      EncodingLineCase{"EucCn", "euc-cn", QStringLiteral("GB2312"), false},
+                      EncodingLineCase{"Unknown", "XYZ", QStringLiteral("XYZ"), true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(EngineEditor, ChoosingAnEncodingForAnUnknownNameMendsTheRow) {
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "\r\nXYZ\r\n");
+    start();
+    openFromMenu();
+    openCell(1, 2);
+    const QList<QComboBox*> open = openEditors<QComboBox>();
+    ASSERT_EQ(open.size(), 1);
+    open.front()->setCurrentIndex(open.front()->findText(QStringLiteral("GBK")));
+    Q_EMIT open.front()->activated(open.front()->currentIndex());
+    EXPECT_EQ(cell(1, 3).data().toString(), QString());
+    click("okButton");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/d.txt")), "\r\nGBK\r\n\r\n\r\n");
 }
 
 TEST_F(EngineEditor, PastedLineBreakShowsInTheCellAndTheRefusalNamesIt) {
