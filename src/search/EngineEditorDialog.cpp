@@ -40,6 +40,35 @@ QLabel* labelFor(const QString& caption, QWidget* control) {
     return label;
 }
 
+// Boxes that run `after` once each box has closed.
+class BoxesThen final : public Dialogs {
+public:
+    BoxesThen(Dialogs& boxes, std::function<void()> after) : m_boxes(boxes), m_after(std::move(after)) {}
+
+    void information(const QString& text) override {
+        m_boxes.information(text);
+        m_after();
+    }
+    bool confirm(const QString& text, const QString& caption) override {
+        const bool answer = m_boxes.confirm(text, caption);
+        m_after();
+        return answer;
+    }
+    QString input(const QString& caption, const QString& prompt, const QString& defaultText) override {
+        QString answer = m_boxes.input(caption, prompt, defaultText);
+        m_after();
+        return answer;
+    }
+    void error(const QString& message) override {
+        m_boxes.error(message);
+        m_after();
+    }
+
+private:
+    Dialogs& m_boxes;
+    std::function<void()> m_after;
+};
+
 // A name from a site can be of any length; the offer quotes its start.
 QString quotedName(const QString& name) {
     constexpr int Shown = 40;
@@ -49,11 +78,30 @@ QString quotedName(const QString& name) {
 } // namespace
 
 EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs), m_openTry(std::move(openTry)) {
+    : QDialog(parent), m_boxes(std::make_unique<BoxesThen>(dialogs, [this] { takeBackKeyboard(); })),
+      m_openTry(std::move(openTry)) {
     setObjectName(QStringLiteral("EngineEditorDialog"));
     setWindowTitle(QStringLiteral("搜索引擎设置"));
     buildLayout();
     resize(1080, 500);
+}
+
+void EngineEditorDialog::takeBackKeyboard() {
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    if (QWidget* focus = focusWidget())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        m_table->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void EngineEditorDialog::reject() {
+    if (!changedCategories().isEmpty() &&
+        !m_dialogs.confirm(QStringLiteral("放弃所做的修改？"), windowTitle()))
+        return;
+    QDialog::reject();
 }
 
 void EngineEditorDialog::guarded(const std::function<void()>& command) {
@@ -367,6 +415,7 @@ bool EngineEditorDialog::everyChangedEngineUsable() {
                 continue;
             showCategory(category);
             selectRow(row);
+            m_table->setFocus();
             m_dialogs.information(QStringLiteral("%1 第 %2 个搜索引擎：%3。")
                                       .arg(searchCategories()[category].tabCaption)
                                       .arg(row + 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Dialogs.h"
 #include "search/EngineEdits.h"
 #include "search/SearchCategories.h"
 
@@ -7,8 +8,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
-class Dialogs;
 class EngineRecord;
 class EngineTableModel;
 class EngineTableView;
@@ -52,11 +53,17 @@ public:
     void tryEngine();
     void save();
 
+    // 取消, Esc and the window's close button: with edits, only once the user agrees to drop them.
+    void reject() override;
+
 Q_SIGNALS:
     // After OK wrote the files: the categories that changed, as written.
     void saved(const QList<CategoryEdit>& edits);
 
 private:
+    // A box belongs to the main window, which the desktop activates when the box closes: the editor takes
+    // the keyboard back, its focus where it was (the row at fault, for a refusal).
+    void takeBackKeyboard();
     void buildLayout();
     QFrame* buildPlacementOffer();
     void showCategory(int category);
@@ -72,7 +79,8 @@ private:
     QList<CategoryEdit> changedCategories() const;
     void guarded(const std::function<void()>& command);
 
-    Dialogs& m_dialogs;
+    std::unique_ptr<Dialogs> m_boxes; // the window's boxes, followed by takeBackKeyboard
+    Dialogs& m_dialogs = *m_boxes;
     TryOpener m_openTry;
     std::array<QList<StoredEngine>, SearchCategoryCount> m_stored;
     std::array<QList<EngineDraft>, SearchCategoryCount> m_drafts;

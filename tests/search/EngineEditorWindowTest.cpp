@@ -177,7 +177,7 @@ TEST_F(EngineEditor, CancelWritesNothingAndKeepsTheList) {
     EXPECT_FALSE(dialog && dialog->isVisible());
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("rj/a.txt")), "rj-1\r\nrj-2\r\nrj-3\r\nrj-4\r\n");
     EXPECT_EQ(window->categoryTabs()->engineList(1)->count(), 4);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("confirm 搜索引擎设置|放弃所做的修改？")});
 }
 
 TEST_F(EngineEditor, RowsSayWhatTheSearchDoesWithThem) {
@@ -295,6 +295,79 @@ TEST_F(EngineEditorKeys, CancelHasItsAccessKey) {
     useAccessKey(Qt::Key_C);
     EXPECT_FALSE(dialog && dialog->isVisible());
 }
+
+// A box belongs to the main window, and the desktop activates that window as the box closes, whichever key
+// closed it.
+TEST_F(EngineEditorKeys, AfterARefusalTheKeyboardIsBackInTheEditorOnTheRowAtFault) {
+    start();
+    openActive();
+    typeIntoCell(2, 1, QStringLiteral("ftp://bad.test/%s"));
+    selectRow(0);
+    dialogs.whileShown = [this] { window->activateWindow(); };
+    useAccessKey(Qt::Key_O);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(runEventsUntil([this] { return QApplication::activeWindow() == dialog; }))
+        << "the main window kept the keyboard";
+    EXPECT_TRUE(focusInTable());
+    EXPECT_EQ(table()->currentIndex().row(), 2);
+    // The next key edits the row at fault.
+    press(Qt::Key_F2);
+    EXPECT_EQ(openEditors<QLineEdit>().size(), 1) << "the key went elsewhere";
+}
+
+struct DiscardCase {
+    const char* name;
+    bool edited;
+    std::deque<bool> answers; // to 放弃所做的修改？
+    bool closes;
+};
+
+void PrintTo(const DiscardCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class DiscardEdits : public EngineEditorKeys,
+                     public ::testing::WithParamInterface<std::tuple<DiscardCase, const char*>> {
+protected:
+    void leave(const char* way) {
+        if (way == std::string("CancelButton"))
+            click("cancelButton");
+        else if (way == std::string("Escape"))
+            press(Qt::Key_Escape);
+        else
+            dialog->close();
+    }
+};
+
+// 取消, Esc and the close button ask before they drop edits, and only then.
+TEST_P(DiscardEdits, AsksOnlyWhenThereAreEdits) {
+    const auto& [row, way] = GetParam();
+    start();
+    openActive();
+    if (row.edited) {
+        selectRow(0);
+        click("deleteEngineButton");
+    }
+    table()->setFocus();
+    dialogs.confirmAnswers = row.answers;
+    leave(way);
+    const QStringList asked =
+        row.edited ? QStringList{QStringLiteral("confirm 搜索引擎设置|放弃所做的修改？")} : QStringList();
+    EXPECT_EQ(dialogs.shown, asked);
+    EXPECT_EQ(dialog && dialog->isVisible(), !row.closes);
+    if (!row.closes) {
+        EXPECT_EQ(column(0).size(), 3) << "the edit went";
+    }
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), OldNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DiscardEdits,
+    ::testing::Combine(::testing::Values(DiscardCase{"NoEdits", false, {}, true},
+                                         DiscardCase{"EditsKept", true, {false}, false},
+                                         DiscardCase{"EditsDropped", true, {true}, true}),
+                       ::testing::Values("CancelButton", "Escape", "CloseButton")),
+    [](const auto& row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param); });
 
 TEST_F(EngineEditor, ListTableAndKeywordFieldAreNamedForScreenReaders) {
     start();
