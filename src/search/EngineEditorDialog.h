@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "search/EngineEdits.h"
+#include "search/EngineFigures.h"
 #include "search/SearchCategories.h"
 
 #include <QDialog>
@@ -68,6 +69,9 @@ private:
     QFrame* buildPlacementOffer();
     void showCategory(int category);
     void selectRow(int row);
+    // Selects the row and keeps it in sight once the dialog's layout has settled (the offer above the table
+    // takes room from it).
+    void revealRow(int row);
     int selectedRow() const;
     // The offer for a row the search does not send the keyword to; any other change of the list ends it.
     void offerPlacement(int row);
@@ -75,6 +79,8 @@ private:
     void placeOfferedEngine(bool inPlaceOfChosen);
     // The first engine the user added or changed that the search could not use, shown and told.
     bool everyChangedEngineUsable();
+    // The first engine that would be written cut, shown and told.
+    bool everyEngineWritableAsRead(const QList<CategoryEdit>& edits);
     bool isUnchanged(int category, const EngineDraft& draft) const;
     QList<CategoryEdit> changedCategories() const;
     void guarded(const std::function<void()>& command);
@@ -83,10 +89,12 @@ private:
     Dialogs& m_dialogs = *m_boxes;
     TryOpener m_openTry;
     std::array<QList<StoredEngine>, SearchCategoryCount> m_stored;
+    std::array<QList<CutLine>, SearchCategoryCount> m_cutLines;
     std::array<QList<EngineDraft>, SearchCategoryCount> m_drafts;
     int m_category = 0;
     bool m_switching = false;
     int m_offeredRow = -1;
+    std::function<EngineFigures(int row)> m_figures; // of the shown category's rows, once a record is shown
 
     QListWidget* m_categories = nullptr;
     EngineTableModel* m_model = nullptr;

@@ -13,18 +13,67 @@
 #include <QFileInfo>
 #include <QUrl>
 
-QList<StoredEngine> readCategoryEngines(int category) {
+namespace {
+
+// The file's lines, and which of them were longer than a line keeps. A line read cut ends short of its line
+// end: the byte after it in the text is neither CR nor LF.
+LineBuffer loadNotingCutLines(const QString& path, const QString& file, QList<CutLine>& cut) {
+    const QByteArray bytes = readWholeFile(path);
+    const char* end = bytes.constData() + bytes.size();
+    QList<QByteArray> lines;
+    LineBuffer::forEachLine(bytes, [&](QByteArrayView line) {
+        const char* after = line.data() + line.size();
+        if (after < end && *after != '\r' && *after != '\n')
+            cut.append({int(lines.size()), file});
+        lines.append(line.toByteArray());
+    });
+    return LineBuffer(std::move(lines));
+}
+
+} // namespace
+
+CategoryFiles readCategoryFiles(int category) {
     const SearchCategory& files = searchCategories().at(category);
-    const LineBuffer names = LineBuffer::load(files.namesFile());
-    const LineBuffer heads = LineBuffer::load(files.urlHeadFile());
-    const LineBuffer tails = LineBuffer::load(files.urlTailFile());
+    QList<CutLine> cut;
+    const LineBuffer names = loadNotingCutLines(files.namesFile(), QStringLiteral("a.txt"), cut);
+    const LineBuffer heads = loadNotingCutLines(files.urlHeadFile(), QStringLiteral("b.txt"), cut);
+    const LineBuffer tails = loadNotingCutLines(files.urlTailFile(), QStringLiteral("c.txt"), cut);
     const QString encodingFile = files.keywordEncodingFile();
-    const LineBuffer encodings =
-        QFileInfo::exists(encodingFile) ? LineBuffer::load(encodingFile) : LineBuffer();
-    QList<StoredEngine> engines;
+    const LineBuffer encodings = QFileInfo::exists(encodingFile)
+                                     ? loadNotingCutLines(encodingFile, QStringLiteral("d.txt"), cut)
+                                     : LineBuffer();
+    CategoryFiles read;
     for (qsizetype i = 0; i < names.count(); ++i)
-        engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i)});
-    return engines;
+        read.engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i)});
+    for (const CutLine& line : cut)
+        if (line.engine < read.engines.size())
+            read.cutLines.append(line);
+    return read;
+}
+
+QList<StoredEngine> readCategoryEngines(int category) {
+    return readCategoryFiles(category).engines;
+}
+
+int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, const QList<CutLine>& cutLines,
+                  QString* file) {
+    const auto field = [](const StoredEngine& engine, const QString& name) -> const QByteArray& {
+        return name == QLatin1String("a.txt")   ? engine.name
+               : name == QLatin1String("b.txt") ? engine.head
+               : name == QLatin1String("c.txt") ? engine.tail
+                                                : engine.encoding;
+    };
+    for (qsizetype i = 0; i < edit.engines.size(); ++i) {
+        const int origin = edit.origins.value(i, -1);
+        for (const CutLine& line : cutLines) {
+            if (line.engine != origin || field(edit.engines[i], line.file) != field(read[origin], line.file))
+                continue;
+            if (file)
+                *file = line.file;
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 void writeCategoryEngines(const QList<CategoryEdit>& edits) {
@@ -63,6 +112,20 @@ bool positionIsSearched(int position) {
 
 bool positionTakesKeyword(int position) {
     return !positionIsSearched(position) || SearchDispatch::PositionTakesKeyword.at(size_t(position));
+}
+
+int leastServingPosition(const QList<std::optional<double>>& successRates, int newPosition) {
+    int last = -1;
+    int worst = -1;
+    for (int position = 0; position < std::min<int>(10, int(successRates.size())); ++position) {
+        if (position == newPosition || !positionTakesKeyword(position))
+            continue;
+        last = position;
+        const std::optional<double>& rate = successRates[position];
+        if (rate && *rate < 1.0 && (worst < 0 || *rate <= *successRates[worst]))
+            worst = position;
+    }
+    return worst >= 0 ? worst : last;
 }
 
 EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {

@@ -262,6 +262,29 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
     return OpenSearchReading{engine, QString()};
 }
 
+namespace {
+
+QString withoutWww(const QString& host) {
+    return host.startsWith(QLatin1String("www.")) ? host.mid(4) : host;
+}
+
+bool isWithin(const QString& host, const QString& site) {
+    return host == site || host.endsWith(QLatin1Char('.') + site);
+}
+
+} // namespace
+
+QString otherSearchSite(const OpenSearchEngine& engine, const QUrl& page) {
+    const QString search =
+        QUrl(engine.head + QStringLiteral("keyword") + engine.tail).host(QUrl::FullyDecoded).toLower();
+    const QString own = page.host(QUrl::FullyDecoded).toLower();
+    if (search.isEmpty())
+        return QString();
+    const QString a = withoutWww(search);
+    const QString b = withoutWww(own);
+    return !own.isEmpty() && (isWithin(a, b) || isWithin(b, a)) ? QString() : search;
+}
+
 QString refusalText(const QString& problem) {
     return QStringLiteral("无法添加这个搜索引擎。\n%1。").arg(problem);
 }

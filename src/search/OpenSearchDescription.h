@@ -33,6 +33,10 @@ inline constexpr qsizetype MaxOpenSearchDescriptionBytes = 64 * 1024;
 // nobody knows, and a description whose every InputEncoding is one the search cannot send.
 OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl& address);
 
+// The host the engine's searches go to when it is another site than the page's (the user should know where
+// the keywords go); empty when it is the page's own host, a host under it or one it is under ("www." aside).
+QString otherSearchSite(const OpenSearchEngine& engine, const QUrl& page);
+
 // The box text for a description that gives no engine: that it cannot be added, and why on a line of its own,
 // so that a box of ordinary width never wraps the reason.
 QString refusalText(const QString& problem);

@@ -4,6 +4,7 @@
 #include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
+#include "search/EngineRecord.h"
 #include "search/EngineTable.h"
 #include "support/RunEvents.h"
 
@@ -593,5 +594,87 @@ INSTANTIATE_TEST_SUITE_P(
                                     tyNames({"ty-1", "ty-2", "ty-3", "ty-4", "ty-5", "ty-6", "ty-7", "ty-8",
                                              "ty-9", "新", "ty-10"})}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct SuggestionCase {
+    const char* name;
+    QList<std::pair<const char*, int>> failures; // engine, searches of ten that failed
+    int suggested;                               // the position offered to be replaced, from 0
+};
+
+void PrintTo(const SuggestionCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SuggestedReplacement : public EngineEditor, public ::testing::WithParamInterface<SuggestionCase> {};
+
+// The offer for an engine added from a page suggests the engine that serves the user least.
+TEST_P(SuggestedReplacement, IsTheEngineThatServesLeast) {
+    QByteArray record;
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray name = "ty-" + QByteArray::number(n);
+        int failed = 0;
+        for (const auto& [engine, count] : GetParam().failures)
+            if (name == engine)
+                failed = count;
+        for (int search = 0; search < 10; ++search)
+            record += "ty " + QByteArray(search < failed ? "http503" : "ok") + " 300 " + name + "\r\n";
+    }
+    TempWorkDir::write(EngineRecord::DefaultPath, record);
+    start("0\r\n", 10);
+    openFromMenu();
+    dialog->addEngine(0, EngineDraft{QStringLiteral("新"), QStringLiteral("https://new.test/?q=%s"), {}, -1});
+    auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("placementChoice"));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentData().toInt(), GetParam().suggested) << choice->currentText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SuggestedReplacement,
+                         ::testing::Values(SuggestionCase{"AllLoaded", {}, 8},
+                                           SuggestionCase{"OneFails", {{"ty-4", 5}}, 3},
+                                           SuggestionCase{"WorstOfTwo", {{"ty-2", 9}, {"ty-5", 3}}, 1},
+                                           SuggestionCase{"OnlyANoKeywordOneFails", {{"ty-7", 10}}, 8}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(EngineEditor, EngineAddedFromAPageIsSelectedAndInSight) {
+    start("0\r\n", 30);
+    openFromMenu();
+    dialog->addEngine(0, EngineDraft{QStringLiteral("新"), QStringLiteral("https://new.test/?q=%s"), {}, -1});
+    EXPECT_EQ(table()->currentIndex().row(), 30);
+    EXPECT_TRUE(runEventsUntil([this] {
+        return table()->viewport()->rect().contains(table()->visualRect(cell(30, 0)));
+    })) << "the new row is out of sight";
+}
+
+// A name longer than a line of a.txt keeps was read cut: a save would cut it in the file, though the user
+// never touched it.
+TEST_F(EngineEditor, SaveThatWouldCutALineReadCutIsRefusedNamingTheEngine) {
+    writeCatalogue();
+    const QByteArray longName = toGb(QString(3000, QChar(0x641C)));
+    const QByteArray names = "ty-1\r\n" + longName + "\r\nty-3\r\nty-4\r\n";
+    TempWorkDir::write(QStringLiteral("ty/a.txt"), names);
+    TempWorkDir::write(QStringLiteral("sz.qor"), "0\r\n");
+    createWindow();
+    showWindow();
+    openFromMenu();
+    typeIntoCell(0, 0, QStringLiteral("改名"));
+    // The view takes the cell's text from its event loop.
+    ASSERT_TRUE(runEventsUntil([this] { return openEditors<QLineEdit>().isEmpty(); }));
+    selectRow(0);
+    click("okButton");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.front().startsWith(QStringLiteral("information 综合搜索 第 2 个搜索引擎")))
+        << dialogs.shown.front().toStdString();
+    EXPECT_TRUE(dialogs.shown.front().contains(QStringLiteral("ty/a.txt")))
+        << dialogs.shown.front().toStdString();
+    EXPECT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(table()->currentIndex().row(), 1);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), names);
+
+    // Gone, it no longer stands in the way.
+    click("deleteEngineButton");
+    click("okButton");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")),
+              toGb(QStringLiteral("改名")) + "\r\nty-3\r\nty-4\r\n");
+}
 
 } // namespace

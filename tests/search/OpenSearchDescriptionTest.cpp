@@ -210,4 +210,38 @@ TEST(OpenSearchName, LongerThanTheEditorTakesIsCutAndSaysSo) {
     EXPECT_EQ(shorter.engine->nameCutFrom, 0);
 }
 
+struct SiteCase {
+    const char* name;
+    const char* page;
+    const char* head;
+    QString other; // the host told, or empty
+};
+
+void PrintTo(const SiteCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SearchSite : public ::testing::TestWithParam<SiteCase> {};
+
+TEST_P(SearchSite, IsToldWhenItIsNotThePagesOwn) {
+    const OpenSearchEngine engine{QStringLiteral("E"), QString::fromLatin1(GetParam().head), QString(),
+                                  QString()};
+    EXPECT_EQ(otherSearchSite(engine, QUrl(QString::fromLatin1(GetParam().page))), GetParam().other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, SearchSite,
+    ::testing::Values(SiteCase{"SameHost", "https://so.example.cn/a", "https://so.example.cn/s?q=", {}},
+                      SiteCase{"WwwAside", "https://www.example.cn/", "https://example.cn/s?q=", {}},
+                      SiteCase{
+                          "UnderThePage", "https://www.example.cn/", "https://search.example.cn/s?q=", {}},
+                      SiteCase{"CaseAside", "http://Example.CN/", "http://example.cn/s?q=", {}},
+                      SiteCase{"OtherSite", "https://www.example.cn/",
+                               "https://tracker.example.net/s?q=", QStringLiteral("tracker.example.net")},
+                      SiteCase{"NameThatOnlyEndsAlike", "https://example.cn/",
+                               "https://badexample.cn/?q=", QStringLiteral("badexample.cn")},
+                      SiteCase{"LoopbackPort", "http://127.0.0.1:8000/",
+                               "http://127.0.0.2:8000/?q=", QStringLiteral("127.0.0.2")}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
