@@ -429,16 +429,23 @@ bool EngineEditorDialog::everyChangedEngineUsable() {
             const EngineDraft& draft = m_drafts[category][row];
             if (isUnchanged(category, draft))
                 continue;
-            const QString problem = draftProblem(draft);
-            if (problem.isEmpty())
+            const std::optional<DraftFault> fault = draftFault(draft);
+            if (!fault)
                 continue;
             showCategory(category);
             selectRow(row);
+            // The next key edits the cell at fault.
+            const int column = fault->field == DraftFault::Field::Name ? EngineTableModel::NameColumn
+                               : fault->field == DraftFault::Field::Address
+                                   ? EngineTableModel::AddressColumn
+                                   : EngineTableModel::EncodingColumn;
+            m_table->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                                       QItemSelectionModel::Current);
             m_table->setFocus();
             m_dialogs.information(QStringLiteral("%1 第 %2 个搜索引擎：%3。")
                                       .arg(searchCategories()[category].tabCaption)
                                       .arg(row + 1)
-                                      .arg(problem));
+                                      .arg(fault->text));
             return false;
         }
     }

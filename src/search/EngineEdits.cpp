@@ -181,24 +181,35 @@ QString firstCharacters(const QString& text, qsizetype characters) {
     return text;
 }
 
-QString draftProblem(const EngineDraft& draft) {
+std::optional<DraftFault> draftFault(const EngineDraft& draft) {
+    using Field = DraftFault::Field;
     if (hasLineBreak(draft.name) || hasLineBreak(draft.address) || hasLineBreak(draft.encoding))
-        return QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 %1）").arg(LineBreakMark);
+        return DraftFault{
+            QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 %1）").arg(LineBreakMark),
+            hasLineBreak(draft.name)      ? Field::Name
+            : hasLineBreak(draft.address) ? Field::Address
+                                          : Field::Encoding};
     if (draft.name.trimmed().isEmpty())
-        return QStringLiteral("名称不能为空");
+        return DraftFault{QStringLiteral("名称不能为空"), Field::Name};
     const SplitSearchAddress split = splitSearchAddress(draft.address);
     if (!isWebAddress(split))
-        return QStringLiteral("搜索地址必须是以 http:// 或 https:// 开头的网址");
+        return DraftFault{QStringLiteral("搜索地址必须是以 http:// 或 https:// 开头的网址"), Field::Address};
     if (split.keywordPlaces > 1)
-        return QStringLiteral("搜索地址中只能有一处 %s（关键词的位置）");
+        return DraftFault{QStringLiteral("搜索地址中只能有一处 %s（关键词的位置）"), Field::Address};
     if (characterCount(draft.name) > MaxEngineFieldCharacters)
-        return tooLong(QStringLiteral("名称"), draft.name);
+        return DraftFault{tooLong(QStringLiteral("名称"), draft.name), Field::Name};
     if (characterCount(draft.address) > MaxEngineFieldCharacters)
-        return tooLong(QStringLiteral("搜索地址"), draft.address);
+        return DraftFault{tooLong(QStringLiteral("搜索地址"), draft.address), Field::Address};
     if (!keywordEncodingNamed(toGb(draft.encoding)))
-        return QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
-            .arg(cutForMessage(draft.encoding.trimmed()));
-    return QString();
+        return DraftFault{QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
+                              .arg(cutForMessage(draft.encoding.trimmed())),
+                          Field::Encoding};
+    return std::nullopt;
+}
+
+QString draftProblem(const EngineDraft& draft) {
+    const std::optional<DraftFault> fault = draftFault(draft);
+    return fault ? fault->text : QString();
 }
 
 QString withVisibleLineBreaks(QString text) {

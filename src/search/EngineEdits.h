@@ -101,6 +101,14 @@ QString firstCharacters(const QString& text, qsizetype characters);
 // than MaxEngineFieldCharacters, an encoding the search does not know.
 QString draftProblem(const EngineDraft& draft);
 
+// The problem and the field it is in, for the editor to take the user there.
+struct DraftFault {
+    enum class Field { Name, Address, Encoding };
+    QString text;
+    Field field = Field::Name;
+};
+std::optional<DraftFault> draftFault(const EngineDraft& draft);
+
 // How the editor shows a text: each line break (CR LF, CR or LF) as one LineBreakMark, so that a pasted
 // break, which the files cannot hold, can be seen and found.
 inline const QString LineBreakMark = QStringLiteral("⏎");

@@ -311,9 +311,13 @@ TEST_F(EngineEditorKeys, AfterARefusalTheKeyboardIsBackInTheEditorOnTheRowAtFaul
         << "the main window kept the keyboard";
     EXPECT_TRUE(focusInTable());
     EXPECT_EQ(table()->currentIndex().row(), 2);
-    // The next key edits the row at fault.
+    EXPECT_EQ(table()->currentIndex().column(), 1) << "not on the address at fault";
+    EXPECT_EQ(table()->selectionModel()->selectedRows().value(0).row(), 2);
+    // The next key edits the cell at fault.
     press(Qt::Key_F2);
-    EXPECT_EQ(openEditors<QLineEdit>().size(), 1) << "the key went elsewhere";
+    const QList<QLineEdit*> open = openEditors<QLineEdit>();
+    ASSERT_EQ(open.size(), 1) << "the key went elsewhere";
+    EXPECT_EQ(open.front()->text(), QStringLiteral("ftp://bad.test/%s"));
 }
 
 struct DiscardCase {
