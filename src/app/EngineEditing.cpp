@@ -180,6 +180,8 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine, const QUrl
     layout->addWidget(remarks);
     layout->addWidget(categories);
     layout->addWidget(buttons);
+    // Room for the remarks to read as sentences rather than a column of words.
+    chooser->setMinimumWidth(remarks->text().isEmpty() ? 0 : 420);
     keepOnScreen(*chooser);
 
     const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1};

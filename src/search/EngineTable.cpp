@@ -30,7 +30,7 @@ QString rowNote(int position, const EngineDraft& draft) {
     if (isUnknownEncoding(draft.encoding)) {
         if (!note.isEmpty())
             note += QStringLiteral("；");
-        note += QStringLiteral("未知的编码，不能搜索：请在“编码”中改选一种");
+        note += QStringLiteral("未知的编码，不能搜索");
     }
     return note;
 }
@@ -131,8 +131,9 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
         // Addresses are shortened in the middle; the tip holds them whole.
         if (index.column() == AddressColumn)
             return withVisibleLineBreaks(draft.address);
-        if (index.column() == EncodingColumn && isUnknownEncoding(draft.encoding))
-            return QStringLiteral("未知的编码“%1”：可用 %2")
+        if ((index.column() == EncodingColumn || index.column() == NoteColumn) &&
+            isUnknownEncoding(draft.encoding))
+            return QStringLiteral("未知的编码“%1”，这个搜索引擎不能搜索。请在“编码”中改选一种：%2")
                 .arg(withVisibleLineBreaks(draft.encoding.trimmed()),
                      EncodingChoices.join(QStringLiteral("、")));
         return {};
