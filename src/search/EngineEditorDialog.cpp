@@ -88,6 +88,12 @@ EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWid
     resize(1080, 500);
 }
 
+EngineEditorDialog::~EngineEditorDialog() {
+    // A cell being edited commits as the widgets go, which is after the drafts: the table lets go of them
+    // first.
+    m_model->showEngines(nullptr);
+}
+
 void EngineEditorDialog::takeBackKeyboard() {
     if (!isVisible())
         return;

@@ -34,6 +34,7 @@ public:
     using TryOpener = std::function<void(const QString& caption, const QString& address)>;
 
     EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWidget* parent = nullptr);
+    ~EngineEditorDialog() override;
 
     // Reads every category's files and shows the category; fails with the message of a file that cannot be
     // read.

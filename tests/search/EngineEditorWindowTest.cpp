@@ -80,6 +80,8 @@ protected:
         typed.setCommitString(text);
         QApplication::sendEvent(editor, &typed);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The view takes the cell's text from its event loop; a click before then would meet a closing editor.
+        ASSERT_TRUE(runEventsUntil([this] { return openEditors<QLineEdit>().isEmpty(); }));
     }
     QStringList column(int column) const {
         QStringList texts;
@@ -661,8 +663,6 @@ TEST_F(EngineEditor, SaveThatWouldCutALineReadCutIsRefusedNamingTheEngine) {
     showWindow();
     openFromMenu();
     typeIntoCell(0, 0, QStringLiteral("改名"));
-    // The view takes the cell's text from its event loop.
-    ASSERT_TRUE(runEventsUntil([this] { return openEditors<QLineEdit>().isEmpty(); }));
     selectRow(0);
     click("okButton");
     ASSERT_EQ(dialogs.shown.size(), 1);
