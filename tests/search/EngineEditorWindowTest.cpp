@@ -80,7 +80,8 @@ protected:
         typed.setCommitString(text);
         QApplication::sendEvent(editor, &typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        // The view takes the cell's text from its event loop; a click before then would meet a closing editor.
+        // The view takes the cell's text from its event loop; a click before then would meet a closing
+        // editor.
         ASSERT_TRUE(runEventsUntil([this] { return openEditors<QLineEdit>().isEmpty(); }));
     }
     QStringList column(int column) const {
