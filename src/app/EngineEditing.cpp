@@ -13,6 +13,7 @@
 #include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
+#include "search/EngineEdits.h"
 #include "search/OpenSearchDescription.h"
 #include "search/PageSearchEngine.h"
 #include "search/SearchAddressText.h"
@@ -112,32 +113,58 @@ void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& descript
     // A message of its own over the page's status text, which comes back once it is cleared.
     m_window.statusBar()->showMessage(
         QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
-    fetchInProfile(
-        page, description, MaxOpenSearchDescriptionBytes, [this, description](const PageFetch& fetched) {
-            guarded([&] {
-                m_window.statusBar()->clearMessage();
-                if (!fetched.error.isEmpty()) {
-                    m_dialogs.information(QStringLiteral("无法读取搜索引擎描述 %1：%2")
-                                              .arg(description.toDisplayString(), fetched.error));
-                    return;
-                }
-                const OpenSearchReading reading = readOpenSearchDescription(fetched.bytes, description);
-                if (!reading.engine) {
-                    m_dialogs.information(refusalText(reading.problem));
-                    return;
-                }
-                chooseCategoryFor(*reading.engine);
-            });
-        });
+    const QUrl pageAddress = page->url();
+    fetchInProfile(page, description, MaxOpenSearchDescriptionBytes,
+                   [this, description, pageAddress](const PageFetch& fetched) {
+                       guarded([&] {
+                           m_window.statusBar()->clearMessage();
+                           if (!fetched.error.isEmpty()) {
+                               m_dialogs.information(QStringLiteral("无法读取搜索引擎描述 %1：%2")
+                                                         .arg(description.toDisplayString(), fetched.error));
+                               return;
+                           }
+                           const OpenSearchReading reading =
+                               readOpenSearchDescription(fetched.bytes, description);
+                           if (!reading.engine) {
+                               m_dialogs.information(refusalText(reading.problem));
+                               return;
+                           }
+                           chooseCategoryFor(*reading.engine, pageAddress);
+                       });
+                   });
 }
 
-void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
+namespace {
+
+// What the user should know before taking the engine: where its keywords go, and a name cut to fit.
+QString engineRemarks(const OpenSearchEngine& engine, const QUrl& page) {
+    QStringList remarks;
+    if (const QString site = otherSearchSite(engine, page); !site.isEmpty())
+        remarks.append(QStringLiteral("注意：它的搜索地址在另一个网站 %1 上，不是这个网页所在的 %2，"
+                                      "搜索时关键词会发送到 %1。")
+                           .arg(cutForMessage(site), cutForMessage(page.host())));
+    if (engine.nameCutFrom > 0)
+        remarks.append(QStringLiteral("它的名称有 %1 个字符，超过了搜索引擎名称最多的 %2 个字符，"
+                                      "已截短为前 %2 个字符。")
+                           .arg(engine.nameCutFrom)
+                           .arg(MaxEngineFieldCharacters));
+    return remarks.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine, const QUrl& page) {
     auto* chooser = new QDialog(&m_window);
     chooser->setObjectName(QStringLiteral("EngineCategoryChooser"));
     chooser->setWindowTitle(QStringLiteral("添加为搜索引擎"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     auto* question = new QLabel(QStringLiteral("把“%1”添加到哪个搜索分类？").arg(cutForMessage(engine.name)));
+    question->setObjectName(QStringLiteral("engineQuestion"));
     question->setTextFormat(Qt::PlainText); // the site's own text
+    auto* remarks = new QLabel(engineRemarks(engine, page));
+    remarks->setObjectName(QStringLiteral("engineRemarks"));
+    remarks->setTextFormat(Qt::PlainText);
+    remarks->setVisible(!remarks->text().isEmpty());
     auto* categories = new QComboBox;
     categories->setObjectName(QStringLiteral("categoryChoice"));
     for (const SearchCategory& category : searchCategories())
@@ -150,8 +177,11 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
     connect(buttons, &QDialogButtonBox::rejected, chooser, &QDialog::reject);
     auto* layout = new QVBoxLayout(chooser);
     layout->addWidget(question);
+    layout->addWidget(remarks);
     layout->addWidget(categories);
     layout->addWidget(buttons);
+    // Room for the remarks to read as sentences rather than a column of words.
+    chooser->setMinimumWidth(remarks->text().isEmpty() ? 0 : 420);
     keepOnScreen(*chooser);
 
     const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1};

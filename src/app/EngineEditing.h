@@ -33,7 +33,8 @@ public:
 
 private:
     EngineEditorDialog* showEditor(int category);
-    void chooseCategoryFor(const OpenSearchEngine& engine);
+    // The page is the one that declared the engine: the chooser says when its searches go elsewhere.
+    void chooseCategoryFor(const OpenSearchEngine& engine, const QUrl& page);
     void applySaved(const QList<CategoryEdit>& edits);
     void keepRecordOfCatalogueEngines();
     void guarded(const std::function<void()>& command);

@@ -648,7 +648,7 @@ void MainWindow::search() {
     auto sent = qScopeGuard([this] { m_loadTracking->searchSent(m_categoryTabs->activeCategory()); });
     const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), keyword);
     sent.dismiss();
-    m_loadTracking->searchSent(m_categoryTabs->activeCategory());
+    m_loadTracking->searchSent(m_categoryTabs->activeCategory(), report.unsentPages);
     QStringList notices;
     if (!report.misfitNotice.isEmpty())
         notices.append(report.misfitNotice);

@@ -97,12 +97,12 @@ void PageLoadTracking::searchStarts() {
     m_recaptioning = true;
 }
 
-void PageLoadTracking::searchSent(std::optional<int> category) {
+void PageLoadTracking::searchSent(std::optional<int> category, const QList<int>& unsent) {
     const QList<EngineRow> engines = category ? m_window.catalogue().engines(*category) : QList<EngineRow>();
     QList<int> sent;
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
         auto& [folder, engine] = m_engines.at(size_t(page - 1));
-        const bool shown = m_window.pages().isShown(page) && page <= engines.size();
+        const bool shown = m_window.pages().isShown(page) && page <= engines.size() && !unsent.contains(page);
         folder = shown ? searchCategories().at(*category).folder : QString();
         engine = shown ? engines.at(page - 1).name : QByteArray();
         if (shown) {

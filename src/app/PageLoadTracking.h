@@ -36,7 +36,8 @@ public:
     QString pageStatusText(int page, const QString& text);
     // Around the search command: when it started, then which pages it sent, in the category searched.
     void searchStarts();
-    void searchSent(std::optional<int> category);
+    // The pages the search did not send anywhere (a notice in their place) are not its loads.
+    void searchSent(std::optional<int> category, const QList<int>& unsent = {});
     // Around a change of the category shown: its engines' captions are about to go on the pages, then they
     // are on them. A page showing what another category's engine, or an earlier search, gave is marked so,
     // and the summary names the category it is of.

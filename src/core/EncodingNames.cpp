@@ -15,19 +15,29 @@ QByteArray folded(QByteArrayView name) {
 
 } // namespace
 
-QByteArray supportedEncodingNamed(QByteArrayView name) {
+QByteArray usualEncodingName(QByteArrayView name) {
     static const QList<QByteArray> utf8{"utf8", "unicode11utf8", "xunicode20utf8"};
-    static const QList<QByteArray> gb{"gb2312", "gbk",      "gb18030",         "xgbk",       "cp936",
-                                      "ms936",  "euccn",    "xeuccn",          "windows936", "csgb2312",
-                                      "csgbk",  "gb231280", "csiso58gb231280", "isoir58",    "chinese"};
+    static const QList<QByteArray> gb2312{"gb2312",   "euccn",           "xeuccn",  "csgb2312",
+                                          "gb231280", "csiso58gb231280", "isoir58", "chinese"};
+    static const QList<QByteArray> gbk{"gbk", "xgbk", "cp936", "ms936", "windows936", "csgbk"};
     static const QList<QByteArray> big5{"big5",  "csbig5", "xxbig5",     "cnbig5",
                                         "cp950", "ms950",  "windows950", "big5hkscs"};
     const QByteArray key = folded(name);
     if (utf8.contains(key))
         return "UTF-8";
-    if (gb.contains(key))
+    if (gb2312.contains(key))
+        return "GB2312";
+    if (gbk.contains(key))
+        return "GBK";
+    if (key == "gb18030")
         return "GB18030";
     if (big5.contains(key))
         return "Big5";
     return {};
+}
+
+QByteArray supportedEncodingNamed(QByteArrayView name) {
+    const QByteArray usual = usualEncodingName(name);
+    // GB18030 holds all of GB2312 and GBK.
+    return usual == "GB2312" || usual == "GBK" ? QByteArray("GB18030") : usual;
 }

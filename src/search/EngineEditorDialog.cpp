@@ -3,6 +3,7 @@
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
 #include "core/GbText.h"
+#include "core/LineBuffer.h"
 #include "search/EngineRecord.h"
 #include "search/EngineTable.h"
 #include "search/KeywordEncoding.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,6 +42,35 @@ QLabel* labelFor(const QString& caption, QWidget* control) {
     return label;
 }
 
+// Boxes that run `after` once each box has closed.
+class BoxesThen final : public Dialogs {
+public:
+    BoxesThen(Dialogs& boxes, std::function<void()> after) : m_boxes(boxes), m_after(std::move(after)) {}
+
+    void information(const QString& text) override {
+        m_boxes.information(text);
+        m_after();
+    }
+    bool confirm(const QString& text, const QString& caption) override {
+        const bool answer = m_boxes.confirm(text, caption);
+        m_after();
+        return answer;
+    }
+    QString input(const QString& caption, const QString& prompt, const QString& defaultText) override {
+        QString answer = m_boxes.input(caption, prompt, defaultText);
+        m_after();
+        return answer;
+    }
+    void error(const QString& message) override {
+        m_boxes.error(message);
+        m_after();
+    }
+
+private:
+    Dialogs& m_boxes;
+    std::function<void()> m_after;
+};
+
 // A name from a site can be of any length; the offer quotes its start.
 QString quotedName(const QString& name) {
     constexpr int Shown = 40;
@@ -49,11 +80,36 @@ QString quotedName(const QString& name) {
 } // namespace
 
 EngineEditorDialog::EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs), m_openTry(std::move(openTry)) {
+    : QDialog(parent), m_boxes(std::make_unique<BoxesThen>(dialogs, [this] { takeBackKeyboard(); })),
+      m_openTry(std::move(openTry)) {
     setObjectName(QStringLiteral("EngineEditorDialog"));
     setWindowTitle(QStringLiteral("搜索引擎设置"));
     buildLayout();
     resize(1080, 500);
+}
+
+EngineEditorDialog::~EngineEditorDialog() {
+    // A cell being edited commits as the widgets go, which is after the drafts: the table lets go of them
+    // first.
+    m_model->showEngines(nullptr);
+}
+
+void EngineEditorDialog::takeBackKeyboard() {
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    if (QWidget* focus = focusWidget())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        m_table->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void EngineEditorDialog::reject() {
+    if (!changedCategories().isEmpty() &&
+        !m_dialogs.confirm(QStringLiteral("放弃所做的修改？"), windowTitle()))
+        return;
+    QDialog::reject();
 }
 
 void EngineEditorDialog::guarded(const std::function<void()>& command) {
@@ -193,7 +249,9 @@ QFrame* EngineEditorDialog::buildPlacementOffer() {
 
 void EngineEditorDialog::load(int category) {
     for (int c = 0; c < SearchCategoryCount; ++c) {
-        m_stored[c] = readCategoryEngines(c);
+        CategoryFiles read = readCategoryFiles(c);
+        m_stored[c] = std::move(read.engines);
+        m_cutLines[c] = std::move(read.cutLines);
         m_drafts[c].clear();
         m_drafts[c].reserve(m_stored[c].size());
         for (int i = 0; i < m_stored[c].size(); ++i)
@@ -203,7 +261,7 @@ void EngineEditorDialog::load(int category) {
 }
 
 void EngineEditorDialog::showRecord(EngineRecord& record) {
-    m_model->setFigures([this, &record](int row) {
+    m_figures = [this, &record](int row) {
         const EngineDraft& draft = m_drafts[m_category].at(row);
         const QList<StoredEngine>& stored = m_stored[m_category];
         const bool known = draft.origin >= 0 && draft.origin < stored.size();
@@ -211,16 +269,29 @@ void EngineEditorDialog::showRecord(EngineRecord& record) {
         QByteArray name = known ? stored[draft.origin].name : QByteArray();
         renameGbText(name, draft.name);
         return figuresOf(record.loads({searchCategories()[m_category].folder, name}));
-    });
+    };
+    m_model->setFigures(m_figures);
 }
 
 void EngineEditorDialog::addEngine(int category, const EngineDraft& draft) {
     showCategory(category);
     m_model->append(draft);
     const int row = m_model->rowCount() - 1;
-    selectRow(row);
     if (!positionIsSearched(row) || !positionTakesKeyword(row))
         offerPlacement(row);
+    revealRow(row);
+}
+
+void EngineEditorDialog::revealRow(int row) {
+    // The table's height is what the layout gives it now, the offer included.
+    if (layout())
+        layout()->activate();
+    selectRow(row);
+    // A dialog just shown may still be resized by the desktop: the row is brought into sight once more.
+    QTimer::singleShot(0, this, [this, row] {
+        if (row < m_model->rowCount())
+            m_table->scrollTo(m_model->index(row, EngineTableModel::NameColumn));
+    });
 }
 
 void EngineEditorDialog::showCategory(int category) {
@@ -265,19 +336,21 @@ void EngineEditorDialog::offerPlacement(int row) {
                       .arg(name)
                       .arg(row + 1));
     m_placementChoice->clear();
-    int preferred = -1;
+    QList<std::optional<double>> rates;
     for (int position = 0; position < std::min<int>(10, int(engines.size())); ++position) {
+        rates.append(m_figures ? m_figures(position).successRate() : std::nullopt);
         if (position == row)
             continue;
         QString choice =
             QStringLiteral("第 %1 位：%2").arg(position + 1).arg(quotedName(engines[position].name));
         if (!positionTakesKeyword(position))
             choice += QStringLiteral("（不带关键词）");
-        else
-            preferred = m_placementChoice->count(); // the last that takes the keyword
+        else if (m_figures)
+            choice += QStringLiteral("（%1）").arg(figuresText(m_figures(position)));
         m_placementChoice->addItem(choice, position);
     }
-    m_placementChoice->setCurrentIndex(std::max(preferred, 0));
+    m_placementChoice->setCurrentIndex(
+        std::max(m_placementChoice->findData(leastServingPosition(rates, row)), 0));
     m_placeTenth->setVisible(outside && engines.size() > 10);
     m_placement->show();
     m_placementChoice->setFocus();
@@ -362,15 +435,23 @@ bool EngineEditorDialog::everyChangedEngineUsable() {
             const EngineDraft& draft = m_drafts[category][row];
             if (isUnchanged(category, draft))
                 continue;
-            const QString problem = draftProblem(draft);
-            if (problem.isEmpty())
+            const std::optional<DraftFault> fault = draftFault(draft);
+            if (!fault)
                 continue;
             showCategory(category);
             selectRow(row);
+            // The next key edits the cell at fault.
+            const int column = fault->field == DraftFault::Field::Name ? EngineTableModel::NameColumn
+                               : fault->field == DraftFault::Field::Address
+                                   ? EngineTableModel::AddressColumn
+                                   : EngineTableModel::EncodingColumn;
+            m_table->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                                       QItemSelectionModel::Current);
+            m_table->setFocus();
             m_dialogs.information(QStringLiteral("%1 第 %2 个搜索引擎：%3。")
                                       .arg(searchCategories()[category].tabCaption)
                                       .arg(row + 1)
-                                      .arg(problem));
+                                      .arg(fault->text));
             return false;
         }
     }
@@ -383,7 +464,10 @@ QList<CategoryEdit> EngineEditorDialog::changedCategories() const {
         CategoryEdit edit{category, {}, {}};
         for (const EngineDraft& draft : m_drafts[category]) {
             const bool known = draft.origin >= 0 && draft.origin < m_stored[category].size();
-            edit.engines.append(storedOf(draft, known ? &m_stored[category][draft.origin] : nullptr));
+            // An engine the user did not touch is written exactly as read.
+            edit.engines.append(isUnchanged(category, draft)
+                                    ? m_stored[category][draft.origin]
+                                    : storedOf(draft, known ? &m_stored[category][draft.origin] : nullptr));
             edit.origins.append(known ? draft.origin : -1);
         }
         if (edit.engines != m_stored[category])
@@ -392,10 +476,35 @@ QList<CategoryEdit> EngineEditorDialog::changedCategories() const {
     return edits;
 }
 
+bool EngineEditorDialog::everyEngineWritableAsRead(const QList<CategoryEdit>& edits) {
+    for (const CategoryEdit& edit : edits) {
+        QString file;
+        const int row = engineKeptCut(edit, m_stored[edit.category], m_cutLines[edit.category], &file);
+        if (row < 0)
+            continue;
+        showCategory(edit.category);
+        selectRow(row);
+        m_table->setFocus();
+        const SearchCategory& category = searchCategories()[edit.category];
+        m_dialogs.information(
+            QStringLiteral(
+                "%1 第 %2 个搜索引擎“%3”：%4/%5 中它的一行超过 %6 字节，读入时只保留了前面部分，"
+                "保存会把它截短，所以没有保存。请修改或删除这个搜索引擎，或者先在文件中改短这一行。")
+                .arg(category.tabCaption)
+                .arg(row + 1)
+                .arg(quotedName(m_drafts[edit.category].at(row).name), category.folder, file)
+                .arg(LineBuffer::MaxLineBytes));
+        return false;
+    }
+    return true;
+}
+
 void EngineEditorDialog::save() {
     if (!everyChangedEngineUsable())
         return;
     const QList<CategoryEdit> edits = changedCategories();
+    if (!everyEngineWritableAsRead(edits))
+        return;
     writeCategoryEngines(edits);
     Q_EMIT saved(edits);
     accept();

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/Dialogs.h"
 #include "search/EngineEdits.h"
+#include "search/EngineFigures.h"
 #include "search/SearchCategories.h"
 
 #include <QDialog>
 
 #include <array>
 #include <functional>
+#include <memory>
 
-class Dialogs;
 class EngineRecord;
 class EngineTableModel;
 class EngineTableView;
@@ -32,6 +34,7 @@ public:
     using TryOpener = std::function<void(const QString& caption, const QString& address)>;
 
     EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWidget* parent = nullptr);
+    ~EngineEditorDialog() override;
 
     // Reads every category's files and shows the category; fails with the message of a file that cannot be
     // read.
@@ -52,15 +55,24 @@ public:
     void tryEngine();
     void save();
 
+    // 取消, Esc and the window's close button: with edits, only once the user agrees to drop them.
+    void reject() override;
+
 Q_SIGNALS:
     // After OK wrote the files: the categories that changed, as written.
     void saved(const QList<CategoryEdit>& edits);
 
 private:
+    // A box belongs to the main window, which the desktop activates when the box closes: the editor takes
+    // the keyboard back, its focus where it was (the row at fault, for a refusal).
+    void takeBackKeyboard();
     void buildLayout();
     QFrame* buildPlacementOffer();
     void showCategory(int category);
     void selectRow(int row);
+    // Selects the row and keeps it in sight once the dialog's layout has settled (the offer above the table
+    // takes room from it).
+    void revealRow(int row);
     int selectedRow() const;
     // The offer for a row the search does not send the keyword to; any other change of the list ends it.
     void offerPlacement(int row);
@@ -68,17 +80,22 @@ private:
     void placeOfferedEngine(bool inPlaceOfChosen);
     // The first engine the user added or changed that the search could not use, shown and told.
     bool everyChangedEngineUsable();
+    // The first engine that would be written cut, shown and told.
+    bool everyEngineWritableAsRead(const QList<CategoryEdit>& edits);
     bool isUnchanged(int category, const EngineDraft& draft) const;
     QList<CategoryEdit> changedCategories() const;
     void guarded(const std::function<void()>& command);
 
-    Dialogs& m_dialogs;
+    std::unique_ptr<Dialogs> m_boxes; // the window's boxes, followed by takeBackKeyboard
+    Dialogs& m_dialogs = *m_boxes;
     TryOpener m_openTry;
     std::array<QList<StoredEngine>, SearchCategoryCount> m_stored;
+    std::array<QList<CutLine>, SearchCategoryCount> m_cutLines;
     std::array<QList<EngineDraft>, SearchCategoryCount> m_drafts;
     int m_category = 0;
     bool m_switching = false;
     int m_offeredRow = -1;
+    std::function<EngineFigures(int row)> m_figures; // of the shown category's rows, once a record is shown
 
     QListWidget* m_categories = nullptr;
     EngineTableModel* m_model = nullptr;

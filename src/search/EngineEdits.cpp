@@ -13,18 +13,67 @@
 #include <QFileInfo>
 #include <QUrl>
 
-QList<StoredEngine> readCategoryEngines(int category) {
+namespace {
+
+// The file's lines, and which of them were longer than a line keeps. A line read cut ends short of its line
+// end: the byte after it in the text is neither CR nor LF.
+LineBuffer loadNotingCutLines(const QString& path, const QString& file, QList<CutLine>& cut) {
+    const QByteArray bytes = readWholeFile(path);
+    const char* end = bytes.constData() + bytes.size();
+    QList<QByteArray> lines;
+    LineBuffer::forEachLine(bytes, [&](QByteArrayView line) {
+        const char* after = line.data() + line.size();
+        if (after < end && *after != '\r' && *after != '\n')
+            cut.append({int(lines.size()), file});
+        lines.append(line.toByteArray());
+    });
+    return LineBuffer(std::move(lines));
+}
+
+} // namespace
+
+CategoryFiles readCategoryFiles(int category) {
     const SearchCategory& files = searchCategories().at(category);
-    const LineBuffer names = LineBuffer::load(files.namesFile());
-    const LineBuffer heads = LineBuffer::load(files.urlHeadFile());
-    const LineBuffer tails = LineBuffer::load(files.urlTailFile());
+    QList<CutLine> cut;
+    const LineBuffer names = loadNotingCutLines(files.namesFile(), QStringLiteral("a.txt"), cut);
+    const LineBuffer heads = loadNotingCutLines(files.urlHeadFile(), QStringLiteral("b.txt"), cut);
+    const LineBuffer tails = loadNotingCutLines(files.urlTailFile(), QStringLiteral("c.txt"), cut);
     const QString encodingFile = files.keywordEncodingFile();
-    const LineBuffer encodings =
-        QFileInfo::exists(encodingFile) ? LineBuffer::load(encodingFile) : LineBuffer();
-    QList<StoredEngine> engines;
+    const LineBuffer encodings = QFileInfo::exists(encodingFile)
+                                     ? loadNotingCutLines(encodingFile, QStringLiteral("d.txt"), cut)
+                                     : LineBuffer();
+    CategoryFiles read;
     for (qsizetype i = 0; i < names.count(); ++i)
-        engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i)});
-    return engines;
+        read.engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i)});
+    for (const CutLine& line : cut)
+        if (line.engine < read.engines.size())
+            read.cutLines.append(line);
+    return read;
+}
+
+QList<StoredEngine> readCategoryEngines(int category) {
+    return readCategoryFiles(category).engines;
+}
+
+int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, const QList<CutLine>& cutLines,
+                  QString* file) {
+    const auto field = [](const StoredEngine& engine, const QString& name) -> const QByteArray& {
+        return name == QLatin1String("a.txt")   ? engine.name
+               : name == QLatin1String("b.txt") ? engine.head
+               : name == QLatin1String("c.txt") ? engine.tail
+                                                : engine.encoding;
+    };
+    for (qsizetype i = 0; i < edit.engines.size(); ++i) {
+        const int origin = edit.origins.value(i, -1);
+        for (const CutLine& line : cutLines) {
+            if (line.engine != origin || field(edit.engines[i], line.file) != field(read[origin], line.file))
+                continue;
+            if (file)
+                *file = line.file;
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 void writeCategoryEngines(const QList<CategoryEdit>& edits) {
@@ -65,6 +114,20 @@ bool positionTakesKeyword(int position) {
     return !positionIsSearched(position) || SearchDispatch::PositionTakesKeyword.at(size_t(position));
 }
 
+int leastServingPosition(const QList<std::optional<double>>& successRates, int newPosition) {
+    int last = -1;
+    int worst = -1;
+    for (int position = 0; position < std::min<int>(10, int(successRates.size())); ++position) {
+        if (position == newPosition || !positionTakesKeyword(position))
+            continue;
+        last = position;
+        const std::optional<double>& rate = successRates[position];
+        if (rate && *rate < 1.0 && (worst < 0 || *rate <= *successRates[worst]))
+            worst = position;
+    }
+    return worst >= 0 ? worst : last;
+}
+
 EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {
     return EngineDraft{
         fromGb(engine.name),
@@ -79,15 +142,6 @@ static_assert(MaxEngineFieldCharacters * 4 <= LineBuffer::MaxLineBytes,
 
 bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
-// Characters as the user counts them: a character outside the basic plane is one, not two.
-qsizetype characterCount(const QString& text) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!text.at(i).isLowSurrogate())
-            ++count;
-    return count;
 }
 
 QString tooLong(const QString& field, const QString& text) {
@@ -108,24 +162,54 @@ bool isWebAddress(const SplitSearchAddress& split) {
 
 } // namespace
 
-QString draftProblem(const EngineDraft& draft) {
+qsizetype characterCount(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    return count;
+}
+
+QString firstCharacters(const QString& text, qsizetype characters) {
+    qsizetype counted = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate())
+            continue;
+        if (counted++ == characters)
+            return text.left(i);
+    }
+    return text;
+}
+
+std::optional<DraftFault> draftFault(const EngineDraft& draft) {
+    using Field = DraftFault::Field;
     if (hasLineBreak(draft.name) || hasLineBreak(draft.address) || hasLineBreak(draft.encoding))
-        return QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 %1）").arg(LineBreakMark);
+        return DraftFault{
+            QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 %1）").arg(LineBreakMark),
+            hasLineBreak(draft.name)      ? Field::Name
+            : hasLineBreak(draft.address) ? Field::Address
+                                          : Field::Encoding};
     if (draft.name.trimmed().isEmpty())
-        return QStringLiteral("名称不能为空");
+        return DraftFault{QStringLiteral("名称不能为空"), Field::Name};
     const SplitSearchAddress split = splitSearchAddress(draft.address);
     if (!isWebAddress(split))
-        return QStringLiteral("搜索地址必须是以 http:// 或 https:// 开头的网址");
+        return DraftFault{QStringLiteral("搜索地址必须是以 http:// 或 https:// 开头的网址"), Field::Address};
     if (split.keywordPlaces > 1)
-        return QStringLiteral("搜索地址中只能有一处 %s（关键词的位置）");
+        return DraftFault{QStringLiteral("搜索地址中只能有一处 %s（关键词的位置）"), Field::Address};
     if (characterCount(draft.name) > MaxEngineFieldCharacters)
-        return tooLong(QStringLiteral("名称"), draft.name);
+        return DraftFault{tooLong(QStringLiteral("名称"), draft.name), Field::Name};
     if (characterCount(draft.address) > MaxEngineFieldCharacters)
-        return tooLong(QStringLiteral("搜索地址"), draft.address);
+        return DraftFault{tooLong(QStringLiteral("搜索地址"), draft.address), Field::Address};
     if (!keywordEncodingNamed(toGb(draft.encoding)))
-        return QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
-            .arg(cutForMessage(draft.encoding.trimmed()));
-    return QString();
+        return DraftFault{QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
+                              .arg(cutForMessage(draft.encoding.trimmed())),
+                          Field::Encoding};
+    return std::nullopt;
+}
+
+QString draftProblem(const EngineDraft& draft) {
+    const std::optional<DraftFault> fault = draftFault(draft);
+    return fault ? fault->text : QString();
 }
 
 QString withVisibleLineBreaks(QString text) {

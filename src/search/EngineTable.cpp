@@ -1,5 +1,9 @@
 #include "search/EngineTable.h"
 
+#include "core/EncodingNames.h"
+#include "core/GbText.h"
+#include "search/KeywordEncoding.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -16,12 +20,32 @@ QString positionNote(int position) {
     return QString();
 }
 
+bool isUnknownEncoding(const QString& written) {
+    return !keywordEncodingNamed(toGb(written));
+}
+
+// A name the search does not know stops the engine at every search: the note says so and what to do.
+QString rowNote(int position, const EngineDraft& draft) {
+    QString note = positionNote(position);
+    if (isUnknownEncoding(draft.encoding)) {
+        if (!note.isEmpty())
+            note += QStringLiteral("；");
+        note += QStringLiteral("未知的编码，不能搜索");
+    }
+    return note;
+}
+
 const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"),
                                  QStringLiteral("说明"), QStringLiteral("记录")};
 
-// The encoding as the search reads it: an empty line means UTF-8.
+// The encoding as the search reads it, by the name the choice offers: an empty line means UTF-8, and any
+// spelling the search knows ("utf8", "cp936", " gbk ") shows as its usual name. An unknown name shows as
+// written.
 QString shownEncoding(const QString& written) {
-    return written.trimmed().isEmpty() ? EngineTableModel::EncodingChoices.front() : written;
+    if (written.trimmed().isEmpty())
+        return EngineTableModel::EncodingChoices.front();
+    const QByteArray usual = usualEncodingName(toGb(written));
+    return usual.isEmpty() ? written : QString::fromLatin1(usual);
 }
 
 } // namespace
@@ -95,7 +119,7 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
         case EncodingColumn:
             return role == Qt::EditRole ? draft.encoding : shownEncoding(draft.encoding);
         default:
-            return positionNote(index.row());
+            return rowNote(index.row(), draft);
         }
     };
     switch (role) {
@@ -105,7 +129,19 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
         return text();
     case Qt::ToolTipRole:
         // Addresses are shortened in the middle; the tip holds them whole.
-        return index.column() == AddressColumn ? QVariant(withVisibleLineBreaks(draft.address)) : QVariant();
+        if (index.column() == AddressColumn)
+            return withVisibleLineBreaks(draft.address);
+        if ((index.column() == EncodingColumn || index.column() == NoteColumn) &&
+            isUnknownEncoding(draft.encoding))
+            return QStringLiteral("未知的编码“%1”，这个搜索引擎不能搜索。请在“编码”中改选一种：%2")
+                .arg(withVisibleLineBreaks(draft.encoding.trimmed()),
+                     EncodingChoices.join(QStringLiteral("、")));
+        return {};
+    case Qt::DecorationRole:
+        // A shape beside the words, which say it as well: never a colour alone.
+        return index.column() == EncodingColumn && isUnknownEncoding(draft.encoding)
+                   ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
+                   : QVariant();
     case Qt::ForegroundRole:
         return positionIsSearched(index.row())
                    ? QVariant()
@@ -145,6 +181,9 @@ bool EngineTableModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     *field = value.toString();
     Q_EMIT dataChanged(index, index);
+    // The note tells an unknown encoding.
+    if (index.column() == EncodingColumn)
+        Q_EMIT dataChanged(index.siblingAtColumn(NoteColumn), index.siblingAtColumn(NoteColumn));
     // A new name is a new engine for the record.
     if (index.column() == NameColumn)
         Q_EMIT dataChanged(index.siblingAtColumn(FiguresColumn), index.siblingAtColumn(FiguresColumn));
@@ -176,7 +215,8 @@ QWidget* EngineCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     choice->setAccessibleName(caption);
     // The wheel turns the choice only once it has the focus, never while it scrolls past.
     choice->setFocusPolicy(Qt::StrongFocus);
-    choice->addItems(EngineTableModel::EncodingChoices);
+    for (const QString& name : EngineTableModel::EncodingChoices)
+        choice->addItem(name, name);
     // A choice counts at once, whether clicked in the list or turned with the arrow keys; the cell stays open
     // until the focus leaves it.
     connect(choice, &QComboBox::activated, this,
@@ -193,8 +233,8 @@ void EngineCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     const QString shown = shownEncoding(index.data(Qt::EditRole).toString());
     int at = choice->findText(shown.trimmed(), Qt::MatchFixedString); // any case
     if (at < 0) {
-        // A name the search does not know stays as the file has it, so that OK can say so.
-        choice->addItem(shown);
+        // A name the search does not know stays as the file has it until another is chosen.
+        choice->addItem(QStringLiteral("%1（未知）").arg(withVisibleLineBreaks(shown.trimmed())), shown);
         at = choice->count() - 1;
     }
     choice->setCurrentIndex(at);
@@ -211,7 +251,7 @@ void EngineCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     // Only a new choice changes the engine: opening the cell and leaving it keeps the line as written.
     if (choice->currentIndex() == choice->property("shownIndex").toInt())
         return;
-    model->setData(index, choice->currentText(), Qt::EditRole);
+    model->setData(index, choice->currentData().toString(), Qt::EditRole);
     choice->setProperty("shownIndex", choice->currentIndex());
 }
 

@@ -1,6 +1,7 @@
 #include "search/OpenSearchDescription.h"
 
 #include "core/MessageText.h"
+#include "search/EngineEdits.h"
 #include "search/KeywordEncoding.h"
 
 #include <QList>
@@ -40,7 +41,9 @@ std::optional<Description> readElements(QXmlStreamReader& xml, QString& problem)
         problem = notXml(xml);
         return std::nullopt;
     }
-    const bool isOpenSearch = xml.name() == QLatin1String("OpenSearchDescription");
+    // Browsers ship their own engines under <SearchPlugin>, with the same children.
+    const bool isOpenSearch =
+        xml.name() == QLatin1String("OpenSearchDescription") || xml.name() == QLatin1String("SearchPlugin");
     Description description;
     while (isOpenSearch && xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("ShortName") && description.shortName.isEmpty()) {
@@ -217,6 +220,11 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
 
     OpenSearchEngine engine;
     engine.name = description->shortName.simplified();
+    // A site's name of any length is kept short enough for the editor to save; the user is told.
+    if (const qsizetype length = characterCount(engine.name); length > MaxEngineFieldCharacters) {
+        engine.name = firstCharacters(engine.name, MaxEngineFieldCharacters);
+        engine.nameCutFrom = length;
+    }
     engine.encoding = encoding;
     const QString text = withoutLeftOutPairs(templateWithParams(*chosen));
     static const QRegularExpression parameter(QStringLiteral("\\{([^{}]*)\\}"));
@@ -252,6 +260,29 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
         sample.host().isEmpty())
         return unusable(QStringLiteral("搜索地址不是 http 或 https 网址"));
     return OpenSearchReading{engine, QString()};
+}
+
+namespace {
+
+QString withoutWww(const QString& host) {
+    return host.startsWith(QLatin1String("www.")) ? host.mid(4) : host;
+}
+
+bool isWithin(const QString& host, const QString& site) {
+    return host == site || host.endsWith(QLatin1Char('.') + site);
+}
+
+} // namespace
+
+QString otherSearchSite(const OpenSearchEngine& engine, const QUrl& page) {
+    const QString search =
+        QUrl(engine.head + QStringLiteral("keyword") + engine.tail).host(QUrl::FullyDecoded).toLower();
+    const QString own = page.host(QUrl::FullyDecoded).toLower();
+    if (search.isEmpty())
+        return QString();
+    const QString a = withoutWww(search);
+    const QString b = withoutWww(own);
+    return !own.isEmpty() && (isWithin(a, b) || isWithin(b, a)) ? QString() : search;
 }
 
 QString refusalText(const QString& problem) {

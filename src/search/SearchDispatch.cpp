@@ -26,6 +26,10 @@ QString unknownEncodingNotice(int category, int engine, const QByteArray& name) 
              cutForMessage(fromGb(name.trimmed())));
 }
 
+// What the box adds after the lines: the file is the user's own, and the editor mends it.
+const QString UnknownEncodingRemedy = QStringLiteral(
+    "请在“设置 → 搜索引擎设置…”中为这个搜索引擎改选一种编码（UTF-8、GBK、GB2312、GB18030 或 Big5）。");
+
 QString misfitNotice(const QStringList& engines) {
     return QStringLiteral("关键词中有%1 无法表示的字符，已用“?”代替").arg(engines.join(QStringLiteral("、")));
 }
@@ -55,6 +59,7 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
         m_catalogue.loadKeywordEncodings(*activeCategory);
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
         m_pages.browser(k)->stop();
+    SearchReport report;
     QStringList misfits;
     QStringList unknownEncodings;
     bool keywordSent = false;
@@ -69,6 +74,7 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
             takesKeyword ? keywordEncodingNamed(encodingName) : KeywordEncoding::Utf8;
         if (!encoding) {
             unknownEncodings.append(unknownEncodingMessage(*activeCategory, i, encodingName));
+            report.unsentPages.append(k);
             ignoringBrowserErrors([&] {
                 m_pages.browser(k)->showNotice(QStringLiteral("无法搜索"),
                                                unknownEncodingNotice(*activeCategory, i, encodingName));
@@ -84,11 +90,12 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
         ignoringBrowserErrors([&] { m_pages.browser(k)->navigate(request.url); });
         keywordSent = keywordSent || takesKeyword;
     }
-    SearchReport report;
     report.keywordSent = keywordSent;
     if (!misfits.isEmpty())
         report.misfitNotice = misfitNotice(misfits);
-    report.catalogueError = unknownEncodings.join(QLatin1Char('\n'));
+    if (!unknownEncodings.isEmpty())
+        report.catalogueError =
+            unknownEncodings.join(QLatin1Char('\n')) + QLatin1Char('\n') + UnknownEncodingRemedy;
     return report;
 }
 

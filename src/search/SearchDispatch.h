@@ -3,6 +3,7 @@
 #include "search/EngineCatalogue.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -14,8 +15,11 @@ class PageSet;
 struct SearchReport {
     // For the status line: the engines whose encoding could not hold every character of the keyword.
     QString misfitNotice;
-    // For the error box, one line per engine whose encoding name is unknown; those pages show a notice.
+    // For the error box, one line per engine whose encoding name is unknown and how to mend it; those pages
+    // show a notice.
     QString catalogueError;
+    // The pages shown with such a notice: no engine was asked, so no engine's record is charged.
+    QList<int> unsentPages;
     // Whether at least one page was sent an address with the keyword in it.
     bool keywordSent = false;
 };

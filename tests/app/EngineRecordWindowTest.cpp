@@ -73,7 +73,8 @@ TEST_F(EngineRecordWindow, ASearchWritesTheRecordAndTheHistoryOnceItsPagesHaveEn
     ASSERT_EQ(held.size(), 1) << "what is held is read as recorded";
     EXPECT_EQ(held.first().outcome, Http503);
     browsers[4].sendLoadEnded();
-    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath), KeywordHistory::toFileBytes({QStringLiteral("天气")}));
+    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath),
+              KeywordHistory::toFileBytes({QStringLiteral("天气")}));
     const QByteArray record = recordFile();
     EXPECT_EQ(record.count("\r\n"), 4) << record.toStdString();
     EXPECT_TRUE(record.contains(" http503 ")) << record.toStdString();
@@ -89,7 +90,27 @@ TEST_F(EngineRecordWindow, WritesHeldForLoadingPagesAreDoneWhenTheWindowCloses) 
     ASSERT_FALSE(QFile::exists(EngineRecord::DefaultPath));
     window.reset();
     EXPECT_EQ(recordFile().count("\r\n"), 1);
-    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath), KeywordHistory::toFileBytes({QStringLiteral("天气")}));
+    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath),
+              KeywordHistory::toFileBytes({QStringLiteral("天气")}));
+}
+
+// An unknown encoding in the user's own d.txt stops that engine's search: its page shows a notice, which is
+// no load of the engine's, and the box says where to mend it.
+TEST_F(EngineRecordWindow, UnknownEncodingIsToldWithItsRemedyAndChargesNoEngine) {
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "\r\nXYZ\r\n");
+    start();
+    window->keywordField()->setText(QStringLiteral("天气"));
+    window->command(MainWindow::Command::Search)->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.front().contains(QStringLiteral("设置 → 搜索引擎设置…")))
+        << dialogs.shown.front().toStdString();
+    for (int page = 1; page <= 4; ++page) {
+        browsers[page].sendLoadStarted();
+        // The notice ends as the browser ends a page of the program's own.
+        browsers[page].sendLoadEnded(page == 2 ? LoadOutcome{LoadFailure::Other} : Loaded);
+    }
+    EXPECT_TRUE(window->engineRecord().loads({QStringLiteral("ty"), "ty-2"}).isEmpty());
+    EXPECT_EQ(window->engineRecord().loads({QStringLiteral("ty"), "ty-1"}).size(), 1);
 }
 
 // The window starts on a record file of 100 MB and records into it; the file comes back to its size.

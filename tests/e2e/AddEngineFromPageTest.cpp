@@ -3,6 +3,7 @@
 #include "app/EngineEditing.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
+#include "search/EngineEdits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,10 +187,48 @@ TEST_F(EndToEnd, CategoryChooserForAVeryLongEngineNameStaysOnTheScreen) {
         const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
         EXPECT_TRUE(screen.contains(place)) << name;
     }
-    for (const QLabel* label : chooser->findChildren<QLabel*>()) {
-        EXPECT_LT(label->text().size(), 200);
-        EXPECT_TRUE(label->text().contains(QStringLiteral("LLLL…"))) << label->text().left(100).toStdString();
-    }
+    const QLabel* question = chooser->findChild<QLabel*>(QStringLiteral("engineQuestion"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_LT(question->text().size(), 200);
+    EXPECT_TRUE(question->text().contains(QStringLiteral("LLLL…")))
+        << question->text().left(100).toStdString();
+    // The name is cut to what the editor saves, and the chooser says so.
+    const QLabel* remarks = chooser->findChild<QLabel*>(QStringLiteral("engineRemarks"));
+    ASSERT_TRUE(remarks && remarks->isVisible());
+    EXPECT_TRUE(remarks->text().contains(QStringLiteral("3000 个字符"))) << remarks->text().toStdString();
+    QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    EngineEditorDialog* editor = window->findChild<EngineEditing*>()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->drafts(editor->shownCategory()).back().name, QString(MaxEngineFieldCharacters, u'L'));
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
+    EXPECT_FALSE(editor->isVisible()) << "确定 refused the name the chooser took";
+}
+
+// A description on the page's site whose searches go to another host: the chooser says where the keywords go.
+TEST_F(EndToEnd, EngineSearchingOnAnotherSiteIsPointedOut) {
+    server.serve("/site", {SitePage});
+    server.serve("/opensearch.xml", {describedEngine("http://127.0.0.2:9"),
+                                     "Content-Type: application/opensearchdescription+xml\r\n"});
+    writeCatalogue({server.origin() + "/e1?q="}, {});
+    start();
+    const int page = openInNewPage("/site");
+    ASSERT_GT(page, 0);
+    ASSERT_TRUE(
+        runEventsUntil([&] { return view(page)->isVisible() && view(page)->focusProxy(); }, LoadTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(chooseAddEngine(view(page)));
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(runEventsUntil(
+        [&] {
+            chooser = window->findChild<QDialog*>(QStringLiteral("EngineCategoryChooser"));
+            return chooser && chooser->isVisible();
+        },
+        LoadTimeoutMs))
+        << "the chooser never showed; boxes: " << boxesShown().join(u'\n').toStdString();
+    const QLabel* remarks = chooser->findChild<QLabel*>(QStringLiteral("engineRemarks"));
+    ASSERT_TRUE(remarks && remarks->isVisible()) << "the other site is not pointed out";
+    EXPECT_TRUE(remarks->text().contains(QStringLiteral("127.0.0.2"))) << remarks->text().toStdString();
+    EXPECT_TRUE(remarks->text().contains(QStringLiteral("127.0.0.1"))) << remarks->text().toStdString();
     chooser->reject();
 }
 

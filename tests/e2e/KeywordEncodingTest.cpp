@@ -17,7 +17,9 @@ TEST_F(EndToEnd, SearchSendsEachEngineTheKeywordInItsOwnEncoding) {
 
     window->keywordField()->setText(QStringLiteral("你们好"));
     window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
-    EXPECT_EQ(boxesShown(), QStringList{QStringLiteral("error ty/d.txt 第 3 行：未知的编码“XYZ”。")});
+    EXPECT_EQ(boxesShown(), QStringList{QStringLiteral("error ty/d.txt 第 3 行：未知的编码“XYZ”。\n"
+                                                       "请在“设置 → 搜索引擎设置…”中为这个搜索引擎改选"
+                                                       "一种编码（UTF-8、GBK、GB2312、GB18030 或 Big5）。")});
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("关键词中有“引擎4”的编码 Big5 无法表示的字符，已用“?”代替"));
 

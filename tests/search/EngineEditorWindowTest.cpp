@@ -4,6 +4,8 @@
 #include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
+#include "search/EngineRecord.h"
+#include "search/EngineTable.h"
 #include "support/RunEvents.h"
 
 #include <QAbstractButton>
@@ -78,6 +80,9 @@ protected:
         typed.setCommitString(text);
         QApplication::sendEvent(editor, &typed);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The view takes the cell's text from its event loop; a click before then would meet a closing
+        // editor.
+        ASSERT_TRUE(runEventsUntil([this] { return openEditors<QLineEdit>().isEmpty(); }));
     }
     QStringList column(int column) const {
         QStringList texts;
@@ -176,7 +181,7 @@ TEST_F(EngineEditor, CancelWritesNothingAndKeepsTheList) {
     EXPECT_FALSE(dialog && dialog->isVisible());
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("rj/a.txt")), "rj-1\r\nrj-2\r\nrj-3\r\nrj-4\r\n");
     EXPECT_EQ(window->categoryTabs()->engineList(1)->count(), 4);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("confirm 搜索引擎设置|放弃所做的修改？")});
 }
 
 TEST_F(EngineEditor, RowsSayWhatTheSearchDoesWithThem) {
@@ -295,6 +300,83 @@ TEST_F(EngineEditorKeys, CancelHasItsAccessKey) {
     EXPECT_FALSE(dialog && dialog->isVisible());
 }
 
+// A box belongs to the main window, and the desktop activates that window as the box closes, whichever key
+// closed it.
+TEST_F(EngineEditorKeys, AfterARefusalTheKeyboardIsBackInTheEditorOnTheRowAtFault) {
+    start();
+    openActive();
+    typeIntoCell(2, 1, QStringLiteral("ftp://bad.test/%s"));
+    selectRow(0);
+    dialogs.whileShown = [this] { window->activateWindow(); };
+    useAccessKey(Qt::Key_O);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(runEventsUntil([this] { return QApplication::activeWindow() == dialog; }))
+        << "the main window kept the keyboard";
+    EXPECT_TRUE(focusInTable());
+    EXPECT_EQ(table()->currentIndex().row(), 2);
+    EXPECT_EQ(table()->currentIndex().column(), 1) << "not on the address at fault";
+    EXPECT_EQ(table()->selectionModel()->selectedRows().value(0).row(), 2);
+    // The next key edits the cell at fault.
+    press(Qt::Key_F2);
+    const QList<QLineEdit*> open = openEditors<QLineEdit>();
+    ASSERT_EQ(open.size(), 1) << "the key went elsewhere";
+    EXPECT_EQ(open.front()->text(), QStringLiteral("ftp://bad.test/%s"));
+}
+
+struct DiscardCase {
+    const char* name;
+    bool edited;
+    std::deque<bool> answers; // to 放弃所做的修改？
+    bool closes;
+};
+
+void PrintTo(const DiscardCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class DiscardEdits : public EngineEditorKeys,
+                     public ::testing::WithParamInterface<std::tuple<DiscardCase, const char*>> {
+protected:
+    void leave(const char* way) {
+        if (way == std::string("CancelButton"))
+            click("cancelButton");
+        else if (way == std::string("Escape"))
+            press(Qt::Key_Escape);
+        else
+            dialog->close();
+    }
+};
+
+// 取消, Esc and the close button ask before they drop edits, and only then.
+TEST_P(DiscardEdits, AsksOnlyWhenThereAreEdits) {
+    const auto& [row, way] = GetParam();
+    start();
+    openActive();
+    if (row.edited) {
+        selectRow(0);
+        click("deleteEngineButton");
+    }
+    table()->setFocus();
+    dialogs.confirmAnswers = row.answers;
+    leave(way);
+    const QStringList asked =
+        row.edited ? QStringList{QStringLiteral("confirm 搜索引擎设置|放弃所做的修改？")} : QStringList();
+    EXPECT_EQ(dialogs.shown, asked);
+    EXPECT_EQ(dialog && dialog->isVisible(), !row.closes);
+    if (!row.closes) {
+        EXPECT_EQ(column(0).size(), 3) << "the edit went";
+    }
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), OldNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DiscardEdits,
+    ::testing::Combine(::testing::Values(DiscardCase{"NoEdits", false, {}, true},
+                                         DiscardCase{"EditsKept", true, {false}, false},
+                                         DiscardCase{"EditsDropped", true, {true}, true}),
+                       ::testing::Values("CancelButton", "Escape", "CloseButton")),
+    [](const auto& row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param); });
+
 TEST_F(EngineEditor, ListTableAndKeywordFieldAreNamedForScreenReaders) {
     start();
     openFromMenu();
@@ -335,6 +417,70 @@ TEST_F(EngineEditor, OnlyTheCellBeingEditedHasAnEditor) {
     EXPECT_EQ(dialog->drafts(0).at(250).encoding, QStringLiteral("UTF-8"));
     QTest::keyClick(open.front(), Qt::Key_Escape);
     EXPECT_TRUE(openEditors<QComboBox>().isEmpty());
+}
+
+struct EncodingLineCase {
+    const char* name;
+    QByteArray line; // of d.txt
+    QString shown;   // in the cell, and chosen when it opens
+    bool unknown;
+};
+
+void PrintTo(const EncodingLineCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EncodingLine : public EngineEditor, public ::testing::WithParamInterface<EncodingLineCase> {};
+
+// A spelling the search accepts shows as the name the choice offers; a name it does not know is marked in the
+// note, with a warning, and the choice offers the encodings the search knows beside it.
+TEST_P(EncodingLine, ShowsAsTheSearchReadsIt) {
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "\r\n" + GetParam().line + "\r\n");
+    start();
+    openFromMenu();
+    EXPECT_EQ(cell(1, 2).data().toString(), GetParam().shown);
+    const QString note = cell(1, 3).data().toString();
+    EXPECT_EQ(note.contains(QStringLiteral("未知的编码")), GetParam().unknown) << note.toStdString();
+    EXPECT_EQ(!cell(1, 2).data(Qt::DecorationRole).isNull(), GetParam().unknown);
+    EXPECT_EQ(cell(0, 3).data().toString(), QString());
+
+    openCell(1, 2);
+    const QList<QComboBox*> open = openEditors<QComboBox>();
+    ASSERT_EQ(open.size(), 1);
+    QStringList offered;
+    for (int i = 0; i < open.front()->count(); ++i)
+        offered.append(open.front()->itemText(i));
+    for (const QString& name : EngineTableModel::EncodingChoices)
+        EXPECT_TRUE(offered.contains(name)) << name.toStdString();
+    EXPECT_EQ(offered.size(), EngineTableModel::EncodingChoices.size() + (GetParam().unknown ? 1 : 0))
+        << offered.join(u' ').toStdString();
+    EXPECT_TRUE(open.front()->currentText().startsWith(GetParam().shown)) << offered.join(u' ').toStdString();
+    // Opened and left, the line stays as written; the file keeps its spelling.
+    QTest::keyClick(open.front(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->drafts(0).at(1).encoding, QString::fromLatin1(GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EncodingLine,
+    ::testing::Values(EncodingLineCase{"Utf8", "utf8", QStringLiteral("UTF-8"), false},
+                      EncodingLineCase{"Cp936", "cp936", QStringLiteral("GBK"), false},
+                      EncodingLineCase{"GbkInBlanks", " gbk ", QStringLiteral("GBK"), false},
+                      EncodingLineCase{"EucCn", "euc-cn", QStringLiteral("GB2312"), false},
+                      EncodingLineCase{"Unknown", "XYZ", QStringLiteral("XYZ"), true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(EngineEditor, ChoosingAnEncodingForAnUnknownNameMendsTheRow) {
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "\r\nXYZ\r\n");
+    start();
+    openFromMenu();
+    openCell(1, 2);
+    const QList<QComboBox*> open = openEditors<QComboBox>();
+    ASSERT_EQ(open.size(), 1);
+    open.front()->setCurrentIndex(open.front()->findText(QStringLiteral("GBK")));
+    Q_EMIT open.front()->activated(open.front()->currentIndex());
+    EXPECT_EQ(cell(1, 3).data().toString(), QString());
+    click("okButton");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/d.txt")), "\r\nGBK\r\n\r\n\r\n");
 }
 
 TEST_F(EngineEditor, PastedLineBreakShowsInTheCellAndTheRefusalNamesIt) {
@@ -455,5 +601,85 @@ INSTANTIATE_TEST_SUITE_P(
                                     tyNames({"ty-1", "ty-2", "ty-3", "ty-4", "ty-5", "ty-6", "ty-7", "ty-8",
                                              "ty-9", "新", "ty-10"})}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct SuggestionCase {
+    const char* name;
+    QList<std::pair<const char*, int>> failures; // engine, searches of ten that failed
+    int suggested;                               // the position offered to be replaced, from 0
+};
+
+void PrintTo(const SuggestionCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SuggestedReplacement : public EngineEditor, public ::testing::WithParamInterface<SuggestionCase> {};
+
+// The offer for an engine added from a page suggests the engine that serves the user least.
+TEST_P(SuggestedReplacement, IsTheEngineThatServesLeast) {
+    QByteArray record;
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray name = "ty-" + QByteArray::number(n);
+        int failed = 0;
+        for (const auto& [engine, count] : GetParam().failures)
+            if (name == engine)
+                failed = count;
+        for (int search = 0; search < 10; ++search)
+            record += "ty " + QByteArray(search < failed ? "http503" : "ok") + " 300 " + name + "\r\n";
+    }
+    TempWorkDir::write(EngineRecord::DefaultPath, record);
+    start("0\r\n", 10);
+    openFromMenu();
+    dialog->addEngine(0, EngineDraft{QStringLiteral("新"), QStringLiteral("https://new.test/?q=%s"), {}, -1});
+    auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("placementChoice"));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentData().toInt(), GetParam().suggested) << choice->currentText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SuggestedReplacement,
+                         ::testing::Values(SuggestionCase{"AllLoaded", {}, 8},
+                                           SuggestionCase{"OneFails", {{"ty-4", 5}}, 3},
+                                           SuggestionCase{"WorstOfTwo", {{"ty-2", 9}, {"ty-5", 3}}, 1},
+                                           SuggestionCase{"OnlyANoKeywordOneFails", {{"ty-7", 10}}, 8}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(EngineEditor, EngineAddedFromAPageIsSelectedAndInSight) {
+    start("0\r\n", 30);
+    openFromMenu();
+    dialog->addEngine(0, EngineDraft{QStringLiteral("新"), QStringLiteral("https://new.test/?q=%s"), {}, -1});
+    EXPECT_EQ(table()->currentIndex().row(), 30);
+    EXPECT_TRUE(runEventsUntil([this] {
+        return table()->viewport()->rect().contains(table()->visualRect(cell(30, 0)));
+    })) << "the new row is out of sight";
+}
+
+// A name longer than a line of a.txt keeps was read cut: a save would cut it in the file, though the user
+// never touched it.
+TEST_F(EngineEditor, SaveThatWouldCutALineReadCutIsRefusedNamingTheEngine) {
+    writeCatalogue();
+    const QByteArray longName = toGb(QString(3000, QChar(0x641C)));
+    const QByteArray names = "ty-1\r\n" + longName + "\r\nty-3\r\nty-4\r\n";
+    TempWorkDir::write(QStringLiteral("ty/a.txt"), names);
+    TempWorkDir::write(QStringLiteral("sz.qor"), "0\r\n");
+    createWindow();
+    showWindow();
+    openFromMenu();
+    typeIntoCell(0, 0, QStringLiteral("改名"));
+    selectRow(0);
+    click("okButton");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.front().startsWith(QStringLiteral("information 综合搜索 第 2 个搜索引擎")))
+        << dialogs.shown.front().toStdString();
+    EXPECT_TRUE(dialogs.shown.front().contains(QStringLiteral("ty/a.txt")))
+        << dialogs.shown.front().toStdString();
+    EXPECT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(table()->currentIndex().row(), 1);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), names);
+
+    // Gone, it no longer stands in the way.
+    click("deleteEngineButton");
+    click("okButton");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")),
+              toGb(QStringLiteral("改名")) + "\r\nty-3\r\nty-4\r\n");
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "search/EngineEdits.h"
 #include "core/GbText.h"
+#include "core/LineBuffer.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchCategories.h"
 #include "support/FailureOf.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,113 @@ TEST(EngineFiles, ReadingFillsMissingLinesAndTakesNoEncodingFileAsUtf8) {
     QFile::remove(QStringLiteral("rj/c.txt"));
     EXPECT_EQ(failureOf([] { readCategoryEngines(1); }), QStringLiteral("Cannot open file rj/c.txt"));
 }
+
+// Three engines; the second's name is longer than a line keeps, the third's address is exactly as long.
+const QByteArray LongName(LineBuffer::MaxLineBytes + 904, 'n');
+const QByteArray FullHead = "http://full/" + QByteArray(LineBuffer::MaxLineBytes - 12, 'h');
+
+void writeLongLines() {
+    TempWorkDir::write(QStringLiteral("ty/a.txt"), "one\r\n" + LongName + "\r\nthree");
+    TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://1/\r\nhttp://2/\r\n" + FullHead + "\r\n");
+    TempWorkDir::write(QStringLiteral("ty/c.txt"), "");
+}
+
+TEST(EngineFiles, ReadingTellsTheLinesReadCut) {
+    TempWorkDir dir;
+    writeLongLines();
+    const CategoryFiles read = readCategoryFiles(0);
+    ASSERT_EQ(read.engines.size(), 3);
+    EXPECT_EQ(read.engines[1].name, LongName.left(LineBuffer::MaxLineBytes));
+    EXPECT_EQ(read.engines[2].head, FullHead);
+    EXPECT_EQ(read.cutLines, QList<CutLine>{(CutLine{1, QStringLiteral("a.txt")})});
+}
+
+struct KeptCutCase {
+    const char* name;
+    // From the engines as read: the edit the user made.
+    std::function<void(CategoryEdit&)> edit;
+    int row; // the engine that would be written cut, or -1
+};
+
+void PrintTo(const KeptCutCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class KeptCut : public ::testing::TestWithParam<KeptCutCase> {};
+
+TEST_P(KeptCut, FindsTheEngineWrittenWithALineThatReadCut) {
+    TempWorkDir dir;
+    writeLongLines();
+    const CategoryFiles read = readCategoryFiles(0);
+    CategoryEdit edit{0, read.engines, {0, 1, 2}};
+    GetParam().edit(edit);
+    QString file;
+    EXPECT_EQ(engineKeptCut(edit, read.engines, read.cutLines, &file), GetParam().row);
+    if (GetParam().row >= 0) {
+        EXPECT_EQ(file, QStringLiteral("a.txt"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, KeptCut,
+    ::testing::Values(
+        KeptCutCase{"OtherEngineRenamed", [](CategoryEdit& e) { e.engines[0].name = "uno"; }, 1},
+        KeptCutCase{"ItsAddressChanged", [](CategoryEdit& e) { e.engines[1].head = "http://b/"; }, 1},
+        KeptCutCase{"MovedFirst",
+                    [](CategoryEdit& e) {
+                        e.engines.swapItemsAt(0, 1);
+                        e.origins = {1, 0, 2};
+                    },
+                    0},
+        KeptCutCase{"ItsNameChanged", [](CategoryEdit& e) { e.engines[1].name = "short"; }, -1},
+        KeptCutCase{"Deleted",
+                    [](CategoryEdit& e) {
+                        e.engines.removeAt(1);
+                        e.origins = {0, 2};
+                    },
+                    -1},
+        KeptCutCase{"AddedInItsPlace",
+                    [](CategoryEdit& e) {
+                        e.origins = {0, -1, 2};
+                    },
+                    -1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct ServingCase {
+    const char* name;
+    QList<std::optional<double>> rates; // by position
+    int newPosition;
+    int suggested;
+};
+
+void PrintTo(const ServingCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LeastServing : public ::testing::TestWithParam<ServingCase> {};
+
+TEST_P(LeastServing, SuggestsTheEngineThatServesLeast) {
+    EXPECT_EQ(leastServingPosition(GetParam().rates, GetParam().newPosition), GetParam().suggested);
+}
+
+const std::optional<double> None;
+const QList<std::optional<double>> AllPerfect{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, LeastServing,
+    ::testing::Values(
+        ServingCase{"NoRecordLastThatTakesTheKeyword", QList<std::optional<double>>(11, None), 10, 8},
+        ServingCase{"AllLoadedLastThatTakesTheKeyword", AllPerfect, 10, 8},
+        ServingCase{"WorstRecord", {1.0, 0.2, 1.0, 0.5, None, 1.0, 1.0, 1.0, 1.0, 1.0, None}, 10, 1},
+        ServingCase{"LaterOfEquals", {1.0, 0.5, 1.0, 0.5, None, 1.0, 1.0, 1.0, 1.0, 1.0, None}, 10, 3},
+        ServingCase{"NeverLoadedBeatsAnyOther", {0.0, 0.9, None, None, None, None, None, None, None}, 9, 0},
+        ServingCase{"NoKeywordPositionsNotSuggested",
+                    {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 1.0, 1.0, 0.0, None},
+                    10,
+                    8},
+        ServingCase{"NotItsOwnPosition", {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 1.0}, 8, 7},
+        ServingCase{"FewEngines", {1.0, None}, 1, 0}, ServingCase{"NoneTakesTheKeyword", {None}, 0, -1}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(EngineFiles, EnginesThatStayedKeepTheirTicksAndNewOnesAreTicked) {
     EngineCatalogue catalogue;

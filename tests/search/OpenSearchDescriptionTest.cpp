@@ -1,4 +1,5 @@
 #include "search/OpenSearchDescription.h"
+#include "search/EngineEdits.h"
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
                            "<Url type=\"text/html\" method=\"POST\" template=\"https://b.example/post\"/>"
                            "<Url type=\"text/html\" template=\"https://b.example/get?q={searchTerms}\"/>"),
                QStringLiteral("Both"), QStringLiteral("https://b.example/get?q="), QString()),
+        usable("BrowserSearchPlugin",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<SearchPlugin xmlns=\"http://www.mozilla.org/2006/browser/search/\">\n"
+               "<ShortName>Packages</ShortName>\n<Description>Package search</Description>\n"
+               "<InputEncoding>UTF-8</InputEncoding>\n"
+               "<Image width=\"16\" height=\"16\">data:image/png;base64,iVBORw0KGgo=</Image>\n"
+               "<Url type=\"text/html\" method=\"GET\" template=\"https://packages.example/search\">\n"
+               "  <Param name=\"keywords\" value=\"{searchTerms}\"/>\n"
+               "  <Param name=\"searchon\" value=\"names\"/>\n"
+               "  <MozParam name=\"channel\" condition=\"purpose\" purpose=\"contextmenu\" "
+               "value=\"menu\"/>\n"
+               "</Url>\n<SearchForm>https://packages.example/</SearchForm>\n</SearchPlugin>\n",
+               QStringLiteral("Packages"), QStringLiteral("https://packages.example/search?keywords="),
+               QStringLiteral("&searchon=names"), QStringLiteral("UTF-8")),
         unusable("NotXml", "<!DOCTYPE html><html><body><p>Not found<br></body></html>",
                  QStringLiteral("搜索引擎描述不是有效的 XML（第 1 行）")),
         unusable("MismatchedTags", description("<ShortName>Cut</Shortname>"),
@@ -168,6 +183,65 @@ INSTANTIATE_TEST_SUITE_P(
                              "<Url type=\"text/html\" template=\"https://jp.example/?q={searchTerms}\"/>"),
                  QStringLiteral(
                      "这个搜索引擎要求的编码 EUC-JP 无法使用（可用 UTF-8、GBK、GB2312、GB18030、Big5）"))),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A site's name longer than the editor takes is cut on the way in, never in a pair of a character outside
+// the basic plane, and says how long it was.
+TEST(OpenSearchName, LongerThanTheEditorTakesIsCutAndSaysSo) {
+    const QString pair = QStringLiteral("\U0001F50D");
+    const QString name =
+        QString(MaxEngineFieldCharacters - 1, QLatin1Char('n')) + pair + pair + QString(3000, QChar(0x641C));
+    const OpenSearchReading reading = readOpenSearchDescription(
+        description("<ShortName>" + name.toUtf8() +
+                    "</ShortName><Url type=\"text/html\" template=\"https://l.example/?q={searchTerms}\"/>"),
+        FetchedFrom);
+    ASSERT_TRUE(reading.engine) << reading.problem.toStdString();
+    EXPECT_EQ(reading.engine->name, QString(MaxEngineFieldCharacters - 1, QLatin1Char('n')) + pair);
+    EXPECT_EQ(reading.engine->nameCutFrom, MaxEngineFieldCharacters + 1 + 3000);
+    EXPECT_TRUE(
+        draftProblem({reading.engine->name, QStringLiteral("https://l.example/?q=%s"), {}, -1}).isEmpty());
+
+    const OpenSearchReading shorter = readOpenSearchDescription(
+        description("<ShortName>" + QByteArray(MaxEngineFieldCharacters, 'x') +
+                    "</ShortName><Url type=\"text/html\" template=\"https://l.example/?q={searchTerms}\"/>"),
+        FetchedFrom);
+    ASSERT_TRUE(shorter.engine);
+    EXPECT_EQ(shorter.engine->name.size(), MaxEngineFieldCharacters);
+    EXPECT_EQ(shorter.engine->nameCutFrom, 0);
+}
+
+struct SiteCase {
+    const char* name;
+    const char* page;
+    const char* head;
+    QString other; // the host told, or empty
+};
+
+void PrintTo(const SiteCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SearchSite : public ::testing::TestWithParam<SiteCase> {};
+
+TEST_P(SearchSite, IsToldWhenItIsNotThePagesOwn) {
+    const OpenSearchEngine engine{QStringLiteral("E"), QString::fromLatin1(GetParam().head), QString(),
+                                  QString()};
+    EXPECT_EQ(otherSearchSite(engine, QUrl(QString::fromLatin1(GetParam().page))), GetParam().other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, SearchSite,
+    ::testing::Values(SiteCase{"SameHost", "https://so.example.cn/a", "https://so.example.cn/s?q=", {}},
+                      SiteCase{"WwwAside", "https://www.example.cn/", "https://example.cn/s?q=", {}},
+                      SiteCase{
+                          "UnderThePage", "https://www.example.cn/", "https://search.example.cn/s?q=", {}},
+                      SiteCase{"CaseAside", "http://Example.CN/", "http://example.cn/s?q=", {}},
+                      SiteCase{"OtherSite", "https://www.example.cn/",
+                               "https://tracker.example.net/s?q=", QStringLiteral("tracker.example.net")},
+                      SiteCase{"NameThatOnlyEndsAlike", "https://example.cn/",
+                               "https://badexample.cn/?q=", QStringLiteral("badexample.cn")},
+                      SiteCase{"LoopbackPort", "http://127.0.0.1:8000/",
+                               "http://127.0.0.2:8000/?q=", QStringLiteral("127.0.0.2")}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -255,8 +255,11 @@ TEST_F(SearchFixture, UnknownEncodingsShowANoticeInsteadOfAnOldResultAndAreRepor
     const QString cutLine = QString(40, u'x') + QStringLiteral("…");
     EXPECT_EQ(report.catalogueError, QStringLiteral("ty/d.txt 第 3 行：未知的编码“XYZ”。\n"
                                                     "ty/d.txt 第 5 行：未知的编码“abc”。\n"
-                                                    "ty/d.txt 第 6 行：未知的编码“%1”。")
+                                                    "ty/d.txt 第 6 行：未知的编码“%1”。\n"
+                                                    "请在“设置 → 搜索引擎设置…”中为这个搜索引擎改选一种"
+                                                    "编码（UTF-8、GBK、GB2312、GB18030 或 Big5）。")
                                          .arg(cutLine));
+    EXPECT_EQ(report.unsentPages, QList<int>({3, 5, 6}));
     const QString notice =
         QStringLiteral("notice 无法搜索: ty/d.txt 第 %1 行的编码“%2”未知，这个搜索引擎没有搜索。"
                        "可用的编码有 UTF-8、GBK、GB2312、GB18030 和 Big5，"

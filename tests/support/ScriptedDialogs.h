@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 // Boxes that answer from a script and record what was shown, one line per box:
 // "information <text>", "confirm <caption>|<text>", "input <caption>|<prompt>", "error <message>".
@@ -13,10 +14,16 @@ public:
     QStringList shown;
     std::deque<bool> confirmAnswers;  // OK when the script runs dry
     std::deque<QString> inputAnswers; // the default text when the script runs dry
+    // Runs while each box is up: what the desktop does meanwhile (another window activated, say).
+    std::function<void()> whileShown;
 
-    void information(const QString& text) override { shown.append(QStringLiteral("information ") + text); }
+    void information(const QString& text) override {
+        shown.append(QStringLiteral("information ") + text);
+        meanwhile();
+    }
     bool confirm(const QString& text, const QString& caption) override {
         shown.append(QStringLiteral("confirm ") + caption + QLatin1Char('|') + text);
+        meanwhile();
         if (confirmAnswers.empty())
             return true;
         const bool answer = confirmAnswers.front();
@@ -25,11 +32,21 @@ public:
     }
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override {
         shown.append(QStringLiteral("input ") + caption + QLatin1Char('|') + prompt);
+        meanwhile();
         if (inputAnswers.empty())
             return defaultText;
         const QString answer = inputAnswers.front();
         inputAnswers.pop_front();
         return answer;
     }
-    void error(const QString& message) override { shown.append(QStringLiteral("error ") + message); }
+    void error(const QString& message) override {
+        shown.append(QStringLiteral("error ") + message);
+        meanwhile();
+    }
+
+private:
+    void meanwhile() const {
+        if (whileShown)
+            whileShown();
+    }
 };
