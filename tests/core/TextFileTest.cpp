@@ -64,7 +64,8 @@ TEST(TextFile, StaleTemporariesGoFromTheGivenFoldersOnly) {
     QDir().mkpath(QStringLiteral("dh/za/.~folder.saving"));
     QFile::link(QStringLiteral("../../sz.qor"), QStringLiteral("dh/za/.~link.saving"));
 
-    removeStaleTemporaries({QString(), QStringLiteral("dh/za"), QStringLiteral("dh/sy")});
+    removeStaleTemporaries(QStringLiteral("."),
+                           {QString(), QStringLiteral("dh/za"), QStringLiteral("dh/sy")});
 
     for (const QString& path : stale)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
@@ -94,6 +95,10 @@ const QByteArray Header = "tobrin save journal 1\n";
 const QByteArray EntryA = ".~a.txt.AAAAAAAA.saving a.txt\n";
 const QByteArray EntryB = "sub/.~b%20x.txt.BBBBBBBB.saving sub/b%20x.txt\n";
 
+bool anyFile(const QByteArray&) {
+    return true;
+}
+
 class FinishingALeftJournal : public testing::TestWithParam<LeftJournal> {};
 
 TEST_P(FinishingALeftJournal, RollsForwardOnlyACommittedWellFormedGroupAndNeverLeavesTheFolder) {
@@ -107,7 +112,7 @@ TEST_P(FinishingALeftJournal, RollsForwardOnlyACommittedWellFormedGroupAndNeverL
     TempWorkDir::write(QStringLiteral("work/sub/.~b x.txt.BBBBBBBB.saving"), "new b");
     TempWorkDir::write(QStringLiteral("work/.~Q1w2E3r4.journal"), GetParam().journal);
 
-    const SaveRecovery recovery = finishInterruptedSaves(QStringLiteral("work"));
+    const SaveRecovery recovery = finishInterruptedSaves(QStringLiteral("work"), anyFile);
 
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/a.txt")), GetParam().aAfter);
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/sub/b x.txt")), GetParam().bAfter);

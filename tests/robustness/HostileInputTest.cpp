@@ -11,7 +11,10 @@
 
 #include "RobustnessSupport.h"
 
+#include "app/StartMode.h"
+#include "app/WorkingFolderLock.h"
 #include "core/CommandGuard.h"
+#include "core/Failure.h"
 #include "core/GbText.h"
 #include "navigator/Navigator.h"
 #include "navigator/NavigatorPaths.h"
@@ -25,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace robustness;
 
@@ -374,6 +380,175 @@ TEST_P(HostileDataFile, GivesItsMessageOrSoundBehaviourInBoundedMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileDataFile, ::testing::ValuesIn(hostileFiles),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- Links and pipes in the working folder at start-up -------------------------------------------------
+
+// Every file under the folder with its bytes (a link as what it points to), by path relative to it.
+QMap<QString, QByteArray> contentsUnder(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        contents.insert(QDir(folder).relativeFilePath(info.filePath()),
+                        info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+                        : info.isFile()  ? readBytes(info.filePath())
+                                         : QByteArray("<folder>"));
+    }
+    return contents;
+}
+
+void link(const QString& target, const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    if (!QFile::link(target, path))
+        qFatal("cannot link %s", qPrintable(path));
+}
+
+void replaceByLink(const QString& folder, const QString& target) {
+    QDir(folder).removeRecursively();
+    link(target, folder);
+}
+
+const QByteArray JournalHeader = "tobrin save journal 1\n";
+
+// A killed program's journal and temporaries, or links in the folder's place, as a crafted folder (an
+// archive, a synced share) may hold them. "../elsewhere" beside the working folder holds a victim file,
+// a site list and their temporaries.
+struct PlantedStart {
+    const char* name;
+    std::function<void()> plant;
+    QStringList skipped; // what the start tells it did not follow
+    std::function<void()> check;
+};
+
+const PlantedStart plantedStarts[] = {
+    {"JournalThroughALinkedFolder",
+     [] {
+         link(QStringLiteral("../elsewhere"), QStringLiteral("out"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "out/.~victim.AAAAAAAA.saving out/victim\ncommit 1\n");
+     },
+     {QStringLiteral("out/victim")},
+     {}},
+    {"UncommittedJournalThroughALinkedFolder",
+     [] {
+         link(QStringLiteral("../elsewhere"), QStringLiteral("out"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "out/.~victim.AAAAAAAA.saving out/victim\n");
+     },
+     {QStringLiteral("out/victim")},
+     {}},
+    {"JournalThroughALinkedListFolder",
+     [] {
+         replaceByLink(QStringLiteral("dh/za"), QStringLiteral("../../elsewhere"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "dh/za/.~x.txt.AAAAAAAA.saving dh/za/x.txt\ncommit 1\n");
+     },
+     {QStringLiteral("dh/za/x.txt")},
+     {}},
+    {"JournalOntoALinkedGroupFile",
+     [] {
+         link(QStringLiteral("../../elsewhere/victim"), QStringLiteral("ty/a.txt"));
+         writeBytes(QStringLiteral("ty/.~a.txt.AAAAAAAA.saving"), "hostile");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "ty/.~a.txt.AAAAAAAA.saving ty/a.txt\ncommit 1\n");
+     },
+     {QStringLiteral("ty/a.txt")},
+     [] { EXPECT_TRUE(QFileInfo(QStringLiteral("ty/a.txt")).isSymLink()); }},
+    {"JournalReplacingTheLock",
+     [] {
+         writeBytes(QStringLiteral(".~.tobrin.lock.AAAAAAAA.saving"), "1\ntobrin\nfar-away-host\n");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + ".~.tobrin.lock.AAAAAAAA.saving .tobrin.lock\ncommit 1\n");
+     },
+     {QStringLiteral(".tobrin.lock")},
+     [] {
+         EXPECT_EQ(readBytes(WorkingFolderLock::FileName).split('\n').value(0),
+                   QByteArray::number(QCoreApplication::applicationPid()));
+     }},
+    {"JournalReplacingAFileNoGroupWrites",
+     [] {
+         writeBytes(QStringLiteral("sz.qor"), "0\r\n");
+         writeBytes(QStringLiteral(".~sz.qor.AAAAAAAA.saving"), "hostile");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + ".~sz.qor.AAAAAAAA.saving sz.qor\ncommit 1\n");
+     },
+     {QStringLiteral("sz.qor")},
+     [] { EXPECT_EQ(readBytes(QStringLiteral("sz.qor")), "0\r\n"); }},
+    // One hostile entry keeps the whole group as it was.
+    {"GroupWithOneHostileEntry",
+     [] {
+         writeBytes(QStringLiteral("ty/a.txt"), "old a");
+         writeBytes(QStringLiteral("ty/.~a.txt.AAAAAAAA.saving"), "new a");
+         link(QStringLiteral("../elsewhere"), QStringLiteral("out"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"), JournalHeader +
+                                                              "ty/.~a.txt.AAAAAAAA.saving ty/a.txt\n"
+                                                              "out/.~victim.AAAAAAAA.saving out/victim\n"
+                                                              "commit 2\n");
+     },
+     {QStringLiteral("out/victim")},
+     [] { EXPECT_EQ(readBytes(QStringLiteral("ty/a.txt")), "old a"); }},
+    {"GroupFilesOfRealFolders",
+     [] {
+         writeBytes(QStringLiteral("ty/a.txt"), "old a");
+         writeBytes(QStringLiteral("ty/.~a.txt.AAAAAAAA.saving"), "new a");
+         writeBytes(QStringLiteral("dh/za/x.txt"), "old x");
+         writeBytes(QStringLiteral("dh/za/.~x.txt.AAAAAAAA.saving"), "new x");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"), JournalHeader +
+                                                              "ty/.~a.txt.AAAAAAAA.saving ty/a.txt\n"
+                                                              "dh/za/.~x.txt.AAAAAAAA.saving dh/za/x.txt\n"
+                                                              "commit 2\n");
+     },
+     {},
+     [] {
+         EXPECT_EQ(readBytes(QStringLiteral("ty/a.txt")), "new a");
+         EXPECT_EQ(readBytes(QStringLiteral("dh/za/x.txt")), "new x");
+     }},
+    {"ListFolderLinkedOut",
+     [] { replaceByLink(QStringLiteral("dh/za"), QStringLiteral("../../elsewhere")); },
+     {},
+     {}},
+    {"CategoryFolderLinkedOut", [] { link(QStringLiteral("../elsewhere"), QStringLiteral("ty")); }, {}, {}},
+    {"PipeForAJournal",
+     [] { ASSERT_EQ(::mkfifo(".~AAAAAAAA.journal", 0644), 0); },
+     {},
+     [] { EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".~AAAAAAAA.journal"))); }},
+};
+
+void PrintTo(const PlantedStart& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PlantedAtStart : public ::testing::TestWithParam<PlantedStart> {};
+
+TEST_P(PlantedAtStart, TheStartChangesNothingOutsideTheFolderAndTellsWhatItSkipped) {
+    Sandbox sandbox;
+    const QString elsewhere = QDir(sandbox.rootPath()).filePath(QStringLiteral("elsewhere"));
+    writeBytes(elsewhere + QStringLiteral("/victim"), "victim's");
+    writeBytes(elsewhere + QStringLiteral("/.~victim.AAAAAAAA.saving"), "hostile");
+    writeBytes(elsewhere + QStringLiteral("/x.txt"), "another folder's list");
+    writeBytes(elsewhere + QStringLiteral("/.~x.txt.AAAAAAAA.saving"), "hostile");
+    writeBytes(elsewhere + QStringLiteral("/.~a.txt.AAAAAAAA.saving"), "another folder's save");
+    GetParam().plant();
+    if (HasFatalFailure())
+        return;
+    const QMap<QString, QByteArray> before = contentsUnder(elsewhere);
+
+    WorkingFolderLock lock(QDir::currentPath());
+    ASSERT_EQ(lock.acquire(), WorkingFolderLock::Outcome::Held);
+
+    EXPECT_EQ(contentsUnder(elsewhere), before);
+    EXPECT_EQ(lock.recovery().skipped, GetParam().skipped);
+    for (const QString& path : GetParam().skipped)
+        EXPECT_TRUE(lock.recoveryNote().contains(path)) << lock.recoveryNote().toStdString();
+    EXPECT_EQ(lock.recoveryNote().isEmpty(), GetParam().skipped.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".~AAAAAAAA.journal")));
+    if (GetParam().check)
+        GetParam().check();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PlantedAtStart, ::testing::ValuesIn(plantedStarts),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
