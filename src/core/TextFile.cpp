@@ -294,6 +294,11 @@ bool syncFileSystemsOf(const QList<QByteArray>& paths) {
     return true;
 }
 
+bool isRegularFile(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Larger than the journal of any group the program saves.
 constexpr qint64 MaxJournalBytes = 64 * 1024 * 1024;
 
@@ -311,13 +316,15 @@ QList<UnfinishedGroup>& unfinishedGroups() {
 }
 
 // The renames of the entries that have not taken their places yet; the index of the first that fails, with
-// errno telling why.
-std::optional<qsizetype> renameAll(QList<savejournal::Entry>& renames) {
+// errno telling why. With goneIsDone a temporary that is gone has taken its place already (a start, or
+// another program on the folder, finished the group).
+std::optional<qsizetype> renameAll(QList<savejournal::Entry>& renames, bool goneIsDone = false) {
     std::optional<qsizetype> failed;
     int error = 0;
     QList<savejournal::Entry> left;
     for (qsizetype i = 0; i < renames.size(); ++i) {
-        if (::rename(renames[i].temporary.constData(), renames[i].target.constData()) == 0)
+        if (::rename(renames[i].temporary.constData(), renames[i].target.constData()) == 0 ||
+            (goneIsDone && errno == ENOENT && !isRegularFile(renames[i].temporary)))
             continue;
         if (!failed) {
             failed = i;
@@ -340,7 +347,7 @@ void finishUnfinishedGroups() {
     QList<UnfinishedGroup>& groups = unfinishedGroups();
     while (!groups.isEmpty()) {
         UnfinishedGroup& group = groups.first();
-        if (renameAll(group.renames)) {
+        if (renameAll(group.renames, true)) {
             const int error = errno;
             throw Failure::cannotCreate(QFile::decodeName(group.renames.first().target), error);
         }
