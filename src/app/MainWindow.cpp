@@ -103,6 +103,8 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     m_loadTracking->setMarksChangedHandler([this] { m_quietWrites.pagesChanged(); });
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
+    if (!m_keywordHistory.readNote().isEmpty())
+        showNotice(m_keywordHistory.readNote());
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
     for (QToolBar* bar : findChildren<QToolBar*>())
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
@@ -659,6 +661,8 @@ void MainWindow::recordEngineLoad(const QString& folder, const QByteArray& engin
     if (m_profiles.isPrivate())
         return;
     m_engineRecord.record({folder, engineName}, {outcome, milliseconds});
+    if (const QString note = m_engineRecord.takeReadNote(); !note.isEmpty())
+        showNotice(note);
     m_quietWrites.write(&m_engineRecord, [this] {
         tellUnsaved(m_engineRecord.save(), QStringLiteral("搜索引擎记录"), m_engineRecord.path());
     });

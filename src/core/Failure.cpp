@@ -24,9 +24,9 @@ QString reasonForError(int error) {
     case 0:
         return {};
     case NotRegularFile:
-        return QStringLiteral("不是普通文件（是管道、设备或套接字），没有读取");
+        return QStringLiteral("不是普通文件（是管道、设备或套接字）");
     case FileTooLarge:
-        return QStringLiteral("文件太大，没有读取");
+        return QStringLiteral("文件太大");
     case ENOSPC:
         return QStringLiteral("磁盘空间不足");
     case EDQUOT:

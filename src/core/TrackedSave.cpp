@@ -18,3 +18,9 @@ FileWrite TrackedSave::replace(const QString& path, const QByteArray& bytes) {
 QString unsavedNote(FileWrite write, const QString& what, const QString& path) {
     return write == FileWrite::Failed ? QStringLiteral("%1无法保存到 %2").arg(what, path) : QString();
 }
+
+QString unreadNote(const QString& what, const QString& path, const Failure& failure) {
+    if (failure.isMissingFile())
+        return {};
+    return withReason(QStringLiteral("没有读取%1 %2").arg(what, path), failure);
+}

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Failure;
+
 // What saving a file the program rewrites again and again (after each search, each page load) did.
 enum class FileWrite {
     Unchanged,  // nothing to save
@@ -21,6 +23,10 @@ public:
 private:
     bool m_lastFailed = false;
 };
+
+// The status line's note for a file the program keeps for itself that is there but could not be read:
+// "没有读取<what> <path>：<reason>"; empty when the file is simply missing.
+QString unreadNote(const QString& what, const QString& path, const Failure& failure);
 
 // The status line's note for a save: "<what>无法保存到 <path>" at its first failure, empty otherwise.
 QString unsavedNote(FileWrite write, const QString& what, const QString& path);

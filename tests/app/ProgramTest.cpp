@@ -276,4 +276,39 @@ TEST_F(Program, WithNoRoomForALockAndNoProgramToAnswerNoneRuns) {
     EXPECT_FALSE(printed.contains(QStringLiteral("Sandboxing disabled by user."))) << printed.toStdString();
 }
 
+// A pipe in place of a file the program reads as it starts (or a journal it finishes) is skipped at once:
+// the program comes up and answers the next start, which hands its request over and ends.
+struct PipedStart {
+    const char* name;
+    QString path;
+};
+
+void PrintTo(const PipedStart& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const PipedStart pipedStarts[] = {
+    {"Journal", QStringLiteral(".~AAAAAAAA.journal")}, {"KeywordHistory", QStringLiteral("ls.qor")},
+    {"PaneCount", QStringLiteral("bp.qor")},           {"StartSetting", QStringLiteral("sz.qor")},
+    {"EngineRecord", QStringLiteral("yq.qor")},        {"Session", QStringLiteral("hh.qor")},
+};
+
+class PipedStarts : public Program, public ::testing::WithParamInterface<PipedStart> {};
+
+TEST_P(PipedStarts, ComeUpAndAnswerTheNextStart) {
+    const QString pipe = QDir(folder).filePath(GetParam().path);
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << program.readAllStandardError().toStdString();
+    QProcess& next = startProgram();
+    ASSERT_TRUE(waitForFinish(next, 60000)) << "the next start did not end";
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PipedStarts, ::testing::ValuesIn(pipedStarts),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace

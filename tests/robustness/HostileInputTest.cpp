@@ -16,13 +16,18 @@
 #include "core/CommandGuard.h"
 #include "core/Failure.h"
 #include "core/GbText.h"
+#include "navigator/CategoryTreeFile.h"
 #include "navigator/Navigator.h"
 #include "navigator/NavigatorPaths.h"
+#include "pages/model/ComparePanes.h"
 #include "pages/model/PageSet.h"
 #include "pages/model/PageSlotTable.h"
 #include "search/EngineCatalogue.h"
+#include "search/EngineRecord.h"
+#include "search/KeywordHistory.h"
 #include "search/SearchCategories.h"
 #include "search/SearchUrl.h"
+#include "support/FailureOf.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 
@@ -549,6 +554,81 @@ TEST_P(PlantedAtStart, TheStartChangesNothingOutsideTheFolderAndTellsWhatItSkipp
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, PlantedAtStart, ::testing::ValuesIn(plantedStarts),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- A pipe in a data file's place -----------------------------------------------------------------------
+
+// A pipe that no one writes into would hold a reader in open() or read() for ever. Each reader refuses it at
+// once: the files whose failure the program states keep "Cannot open file", the others tell the status line
+// why they were not read.
+struct PipedFile {
+    const char* name;
+    QString path;
+    std::function<QString()> read; // the message or note the reader gives
+    QString told;
+};
+
+const QString NotRead = QStringLiteral("不是普通文件（是管道、设备或套接字）");
+
+const PipedFile pipedFiles[] = {
+    {"StartSetting", StartModeFile, [] { return failureOf([] { readStartMode(); }); },
+     QStringLiteral("Cannot open file sz.qor")},
+    {"EngineNames", QStringLiteral("ty/a.txt"),
+     [] { return failureOf([] { EngineCatalogue().loadEngineNames(); }); },
+     QStringLiteral("Cannot open file ty/a.txt")},
+    {"SiteList", DefaultListPath, [] { return failureOf([] { loadSiteList(DefaultListPath); }); },
+     QStringLiteral("Cannot open file ") + DefaultListPath},
+    {"CategoryTree", CategoryTreePath,
+     [] {
+         return failureOf([] {
+             CategoryTree tree;
+             loadCategoryTree(CategoryTreePath, tree);
+         });
+     },
+     QStringLiteral("Cannot open file qor.qor")},
+    {"KeywordHistory", KeywordHistory::DefaultPath,
+     [] {
+         KeywordHistory history;
+         history.load();
+         EXPECT_TRUE(history.isEmpty());
+         return history.readNote();
+     },
+     QStringLiteral("没有读取搜索历史 ls.qor：") + NotRead},
+    {"PaneCount", compare::PaneCountFile,
+     [] {
+         QString note;
+         EXPECT_EQ(compare::readPaneCount(compare::PaneCountFile, &note), compare::MinPanes);
+         return note;
+     },
+     QStringLiteral("没有读取并排页数 bp.qor：") + NotRead},
+    {"EngineRecord", EngineRecord::DefaultPath,
+     [] {
+         EngineRecord record;
+         EXPECT_TRUE(record.isEmpty());
+         const QString note = record.takeReadNote();
+         EXPECT_EQ(record.takeReadNote(), QString());
+         return note;
+     },
+     QStringLiteral("没有读取搜索引擎记录 yq.qor：") + NotRead},
+};
+
+void PrintTo(const PipedFile& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PipeInPlaceOfADataFile : public ::testing::TestWithParam<PipedFile> {};
+
+TEST_P(PipeInPlaceOfADataFile, IsRefusedAtOnceAndTold) {
+    Sandbox sandbox;
+    QDir().mkpath(QFileInfo(GetParam().path).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(GetParam().path).constData(), 0644), 0);
+
+    EXPECT_EQ(GetParam().read(), GetParam().told);
+    // Still the pipe: reading replaced nothing.
+    EXPECT_FALSE(QFileInfo(GetParam().path).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PipeInPlaceOfADataFile, ::testing::ValuesIn(pipedFiles),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
