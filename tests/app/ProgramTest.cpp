@@ -4,6 +4,7 @@
 #include "app/ProgramFixture.h"
 #include "app/SingleInstance.h"
 #include "app/WorkingFolderLock.h"
+#include "pages/browser/ProfileName.h"
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 
@@ -108,6 +109,19 @@ TEST_F(Program, AnotherFolderGetsAProgramOfItsOwn) {
     QProcess& program = startProgram();
     EXPECT_TRUE(waitUntilReachable()) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// The working folder here is not the default one (XDG_DATA_HOME/tobrin): its web profile and cache are its
+// own, and the default folder's are not touched.
+TEST_F(Program, AFolderOtherThanTheDefaultHasAWebProfileOfItsOwn) {
+    const QString name =
+        profileNameFor(folder, root.filePath(QStringLiteral("data/tobrin")), QStringLiteral("tobrin"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << program.readAllStandardError().toStdString();
+    const QString own = root.filePath(QStringLiteral("data/tobrin/QtWebEngine/") + name);
+    EXPECT_TRUE(runEventsUntil([&] { return QFileInfo(own).isDir(); }, 60000)) << own.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("data/tobrin/QtWebEngine/tobrin"))));
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("cache/tobrin/QtWebEngine/tobrin"))));
 }
 
 struct LoggingCase {
