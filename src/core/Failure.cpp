@@ -4,11 +4,11 @@
 #include <cstring>
 
 Failure Failure::cannotOpen(const QString& path, int error) {
-    return Failure(QStringLiteral("Cannot open file %1").arg(path), error);
+    return Failure(QStringLiteral("Cannot open file %1").arg(path), error, path);
 }
 
 Failure Failure::cannotCreate(const QString& path, int error) {
-    return Failure(QStringLiteral("Cannot create file %1").arg(path), error);
+    return Failure(QStringLiteral("Cannot create file %1").arg(path), error, path);
 }
 
 bool Failure::isMissingFile() const noexcept {
@@ -61,6 +61,13 @@ QString reasonForError(int error) {
 QString withReason(const QString& what, const Failure& failure) {
     const QString reason = failure.reason();
     return reason.isEmpty() ? what : what + QStringLiteral("：") + reason;
+}
+
+QString cannotWriteText(const QString& doing, const Failure& failure) {
+    const QString path = failure.path().isEmpty() ? failure.message() : failure.path();
+    const QString reason = failure.reason();
+    return reason.isEmpty() ? QStringLiteral("%1：无法写入 %2。").arg(doing, path)
+                            : QStringLiteral("%1：无法写入 %2（%3）。").arg(doing, path, reason);
 }
 
 QString withFullStop(const QString& message) {

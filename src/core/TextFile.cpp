@@ -83,10 +83,13 @@ int openTemporaryFor(const QByteArray& target, QByteArray& temporary) {
         errno = EISDIR;
         return -1;
     }
-    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)) {
+    if (exists && (old.st_mode & 0222) == 0) {
         errno = EACCES;
         return -1;
     }
+    // errno says why: no permission, or a read-only file system.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return -1;
     const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
     return createTemporaryFor(target, mode, temporary);
 }
@@ -166,15 +169,16 @@ QByteArray readWholeFile(const QString& path) {
 // Looked at before it is opened, and opened without following a link and without waiting: a pipe put in a
 // data file's place would otherwise hold the program in open() or read() for ever. What was opened is
 // looked at again, as the file may have been swapped in between.
-QByteArray readFileStart(const QString& path, qsizetype maxBytes) {
+QByteArray readFileStart(const QString& path, qsizetype maxBytes, FileLinks links) {
     const QByteArray name = QFile::encodeName(path);
+    const bool follow = links == FileLinks::Followed;
     struct stat info {};
-    if (name.isEmpty() || ::lstat(name.constData(), &info) != 0)
+    if (name.isEmpty() || (follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         throw Failure::cannotOpen(path, name.isEmpty() ? ENOENT : errno);
     if (const int refusal = refusalOf(info))
         throw Failure::cannotOpen(path, refusal);
     const Descriptor file(
-        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        ::open(name.constData(), O_RDONLY | (follow ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         throw Failure::cannotOpen(path, errno);
     if (::fstat(file.get(), &info) != 0)

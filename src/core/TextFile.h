@@ -17,8 +17,11 @@ inline constexpr qint64 MaxDataFileBytes = qint64(256) * 1024 * 1024;
 // file larger than MaxDataFileBytes fails at once, without opening it or waiting on it, with
 // "Cannot open file <path>" and why (Failure::error()).
 QByteArray readWholeFile(const QString& path);
+// Whether the file may be reached through a link: never for the working folder's files, which a link
+// would lead out of it; a file the user picked elsewhere is read wherever its link leads.
+enum class FileLinks { Refused, Followed };
 // The first bytes of the file only, for a file of which only the first line counts; no size cap.
-QByteArray readFileStart(const QString& path, qsizetype maxBytes);
+QByteArray readFileStart(const QString& path, qsizetype maxBytes, FileLinks links = FileLinks::Refused);
 
 // Replaces the file whole: the bytes go to a temporary file beside it (".~<name>.<random>.saving", its own
 // to this save), which then takes the file's place, and the folder is synced; so a crash, a kill, a power

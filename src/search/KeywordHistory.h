@@ -50,6 +50,8 @@ public:
     bool isEmpty() const { return m_keywords.isEmpty(); }
     const QStringList& keywords() const { return m_keywords; }
     const QString& path() const { return m_path; }
+    // Why the last write failed; empty when it did not.
+    QString unsavedReason() const { return m_save.lastFailureReason(); }
 
     // Runs whenever the list changes (load, record, clear), so a completion can follow it.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }

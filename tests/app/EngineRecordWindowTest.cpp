@@ -73,7 +73,8 @@ TEST_F(EngineRecordWindow, ASearchWritesTheRecordAndTheHistoryOnceItsPagesHaveEn
     ASSERT_EQ(held.size(), 1) << "what is held is read as recorded";
     EXPECT_EQ(held.first().outcome, Http503);
     browsers[4].sendLoadEnded();
-    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath), KeywordHistory::toFileBytes({QStringLiteral("天气")}));
+    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath),
+              KeywordHistory::toFileBytes({QStringLiteral("天气")}));
     const QByteArray record = recordFile();
     EXPECT_EQ(record.count("\r\n"), 4) << record.toStdString();
     EXPECT_TRUE(record.contains(" http503 ")) << record.toStdString();
@@ -89,7 +90,8 @@ TEST_F(EngineRecordWindow, WritesHeldForLoadingPagesAreDoneWhenTheWindowCloses) 
     ASSERT_FALSE(QFile::exists(EngineRecord::DefaultPath));
     window.reset();
     EXPECT_EQ(recordFile().count("\r\n"), 1);
-    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath), KeywordHistory::toFileBytes({QStringLiteral("天气")}));
+    EXPECT_EQ(TempWorkDir::read(KeywordHistory::DefaultPath),
+              KeywordHistory::toFileBytes({QStringLiteral("天气")}));
 }
 
 // The window starts on a record file of 100 MB and records into it; the file comes back to its size.
@@ -110,7 +112,8 @@ TEST_F(EngineRecordWindow, UnwritableRecordIsToldOnceInTheStatusLine) {
     ASSERT_TRUE(QDir().mkdir(EngineRecord::DefaultPath));
     start();
     window->recordEngineLoad(QStringLiteral("ty"), "ty-1", Loaded, 1200);
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("搜索引擎记录无法保存到 yq.qor"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("搜索引擎记录无法保存到 yq.qor（这是一个文件夹）"));
     window->statusBar()->clearMessage();
     window->recordEngineLoad(QStringLiteral("ty"), "ty-2", Loaded, 1300);
     EXPECT_EQ(window->statusBar()->currentMessage(), QString());
