@@ -389,21 +389,6 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileDataFile, ::testing::ValuesIn(hostileFile
 
 // ---- Links and pipes in the working folder at start-up -------------------------------------------------
 
-// Every file under the folder with its bytes (a link as what it points to), by path relative to it.
-QMap<QString, QByteArray> contentsUnder(const QString& folder) {
-    QMap<QString, QByteArray> contents;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        contents.insert(QDir(folder).relativeFilePath(info.filePath()),
-                        info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
-                        : info.isFile()  ? readBytes(info.filePath())
-                                         : QByteArray("<folder>"));
-    }
-    return contents;
-}
-
 void link(const QString& target, const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     if (!QFile::link(target, path))
