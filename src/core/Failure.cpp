@@ -45,7 +45,7 @@ QString reasonForError(int error) {
     case EISDIR:
         return QStringLiteral("这是一个文件夹");
     case ELOOP:
-        return QStringLiteral("这是一个符号链接，没有跟随");
+        return QStringLiteral("路径中有符号链接，没有跟随");
     case EIO:
         return QStringLiteral("磁盘读写出错");
     case EMFILE:

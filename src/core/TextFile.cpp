@@ -116,7 +116,32 @@ bool writeTemporaryFor(const QByteArray& target, const QByteArray& bytes, QByteA
     return fd >= 0 && fillTemporary(fd, bytes, temporary);
 }
 
+// Whether every folder step of a path relative to the working folder is a real folder, no link: a link
+// would lead the read or the write out of the folder. errno is ELOOP (or why a step cannot be looked at)
+// when not. A path from the root is a place the user chose and is not looked at.
+bool foldersAreReal(const QByteArray& path) {
+    if (path.startsWith('/'))
+        return true;
+    qsizetype from = 0;
+    for (qsizetype slash = path.indexOf('/'); slash >= 0; slash = path.indexOf('/', from)) {
+        struct stat info {};
+        const QByteArray folder = path.left(slash);
+        from = slash + 1;
+        if (folder.endsWith('/') || folder.endsWith("/.") || folder == ".")
+            continue;
+        if (::lstat(folder.constData(), &info) != 0)
+            return false;
+        if (S_ISLNK(info.st_mode)) {
+            errno = ELOOP;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
+    if (!foldersAreReal(target))
+        return false;
     QByteArray temporary;
     if (!writeTemporaryFor(target, bytes, temporary))
         return false;
@@ -173,7 +198,8 @@ QByteArray readFileStart(const QString& path, qsizetype maxBytes, FileLinks link
     const QByteArray name = QFile::encodeName(path);
     const bool follow = links == FileLinks::Followed;
     struct stat info {};
-    if (name.isEmpty() || (follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+    if (name.isEmpty() || (!follow && !foldersAreReal(name)) ||
+        (follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         throw Failure::cannotOpen(path, name.isEmpty() ? ENOENT : errno);
     if (const int refusal = refusalOf(info))
         throw Failure::cannotOpen(path, refusal);
@@ -372,6 +398,8 @@ bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgres
         // The journal may name only paths inside the working folder; see SaveJournal.h.
         if (!savejournal::staysInside(targets.last()))
             throw Failure::cannotCreate(file.path, EACCES);
+        if (!foldersAreReal(targets.last()))
+            throw Failure::cannotCreate(file.path, errno);
     }
     finishUnfinishedGroups();
     GroupJournal journal;

@@ -13,9 +13,10 @@
 // No data file the program writes comes near this; a larger one is refused rather than read into memory.
 inline constexpr qint64 MaxDataFileBytes = qint64(256) * 1024 * 1024;
 
-// The one reader of every data file. Only a regular file is read: a link, a folder, a pipe, a device or a
-// file larger than MaxDataFileBytes fails at once, without opening it or waiting on it, with
-// "Cannot open file <path>" and why (Failure::error()).
+// The one reader of every data file. Only a regular file is read: a link (the file's own or one of its
+// folders'), a folder, a pipe, a device or a file larger than MaxDataFileBytes fails at once, without
+// opening it or waiting on it, with "Cannot open file <path>" and why (Failure::error()). Writes refuse a
+// path through a linked folder likewise.
 QByteArray readWholeFile(const QString& path);
 // Whether the file may be reached through a link: never for the working folder's files, which a link
 // would lead out of it; a file the user picked elsewhere is read wherever its link leads.

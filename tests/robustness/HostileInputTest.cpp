@@ -19,10 +19,12 @@
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/Navigator.h"
 #include "navigator/NavigatorPaths.h"
+#include "navigator/SiteListFile.h"
 #include "pages/model/ComparePanes.h"
 #include "pages/model/PageSet.h"
 #include "pages/model/PageSlotTable.h"
 #include "search/EngineCatalogue.h"
+#include "search/EngineEdits.h"
 #include "search/EngineRecord.h"
 #include "search/KeywordHistory.h"
 #include "search/SearchCategories.h"
@@ -614,6 +616,62 @@ TEST_P(PipeInPlaceOfADataFile, IsRefusedAtOnceAndTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PipeInPlaceOfADataFile, ::testing::ValuesIn(pipedFiles),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- A data folder that is a link out of the working folder ---------------------------------------------
+
+// dh/za or ty is a link to a folder outside, which holds files of the same names: every read and write
+// through it fails as for a file that cannot be opened or created, and nothing outside changes.
+struct LinkedFolderUse {
+    const char* name;
+    QString linked;
+    std::function<QString()> use; // the failure's message
+    QString told;
+};
+
+const QList<StoredEngine> NewEngines{{"new", "https://new.example/?q=", "&new", "Big5"}};
+
+const LinkedFolderUse linkedFolderUses[] = {
+    {"ReadSiteList", QStringLiteral("dh/za"),
+     [] { return failureOf([] { loadSiteList(QStringLiteral("dh/za/x.txt")); }); },
+     QStringLiteral("Cannot open file dh/za/x.txt")},
+    {"RewriteSiteList", QStringLiteral("dh/za"),
+     [] { return failureOf([] { rewriteSiteList(QStringLiteral("dh/za/x.txt"), {}); }); },
+     QStringLiteral("Cannot create file dh/za/x.txt")},
+    {"AppendSite", QStringLiteral("dh/za"),
+     [] { return failureOf([] {
+              appendSiteEntry(QStringLiteral("dh/za/x.txt"), {"甲", "http://a/"});
+          }); },
+     QStringLiteral("Cannot open file dh/za/x.txt")},
+    {"ReadEngineNames", QStringLiteral("ty"),
+     [] { return failureOf([] { EngineCatalogue().loadEngineNames(); }); },
+     QStringLiteral("Cannot open file ty/a.txt")},
+    {"SaveEngines", QStringLiteral("ty"),
+     [] { return failureOf([] {
+              writeCategoryEngines({CategoryEdit{0, NewEngines, {-1}}});
+          }); },
+     QStringLiteral("无法保存搜索引擎设置：无法写入 ty/a.txt（路径中有符号链接，没有跟随）。")},
+};
+
+void PrintTo(const LinkedFolderUse& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LinkedDataFolder : public ::testing::TestWithParam<LinkedFolderUse> {};
+
+TEST_P(LinkedDataFolder, IsNeitherReadNorWrittenThrough) {
+    Sandbox sandbox;
+    const QString elsewhere = QDir(sandbox.rootPath()).filePath(QStringLiteral("elsewhere"));
+    for (const char* name : {"x.txt", "a.txt", "b.txt", "c.txt", "d.txt"})
+        writeBytes(elsewhere + QLatin1Char('/') + QLatin1String(name), "outside\r\n");
+    replaceByLink(GetParam().linked, elsewhere);
+    const QMap<QString, QByteArray> before = contentsUnder(elsewhere);
+
+    EXPECT_EQ(GetParam().use(), GetParam().told);
+    EXPECT_EQ(contentsUnder(elsewhere), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, LinkedDataFolder, ::testing::ValuesIn(linkedFolderUses),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
