@@ -10,6 +10,7 @@
 #include "core/TextFile.h"
 #include "navigator/BookmarkFileChooser.h"
 #include "navigator/BookmarkImport.h"
+#include "navigator/NavigatorPaths.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/model/PageSet.h"
 #include "pages/model/PageSlotTable.h"
@@ -230,8 +231,10 @@ int main(int argc, char** argv) {
                              .entryList({QStringLiteral(".~*.saving")}, QDir::Files | QDir::Hidden)
                              .size());
     timer.restart();
-    finishInterruptedSaves(QDir::currentPath());
-    removeStaleTemporaries({QString(), QStringLiteral("dh/za"), QStringLiteral("dh/sy")});
+    finishInterruptedSaves(QDir::currentPath(),
+                           [](const QByteArray& path) { return isSiteListPath(QFile::decodeName(path)); });
+    removeStaleTemporaries(QDir::currentPath(),
+                           {QString(), QStringLiteral("dh/za"), QStringLiteral("dh/sy")});
     std::printf("%-52s %8.1f ms  (%d temporaries left, %lld files in the folder)\n",
                 "start after a kill in a save of that many files", double(timer.nsecsElapsed()) / 1e6, left,
                 static_cast<long long>(QDir(QStringLiteral("dh/za")).entryList(QDir::Files).size()));

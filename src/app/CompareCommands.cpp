@@ -11,7 +11,10 @@
 
 void installCompareCommands(MainWindow& window) {
     PageTabs* tabs = window.pageTabs();
-    tabs->setComparePaneCount(compare::readPaneCount());
+    QString unread;
+    tabs->setComparePaneCount(compare::readPaneCount(compare::PaneCountFile, &unread));
+    if (!unread.isEmpty())
+        window.showNotice(unread);
 
     QAction* toggle = window.command(MainWindow::Command::CompareView);
     toggle->setCheckable(true);

@@ -106,7 +106,8 @@ void EngineEditing::keepRecordOfCatalogueEngines() {
         for (const EngineRow& row : m_window.catalogue().engines(category))
             engines.insert({searchCategories()[category].folder, row.name});
     EngineRecord& record = m_window.engineRecord();
-    m_window.tellUnsaved(record.keepOnly(engines), QStringLiteral("搜索引擎记录"), record.path());
+    const FileWrite written = record.keepOnly(engines);
+    m_window.tellUnsaved(written, QStringLiteral("搜索引擎记录"), record.path(), record.unsavedReason());
 }
 
 void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& description) {

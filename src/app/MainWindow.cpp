@@ -108,6 +108,8 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     });
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
+    if (!m_keywordHistory.readNote().isEmpty())
+        showNotice(m_keywordHistory.readNote());
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
     for (QToolBar* bar : findChildren<QToolBar*>())
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
@@ -656,7 +658,9 @@ void MainWindow::search() {
     if (report.keywordSent) {
         m_keywordHistory.record(keyword);
         m_quietWrites.write(&m_keywordHistory, [this] {
-            tellUnsaved(m_keywordHistory.save(), QStringLiteral("搜索历史"), m_keywordHistory.path());
+            const FileWrite written = m_keywordHistory.save();
+            tellUnsaved(written, QStringLiteral("搜索历史"), m_keywordHistory.path(),
+                        m_keywordHistory.unsavedReason());
         });
     }
     if (!notices.isEmpty())
@@ -714,8 +718,12 @@ void MainWindow::recordEngineLoad(const QString& folder, const QByteArray& engin
     if (m_profiles.isPrivate())
         return;
     m_engineRecord.record({folder, engineName}, {outcome, milliseconds});
+    if (const QString note = m_engineRecord.takeReadNote(); !note.isEmpty())
+        showNotice(note);
     m_quietWrites.write(&m_engineRecord, [this] {
-        tellUnsaved(m_engineRecord.save(), QStringLiteral("搜索引擎记录"), m_engineRecord.path());
+        const FileWrite written = m_engineRecord.save();
+        tellUnsaved(written, QStringLiteral("搜索引擎记录"), m_engineRecord.path(),
+                    m_engineRecord.unsavedReason());
     });
 }
 
@@ -723,8 +731,9 @@ bool MainWindow::pagesLoading() const {
     return m_loadTracking && m_loadTracking->marks().anyLoading();
 }
 
-void MainWindow::tellUnsaved(FileWrite write, const QString& what, const QString& path) {
-    if (const QString note = unsavedNote(write, what, path); !note.isEmpty())
+void MainWindow::tellUnsaved(FileWrite write, const QString& what, const QString& path,
+                             const QString& reason) {
+    if (const QString note = unsavedNote(write, what, path, reason); !note.isEmpty())
         showNotice(note);
 }
 

@@ -173,7 +173,7 @@ public:
     void recordEngineLoad(const QString& folder, const QByteArray& engineName, const LoadOutcome& outcome,
                           qint64 milliseconds);
     // A note for a file that could not be saved, at its first failure only.
-    void tellUnsaved(FileWrite write, const QString& what, const QString& path);
+    void tellUnsaved(FileWrite write, const QString& what, const QString& path, const QString& reason = {});
     void stopAll();
     void categoryChanged();
     // Page set.

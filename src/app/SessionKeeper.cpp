@@ -176,10 +176,12 @@ void SessionKeeper::writeNow() {
         return;
     try {
         writeSession(m_path, session);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         m_cannotWrite = true;
+        const QString reason = failure.reason();
         m_window.showNotice(
-            QStringLiteral("无法写入页面记录 %1：这次打开的页面在意外退出后不能恢复。").arg(m_path));
+            QStringLiteral("无法写入页面记录 %1%2：这次打开的页面在意外退出后不能恢复。")
+                .arg(m_path, reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason)));
         return;
     }
     m_written = bytes;

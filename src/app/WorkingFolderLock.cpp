@@ -1,5 +1,6 @@
 #include "app/WorkingFolderLock.h"
 
+#include "core/MessageText.h"
 #include "core/TextFile.h"
 #include "navigator/NavigatorPaths.h"
 #include "search/SearchCategories.h"
@@ -215,16 +216,44 @@ bool WorkingFolderLock::takeOver(bool removeFolder) {
     return true;
 }
 
+namespace {
+
+// The files that group saves write: a category's engine files (the engine editor), the navigator's lists
+// and its tree (a bookmark import). A journal naming any other file, the lock above all, is not followed.
+bool writtenInGroups(const QByteArray& path) {
+    const QString file = QFile::decodeName(path);
+    if (isSiteListPath(file) || isCategoryTreePath(file))
+        return true;
+    for (const SearchCategory& category : searchCategories())
+        if (file == category.namesFile() || file == category.urlHeadFile() ||
+            file == category.urlTailFile() || file == category.keywordEncodingFile())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void WorkingFolderLock::removeTemporariesOfKilledSaves() {
-    const QDir folder(m_folder);
     // The program writes the start-up setting, the category tree and the session file here, site lists in
     // both list folders, and the engine editor a category's engine files in its folder.
-    QStringList written{m_folder, folder.filePath(CommonListFolder), folder.filePath(AllListFolder)};
+    QStringList written{QString(), CommonListFolder.chopped(1), AllListFolder.chopped(1)};
     for (const SearchCategory& category : searchCategories())
-        written.append(folder.filePath(category.folder));
+        written.append(category.folder);
     // Group saves a kill interrupted are finished first: rolling one forward needs its temporaries.
-    m_recovery = finishInterruptedSaves(m_folder);
-    removeStaleTemporaries(written);
+    m_recovery = finishInterruptedSaves(m_folder, writtenInGroups);
+    removeStaleTemporaries(m_folder, written);
+}
+
+QString WorkingFolderLock::recoveryNote() const {
+    if (m_recovery.skipped.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString& path : m_recovery.skipped)
+        quoted.append(cutForMessage(path));
+    return QStringLiteral("上次中断的保存记录中有 %1 项指向符号链接、工作文件夹以外或不由成组保存写入的文件，"
+                          "已跳过，那一组文件保持原样：%2")
+        .arg(m_recovery.skipped.size())
+        .arg(quoted.join(QStringLiteral("、")));
 }
 
 QString WorkingFolderLock::whyNotHeld(Outcome outcome) const {

@@ -28,6 +28,8 @@ public:
     Outcome acquire();
     // What acquire() found of group saves a killed program left unfinished.
     const SaveRecovery& recovery() const { return m_recovery; }
+    // The user's note of journal entries acquire() did not follow; empty when there were none.
+    QString recoveryNote() const;
 
     QString filePath() const;
     // What the lock file says of its holder after HeldElsewhere or OtherHost (empty or 0 when it does not).

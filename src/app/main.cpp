@@ -127,6 +127,11 @@ int main(int argc, char** argv) {
         instance.setRequestHandler(
             [&windows](const ProgramRequest& request) { carryOutRequest(windows.mainWindow(), request); });
         windows.mainWindow().showMaximized();
+        // Told once, as the window comes: the start left a crafted or damaged journal's group as it was.
+        if (const QString note = instance.lock().recoveryNote(); !note.isEmpty()) {
+            std::fprintf(stderr, "tobrin: %s\n", qPrintable(note));
+            windows.mainWindow().showNotice(note);
+        }
         // This start's own request, carried out once the start-up sequence has run as the start mode says.
         if (commandLine.request->action != ProgramRequest::Action::Show)
             carryOutRequest(windows.mainWindow(), *commandLine.request);

@@ -19,8 +19,10 @@
 // A journal left by a killed program is finished as the next one starts: a committed journal is rolled
 // forward (every temporary still there takes its place: one that is gone already has), any other removes
 // the temporaries it names and so leaves every file as it was. The journal is read as outside input: an
-// entry is followed only when it has the form above, names no absolute path and no "." or ".." step, so
-// nothing outside the working folder is ever touched; a journal with any other line is not committed.
+// entry is followed only when it has the form above, names no absolute path and no "." or ".." step, and,
+// as the start finishes it, names a file that group saves write with no link on the way
+// (finishInterruptedSaves), so nothing outside the working folder is ever touched; a journal with any other
+// line or entry is not committed.
 namespace savejournal {
 
 inline constexpr char Prefix[] = ".~";

@@ -79,19 +79,31 @@ int openTemporaryFor(const QByteArray& target, QByteArray& temporary) {
     const bool exists = ::stat(target.constData(), &old) == 0;
     // A read-only data file stays as it is, as a direct write to it would.
     // Without write bits it counts as read-only for every user, root included.
-    if (exists &&
-        (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    if (exists && (old.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    // errno says why: no permission, or a read-only file system.
+    if (exists && ::access(target.constData(), W_OK) != 0)
         return -1;
     const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
     return createTemporaryFor(target, mode, temporary);
 }
 
-// The bytes into the open temporary and, when sync, onto the disk; the temporary is closed, and removed on
-// failure.
+// The bytes into the open temporary and, when sync, onto the disk.
+// The temporary is closed, and removed on failure, with errno telling why.
 bool fillTemporary(int fd, const QByteArray& bytes, const QByteArray& temporary, bool sync = true) {
     const bool written = writeAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
-    if (::close(fd) != 0 || !written) {
+    int error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temporary.constData());
+        errno = error;
         return false;
     }
     return true;
@@ -104,12 +116,39 @@ bool writeTemporaryFor(const QByteArray& target, const QByteArray& bytes, QByteA
     return fd >= 0 && fillTemporary(fd, bytes, temporary);
 }
 
+// Whether every folder step of a path relative to the working folder is a real folder, no link: a link
+// would lead the read or the write out of the folder. errno is ELOOP (or why a step cannot be looked at)
+// when not. A path from the root is a place the user chose and is not looked at.
+bool foldersAreReal(const QByteArray& path) {
+    if (path.startsWith('/'))
+        return true;
+    qsizetype from = 0;
+    for (qsizetype slash = path.indexOf('/'); slash >= 0; slash = path.indexOf('/', from)) {
+        struct stat info {};
+        const QByteArray folder = path.left(slash);
+        from = slash + 1;
+        if (folder.endsWith('/') || folder.endsWith("/.") || folder == ".")
+            continue;
+        if (::lstat(folder.constData(), &info) != 0)
+            return false;
+        if (S_ISLNK(info.st_mode)) {
+            errno = ELOOP;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
+    if (!foldersAreReal(target))
+        return false;
     QByteArray temporary;
     if (!writeTemporaryFor(target, bytes, temporary))
         return false;
     if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
         ::unlink(temporary.constData());
+        errno = error;
         return false;
     }
     syncFolderOf(target);
@@ -118,24 +157,90 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
 
 } // namespace
 
+namespace {
+
+// An open file that closes itself.
+class Descriptor final {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// The system's error number for what stands at the path, when it is no regular file to read; 0 for one.
+int refusalOf(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (S_ISLNK(info.st_mode))
+        return ELOOP;
+    return S_ISREG(info.st_mode) ? 0 : NotRegularFile;
+}
+
+} // namespace
+
 QByteArray readWholeFile(const QString& path) {
     return readFileStart(path, -1);
 }
 
-QByteArray readFileStart(const QString& path, qsizetype maxBytes) {
-    QFile file(path);
-    // A folder opens for reading on Linux but is no data file.
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Failure::cannotOpen(path);
-    QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
-    if (file.error() != QFileDevice::NoError)
-        throw Failure::cannotOpen(path);
+// Looked at before it is opened, and opened without following a link and without waiting: a pipe put in a
+// data file's place would otherwise hold the program in open() or read() for ever. What was opened is
+// looked at again, as the file may have been swapped in between.
+QByteArray readFileStart(const QString& path, qsizetype maxBytes, FileLinks links) {
+    const QByteArray name = QFile::encodeName(path);
+    const bool follow = links == FileLinks::Followed;
+    struct stat info {};
+    if (name.isEmpty() || (!follow && !foldersAreReal(name)) ||
+        (follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        throw Failure::cannotOpen(path, name.isEmpty() ? ENOENT : errno);
+    if (const int refusal = refusalOf(info))
+        throw Failure::cannotOpen(path, refusal);
+    const Descriptor file(
+        ::open(name.constData(), O_RDONLY | (follow ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw Failure::cannotOpen(path, errno);
+    if (::fstat(file.get(), &info) != 0)
+        throw Failure::cannotOpen(path, errno);
+    if (const int refusal = refusalOf(info))
+        throw Failure::cannotOpen(path, refusal);
+    const bool whole = maxBytes < 0;
+    if (whole && info.st_size > MaxDataFileBytes)
+        throw Failure::cannotOpen(path, FileTooLarge);
+    // One byte past the cap tells a file that grew while it was read.
+    const qsizetype limit = whole ? MaxDataFileBytes + 1 : maxBytes;
+    QByteArray bytes(qsizetype(std::min<qint64>(limit, qint64(info.st_size) + 1)), Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < limit) {
+        if (size == bytes.size())
+            bytes.resize(std::min<qsizetype>(limit, bytes.size() * 2 + 4096));
+        const ssize_t got = ::read(file.get(), bytes.data() + size, size_t(bytes.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Failure::cannotOpen(path, errno);
+        if (got == 0)
+            break;
+        size += got;
+    }
+    if (whole && size > MaxDataFileBytes)
+        throw Failure::cannotOpen(path, FileTooLarge);
+    bytes.truncate(size);
     return bytes;
 }
 
 void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty() || !replaceFile(QFile::encodeName(path), bytes))
-        throw Failure::cannotCreate(path);
+    if (path.isEmpty())
+        throw Failure::cannotCreate(path, ENOENT);
+    if (!replaceFile(QFile::encodeName(path), bytes))
+        throw Failure::cannotCreate(path, errno);
 }
 
 namespace {
@@ -173,6 +278,7 @@ public:
         ::unlink(m_path.constData());
         syncFolderOf(m_path);
     }
+    const QByteArray& path() const { return m_path; }
 
 private:
     bool closeFile() {
@@ -226,6 +332,61 @@ bool isRegularFile(const QByteArray& path) {
 // Larger than the journal of any group the program saves.
 constexpr qint64 MaxJournalBytes = 64 * 1024 * 1024;
 
+// A group whose files did not all take their places after its commit: its journal stays for the next
+// start, and this run's next group save finishes it first, so that the journal can never roll an older
+// content over a newer one.
+struct UnfinishedGroup {
+    QByteArray journal;
+    QList<savejournal::Entry> renames;
+};
+
+QList<UnfinishedGroup>& unfinishedGroups() {
+    static QList<UnfinishedGroup> groups;
+    return groups;
+}
+
+// The renames of the entries that have not taken their places yet; the index of the first that fails, with
+// errno telling why. With goneIsDone a temporary that is gone has taken its place already (a start, or
+// another program on the folder, finished the group).
+std::optional<qsizetype> renameAll(QList<savejournal::Entry>& renames, bool goneIsDone = false) {
+    std::optional<qsizetype> failed;
+    int error = 0;
+    QList<savejournal::Entry> left;
+    for (qsizetype i = 0; i < renames.size(); ++i) {
+        if (::rename(renames[i].temporary.constData(), renames[i].target.constData()) == 0 ||
+            (goneIsDone && errno == ENOENT && !isRegularFile(renames[i].temporary)))
+            continue;
+        if (!failed) {
+            failed = i;
+            error = errno;
+        }
+        left.append(renames[i]);
+    }
+    QList<QByteArray> targets;
+    for (const savejournal::Entry& entry : std::as_const(renames))
+        targets.append(entry.target);
+    syncFoldersOf(targets);
+    renames = left;
+    errno = error;
+    return failed;
+}
+
+// Finishes the groups this run left unfinished; fails with "Cannot create file <path>" for the first
+// file that still cannot take its place.
+void finishUnfinishedGroups() {
+    QList<UnfinishedGroup>& groups = unfinishedGroups();
+    while (!groups.isEmpty()) {
+        UnfinishedGroup& group = groups.first();
+        if (renameAll(group.renames, true)) {
+            const int error = errno;
+            throw Failure::cannotCreate(QFile::decodeName(group.renames.first().target), error);
+        }
+        ::unlink(group.journal.constData());
+        syncFolderOf(group.journal);
+        groups.removeFirst();
+    }
+}
+
 } // namespace
 
 bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgress& progress) {
@@ -236,108 +397,191 @@ bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgres
         targets.append(QFile::encodeName(file.path));
         // The journal may name only paths inside the working folder; see SaveJournal.h.
         if (!savejournal::staysInside(targets.last()))
-            throw Failure::cannotCreate(file.path);
+            throw Failure::cannotCreate(file.path, EACCES);
+        if (!foldersAreReal(targets.last()))
+            throw Failure::cannotCreate(file.path, errno);
     }
+    finishUnfinishedGroups();
     GroupJournal journal;
     QList<QByteArray> temporaries;
-    const auto undo = [&journal, &temporaries] {
+    const auto fail = [&journal, &temporaries](const QString& path) {
+        const int error = errno != 0 ? errno : EIO;
         for (const QByteArray& written : std::as_const(temporaries))
             ::unlink(written.constData());
         journal.remove();
+        return Failure::cannotCreate(path, error);
     };
-    if (!journal.open()) {
-        undo();
-        throw Failure::cannotCreate(files.first().path);
-    }
+    if (!journal.open())
+        throw fail(files.first().path);
     const bool syncEach = files.size() <= SyncedOneByOne;
     for (qsizetype i = 0; i < files.size(); ++i) {
         QByteArray temporary;
         const int fd = openTemporaryFor(targets[i], temporary);
-        if (fd < 0) {
-            undo();
-            throw Failure::cannotCreate(files[i].path);
-        }
+        if (fd < 0)
+            throw fail(files[i].path);
         if (!journal.add({temporary, targets[i]})) {
+            const int error = errno;
             ::close(fd);
             ::unlink(temporary.constData());
-            undo();
-            throw Failure::cannotCreate(files[i].path);
+            errno = error;
+            throw fail(files[i].path);
         }
-        if (!fillTemporary(fd, files[i].bytes, temporary, syncEach)) {
-            undo();
-            throw Failure::cannotCreate(files[i].path);
-        }
+        if (!fillTemporary(fd, files[i].bytes, temporary, syncEach))
+            throw fail(files[i].path);
         temporaries.append(temporary);
         if (progress && !progress(i + 1, files.size())) {
-            undo();
+            fail(files[i].path);
             return false;
         }
     }
-    if (!syncEach && !syncFileSystemsOf(temporaries)) {
-        undo();
-        throw Failure::cannotCreate(files.first().path);
+    if (!syncEach && !syncFileSystemsOf(temporaries))
+        throw fail(files.first().path);
+    if (!journal.commit(files.size()))
+        throw fail(files.first().path);
+    // Past the commit every file takes its place. One that cannot now (which the checks of
+    // openTemporaryFor make all but impossible) keeps its temporary and the journal, and the save fails.
+    QList<savejournal::Entry> renames;
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        renames.append({temporaries[i], targets[i]});
+    if (const std::optional<qsizetype> failed = renameAll(renames)) {
+        const int error = errno;
+        unfinishedGroups().append({journal.path(), renames});
+        throw Failure::cannotCreate(files[*failed].path, error);
     }
-    if (!journal.commit(files.size())) {
-        undo();
-        throw Failure::cannotCreate(files.first().path);
-    }
-    // Past the commit every file takes its place, even when one cannot: a rename that fails now (which the
-    // checks of openTemporaryFor make all but impossible) is told, and the others are kept.
-    std::optional<qsizetype> failed;
-    for (qsizetype i = 0; i < targets.size(); ++i) {
-        if (::rename(temporaries[i].constData(), targets[i].constData()) != 0) {
-            ::unlink(temporaries[i].constData());
-            failed = failed.value_or(i);
-        }
-    }
-    syncFoldersOf(targets);
     journal.remove();
-    if (failed)
-        throw Failure::cannotCreate(files[*failed].path);
     return true;
 }
 
-SaveRecovery finishInterruptedSaves(const QString& folder) {
+namespace {
+
+// The folder at the relative path inside the open folder, opened step by step without following a link;
+// -1 when a step is missing, no folder, or a link.
+int openFolderInside(int base, const QByteArray& relative) {
+    int folder = ::openat(base, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (relative.isEmpty() || folder < 0)
+        return folder;
+    for (const QByteArray& step : relative.split('/')) {
+        if (step.isEmpty() || step == "." || step == "..") {
+            ::close(folder);
+            return -1;
+        }
+        const int next = ::openat(folder, step.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(folder);
+        if (next < 0)
+            return -1;
+        folder = next;
+    }
+    return folder;
+}
+
+enum class Found { Nothing, RegularFile, Other };
+
+Found lookAt(int folder, const QByteArray& name) {
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Found::Nothing : Found::Other;
+    return S_ISREG(info.st_mode) ? Found::RegularFile : Found::Other;
+}
+
+// One journal entry checked against the folder it names: its folder open, when it may be followed.
+struct CheckedEntry {
+    int folder = -1;
+    QByteArray temporaryName;
+    QByteArray targetName;
+};
+
+std::optional<CheckedEntry> check(int base, const savejournal::Entry& entry, const GroupFileRule& rule) {
+    if (!rule || !rule(entry.target))
+        return std::nullopt;
+    // isSafe has made sure that the temporary lives in its target's folder.
+    const qsizetype slash = entry.target.lastIndexOf('/');
+    CheckedEntry checked{openFolderInside(base, slash < 0 ? QByteArray() : entry.target.left(slash)),
+                         entry.temporary.mid(slash + 1), entry.target.mid(slash + 1)};
+    if (checked.folder < 0)
+        return std::nullopt;
+    if (lookAt(checked.folder, checked.temporaryName) == Found::Other ||
+        lookAt(checked.folder, checked.targetName) == Found::Other) {
+        ::close(checked.folder);
+        return std::nullopt;
+    }
+    return checked;
+}
+
+// Finishes one journal's group; true when it rolled forward.
+bool finishJournal(int base, const QByteArray& journal, const GroupFileRule& rule, QStringList& skipped) {
+    savejournal::Contents contents;
+    try {
+        contents = savejournal::parse(readFileStart(QFile::decodeName(journal), MaxJournalBytes + 1));
+    } catch (const Failure&) {
+    }
+    QList<CheckedEntry> checked;
+    bool allFollowed = true;
+    for (const savejournal::Entry& entry : std::as_const(contents.entries)) {
+        if (std::optional<CheckedEntry> found = check(base, entry, rule)) {
+            checked.append(*found);
+        } else {
+            allFollowed = false;
+            skipped.append(QFile::decodeName(entry.target));
+        }
+    }
+    const bool forward = contents.committed && allFollowed;
+    for (const CheckedEntry& entry : std::as_const(checked)) {
+        // A temporary that is gone has taken its place already.
+        if (lookAt(entry.folder, entry.temporaryName) == Found::RegularFile &&
+            (!forward || ::renameat(entry.folder, entry.temporaryName.constData(), entry.folder,
+                                    entry.targetName.constData()) != 0))
+            ::unlinkat(entry.folder, entry.temporaryName.constData(), 0);
+        ::fsync(entry.folder);
+        ::close(entry.folder);
+    }
+    return forward;
+}
+
+} // namespace
+
+SaveRecovery finishInterruptedSaves(const QString& folder, const GroupFileRule& writtenInGroups) {
     SaveRecovery recovery;
     const QDir dir(folder);
-    const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    const Descriptor base(
+        ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (base.get() < 0)
+        return recovery;
     const QStringList journals = dir.entryList(
         {QLatin1String(savejournal::Prefix) + QLatin1Char('*') + QLatin1String(savejournal::Suffix)},
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : journals) {
-        const QByteArray journalPath = QFile::encodeName(dir.filePath(name));
-        QFile file(dir.filePath(name));
-        const bool readable = file.open(QIODevice::ReadOnly) && file.size() <= MaxJournalBytes;
-        const savejournal::Contents contents = savejournal::parse(readable ? file.readAll() : QByteArray());
-        file.close();
-        QList<QByteArray> targets;
-        for (const savejournal::Entry& entry : contents.entries) {
-            const QByteArray temporary = base + entry.temporary;
-            const QByteArray target = base + entry.target;
-            if (!isRegularFile(temporary))
-                continue;
-            if (!contents.committed || ::rename(temporary.constData(), target.constData()) != 0)
-                ::unlink(temporary.constData());
-            else
-                targets.append(target);
-        }
-        syncFoldersOf(targets);
-        ++(contents.committed ? recovery.rolledForward : recovery.rolledBack);
-        ::unlink(journalPath.constData());
+        const QByteArray journal = QFile::encodeName(dir.filePath(name));
+        const bool forward = finishJournal(base.get(), journal, writtenInGroups, recovery.skipped);
+        ++(forward ? recovery.rolledForward : recovery.rolledBack);
+        ::unlinkat(base.get(), QFile::encodeName(name).constData(), 0);
     }
     if (!journals.isEmpty())
-        syncFolderOf(base + '.');
+        ::fsync(base.get());
     return recovery;
 }
 
-void removeStaleTemporaries(const QStringList& folders) {
+void removeStaleTemporaries(const QString& workingFolder, const QStringList& folders) {
+    const QDir working(workingFolder.isEmpty() ? QStringLiteral(".") : workingFolder);
+    const Descriptor base(
+        ::open(QFile::encodeName(working.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (base.get() < 0)
+        return;
     for (const QString& folder : folders) {
-        const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-        const QStringList names = dir.entryList(
-            {QLatin1String(TemporaryPrefix) + QLatin1Char('*') + QLatin1String(TemporarySuffix)},
-            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-        for (const QString& name : names)
-            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+        const Descriptor real(openFolderInside(base.get(), QFile::encodeName(folder)));
+        if (real.get() < 0)
+            continue;
+        // Listed by the path, removed by the folder opened: a link put in the folder's place meanwhile
+        // changes nothing outside.
+        const QStringList names =
+            QDir(working.filePath(folder))
+                .entryList(
+                    {QLatin1String(TemporaryPrefix) + QLatin1Char('*') + QLatin1String(TemporarySuffix)},
+                    QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString& name : names) {
+            const QByteArray file = QFile::encodeName(name);
+            if (lookAt(real.get(), file) == Found::RegularFile)
+                ::unlinkat(real.get(), file.constData(), 0);
+        }
     }
 }
 

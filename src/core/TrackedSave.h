@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Failure;
+
 // What saving a file the program rewrites again and again (after each search, each page load) did.
 enum class FileWrite {
     Unchanged,  // nothing to save
@@ -17,10 +19,18 @@ class TrackedSave final {
 public:
     FileWrite replace(const QString& path, const QByteArray& bytes);
     bool lastFailed() const { return m_lastFailed; }
+    // Why the last save failed, in the user's words; empty when it did not.
+    QString lastFailureReason() const;
 
 private:
     bool m_lastFailed = false;
+    int m_lastError = 0;
 };
 
-// The status line's note for a save: "<what>无法保存到 <path>" at its first failure, empty otherwise.
-QString unsavedNote(FileWrite write, const QString& what, const QString& path);
+// The status line's note for a file the program keeps for itself that is there but could not be read:
+// "没有读取<what> <path>：<reason>"; empty when the file is simply missing.
+QString unreadNote(const QString& what, const QString& path, const Failure& failure);
+
+// The status line's note for a save: "<what>无法保存到 <path>（<reason>）" at its first failure, empty
+// otherwise.
+QString unsavedNote(FileWrite write, const QString& what, const QString& path, const QString& reason = {});

@@ -489,9 +489,9 @@ Bookmarks readBookmarkFile(const QString& path) {
         throw Failure(nothingImported(QStringLiteral("%1 大于 50 MB，不是书签文件").arg(path)));
     QByteArray bytes;
     try {
-        bytes = readFileStart(path, MaxBookmarkFileBytes + 1);
-    } catch (const Failure&) {
-        throw Failure(nothingImported(QStringLiteral("无法读取 %1").arg(path)));
+        bytes = readFileStart(path, MaxBookmarkFileBytes + 1, FileLinks::Followed);
+    } catch (const Failure& failure) {
+        throw Failure(nothingImported(withReason(QStringLiteral("无法读取 %1").arg(path), failure)));
     }
     // A file that grew after the size check, or a device that reports no size.
     if (bytes.size() > MaxBookmarkFileBytes)

@@ -254,5 +254,10 @@ bool writeBookmarkImport(const BookmarkImport& import, const SaveProgress& progr
     if (import.files.isEmpty())
         return true;
     QDir().mkpath(CommonListFolder);
-    return replaceFilesTogether(import.files, progress);
+    try {
+        return replaceFilesTogether(import.files, progress);
+    } catch (const Failure& failure) {
+        throw Failure(cannotWriteText(QStringLiteral("导入书签失败"), failure), failure.error(),
+                      failure.path());
+    }
 }

@@ -223,6 +223,11 @@ void Navigator::importBookmarks(const QString& path) {
 
 void Navigator::exportBookmarks(const QString& path) {
     const BookmarkExport exported = collectBookmarkExport(m_commonTree);
-    replaceFileAtomically(path, bookmarkFileBytes(exported.top));
+    try {
+        replaceFileAtomically(path, bookmarkFileBytes(exported.top));
+    } catch (const Failure& failure) {
+        throw Failure(cannotWriteText(QStringLiteral("导出书签失败"), failure), failure.error(),
+                      failure.path());
+    }
     m_dialogs.information(exported.summary(path));
 }

@@ -1,5 +1,6 @@
 #include "search/EngineEdits.h"
 
+#include "core/Failure.h"
 #include "core/GbText.h"
 #include "core/LineBuffer.h"
 #include "core/MessageText.h"
@@ -92,7 +93,12 @@ void writeCategoryEngines(const QList<CategoryEdit>& edits) {
         files.append({category.urlTailFile(), tails.toBytes()});
         files.append({category.keywordEncodingFile(), encodings.toBytes()});
     }
-    replaceFilesTogether(files);
+    try {
+        replaceFilesTogether(files);
+    } catch (const Failure& failure) {
+        throw Failure(cannotWriteText(QStringLiteral("无法保存搜索引擎设置"), failure), failure.error(),
+                      failure.path());
+    }
 }
 
 void replaceEngineList(EngineCatalogue& catalogue, const CategoryEdit& edit) {

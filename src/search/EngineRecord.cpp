@@ -194,8 +194,9 @@ void EngineRecord::loadOnce() {
     m_loaded = true;
     try {
         m_records = fromFileBytes(readFileStart(m_path, MaxReadBytes));
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         m_records.clear();
+        m_readNote = unreadNote(QStringLiteral("搜索引擎记录"), m_path, failure);
     }
     index();
 }

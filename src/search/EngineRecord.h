@@ -85,6 +85,11 @@ public:
     FileWrite keepOnly(const QSet<EngineKey>& engines);
 
     const QString& path() const { return m_path; }
+    // Why the last write failed; empty when it did not.
+    QString unsavedReason() const { return m_save.lastFailureReason(); }
+    // Why the file, first read just now, was there but could not be read (not a regular file, too large),
+    // for the status line once; empty after that, and when it read the file or there was none.
+    QString takeReadNote() { return std::exchange(m_readNote, QString()); }
 
     // The file's bytes for these records.
     static QByteArray toFileBytes(const Records& records);
@@ -100,6 +105,7 @@ private:
 
     QString m_path;
     bool m_loaded = false;
+    QString m_readNote;
     Records m_records;
     QHash<EngineKey, qsizetype> m_index;
     TrackedSave m_save;

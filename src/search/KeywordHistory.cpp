@@ -60,10 +60,12 @@ QStringList KeywordHistory::fromFileBytes(const QByteArray& bytes) {
 }
 
 void KeywordHistory::load() {
+    m_readNote.clear();
     try {
         m_keywords = fromFileBytes(readWholeFile(m_path));
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         m_keywords.clear();
+        m_readNote = unreadNote(QStringLiteral("搜索历史"), m_path, failure);
     }
     m_behind = false;
     changed();

@@ -29,6 +29,9 @@ public:
 
     // Reads the file, in place of what was held.
     void load();
+    // Why the last load found the file there but could not read it (not a regular file, too large), for the
+    // status line; empty when it read the file or there was none.
+    const QString& readNote() const { return m_readNote; }
 
     // Puts the keyword on top of the list; save writes it. Nothing changes for an empty or unstorable
     // keyword, or while paused.
@@ -47,6 +50,8 @@ public:
     bool isEmpty() const { return m_keywords.isEmpty(); }
     const QStringList& keywords() const { return m_keywords; }
     const QString& path() const { return m_path; }
+    // Why the last write failed; empty when it did not.
+    QString unsavedReason() const { return m_save.lastFailureReason(); }
 
     // Runs whenever the list changes (load, record, clear), so a completion can follow it.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
@@ -62,6 +67,7 @@ private:
 
     QString m_path;
     QStringList m_keywords;
+    QString m_readNote;
     bool m_paused = false;
     TrackedSave m_save;
     bool m_behind = false; // the file lacks a change of the list since its last write

@@ -131,7 +131,8 @@ TEST_F(EngineRecordWindow, UnwritableRecordIsToldOnceInTheStatusLine) {
     ASSERT_TRUE(QDir().mkdir(EngineRecord::DefaultPath));
     start();
     window->recordEngineLoad(QStringLiteral("ty"), "ty-1", Loaded, 1200);
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("搜索引擎记录无法保存到 yq.qor"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("搜索引擎记录无法保存到 yq.qor（这是一个文件夹）"));
     window->statusBar()->clearMessage();
     window->recordEngineLoad(QStringLiteral("ty"), "ty-2", Loaded, 1300);
     EXPECT_EQ(window->statusBar()->currentMessage(), QString());

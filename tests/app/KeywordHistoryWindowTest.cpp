@@ -148,7 +148,8 @@ TEST_F(KeywordHistoryWindow, UnwritableHistoryIsToldOnceAndTheSearchGoesOn) {
     start();
     clearCalls();
     searchFor(QStringLiteral("一"));
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("搜索历史无法保存到 ls.qor"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("搜索历史无法保存到 ls.qor（这是一个文件夹）"));
     EXPECT_EQ(browsers[1].navigations(), QStringList{QStringLiteral("http://ty.test/1?q=%E4%B8%80&n=1")});
     searchFor(QStringLiteral("二"));
     EXPECT_EQ(window->statusBar()->currentMessage(), QString());

@@ -5,6 +5,7 @@
 #include "app/ProgramFixture.h"
 #include "app/SingleInstance.h"
 #include "app/WorkingFolderLock.h"
+#include "pages/browser/ProfileName.h"
 #include "support/QtPrinting.h"
 #include "support/RunEvents.h"
 
@@ -239,6 +240,19 @@ TEST_F(Program, AnotherFolderGetsAProgramOfItsOwn) {
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
+// The working folder here is not the default one (XDG_DATA_HOME/tobrin): its web profile and cache are its
+// own, and the default folder's are not touched.
+TEST_F(Program, AFolderOtherThanTheDefaultHasAWebProfileOfItsOwn) {
+    const QString name =
+        profileNameFor(folder, root.filePath(QStringLiteral("data/tobrin")), QStringLiteral("tobrin"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << program.readAllStandardError().toStdString();
+    const QString own = root.filePath(QStringLiteral("data/tobrin/QtWebEngine/") + name);
+    EXPECT_TRUE(runEventsUntil([&] { return QFileInfo(own).isDir(); }, 60000)) << own.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("data/tobrin/QtWebEngine/tobrin"))));
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("cache/tobrin/QtWebEngine/tobrin"))));
+}
+
 struct LoggingCase {
     const char* name;
     QList<std::pair<QString, QString>> environment;
@@ -404,5 +418,40 @@ TEST_F(Program, WithNoRoomForALockAndNoProgramToAnswerNoneRuns) {
     printed += waitForError(program, QStringLiteral("Sandboxing disabled by user."), 5000);
     EXPECT_FALSE(printed.contains(QStringLiteral("Sandboxing disabled by user."))) << printed.toStdString();
 }
+
+// A pipe in place of a file the program reads as it starts (or a journal it finishes) is skipped at once:
+// the program comes up and answers the next start, which hands its request over and ends.
+struct PipedStart {
+    const char* name;
+    QString path;
+};
+
+void PrintTo(const PipedStart& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const PipedStart pipedStarts[] = {
+    {"Journal", QStringLiteral(".~AAAAAAAA.journal")}, {"KeywordHistory", QStringLiteral("ls.qor")},
+    {"PaneCount", QStringLiteral("bp.qor")},           {"StartSetting", QStringLiteral("sz.qor")},
+    {"EngineRecord", QStringLiteral("yq.qor")},        {"Session", QStringLiteral("hh.qor")},
+};
+
+class PipedStarts : public Program, public ::testing::WithParamInterface<PipedStart> {};
+
+TEST_P(PipedStarts, ComeUpAndAnswerTheNextStart) {
+    const QString pipe = QDir(folder).filePath(GetParam().path);
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << program.readAllStandardError().toStdString();
+    QProcess& next = startProgram();
+    ASSERT_TRUE(waitForFinish(next, 60000)) << "the next start did not end";
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PipedStarts, ::testing::ValuesIn(pipedStarts),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,39 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{QStringLiteral("Stop!"), QStringLiteral("Stop!")},
                       StopCase{QStringLiteral("(x)"), QStringLiteral("(x)")},
                       StopCase{QStringLiteral("a/"), QStringLiteral("a/.")}, StopCase{QString(), QString()}));
+
+struct ReasonCase {
+    const char* name;
+    int error;
+    QString told;
+};
+
+void PrintTo(const ReasonCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class FailureReason : public ::testing::TestWithParam<ReasonCase> {};
+
+// A failed write of the user's own command: what failed, the file and why; the text of a failure the
+// standard error box shows as it stands is not touched.
+TEST_P(FailureReason, IsToldInTheUsersWordsBesideTheFile) {
+    const Failure failure = Failure::cannotCreate(QStringLiteral("ty/a.txt"), GetParam().error);
+    EXPECT_EQ(failure.message(), QStringLiteral("Cannot create file ty/a.txt"));
+    EXPECT_EQ(cannotWriteText(QStringLiteral("无法保存搜索引擎设置"), failure),
+              QStringLiteral("无法保存搜索引擎设置：无法写入 ty/a.txt") + GetParam().told +
+                  QStringLiteral("。"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FailureReason,
+    ::testing::Values(ReasonCase{"DiskFull", ENOSPC, QStringLiteral("（磁盘空间不足）")},
+                      ReasonCase{"Quota", EDQUOT, QStringLiteral("（超出了磁盘配额）")},
+                      ReasonCase{"ReadOnlyFileSystem", EROFS, QStringLiteral("（文件系统只读）")},
+                      ReasonCase{"NoPermission", EACCES, QStringLiteral("（没有权限）")},
+                      ReasonCase{"NotPermitted", EPERM, QStringLiteral("（没有权限）")},
+                      ReasonCase{"SizeLimit", EFBIG, QStringLiteral("（超出了文件大小的限制）")},
+                      ReasonCase{"Unknown", 0, QString()}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandGuard, ShowsFailureAndReturns) {
     ScriptedDialogs dialogs;

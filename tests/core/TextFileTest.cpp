@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 TEST(TextFile, MissingFileFailsWithRelativePath) {
@@ -17,6 +20,78 @@ TEST(TextFile, MissingFileFailsWithRelativePath) {
     EXPECT_EQ(failureOf([] { readWholeFile(QStringLiteral("dh/za/缺省.txt")); }),
               QStringLiteral("Cannot open file dh/za/缺省.txt"));
     EXPECT_EQ(failureOf([] { readWholeFile(QStringLiteral(".")); }), QStringLiteral("Cannot open file ."));
+}
+
+// What stands at a data file's place when it is no regular file to read. "elsewhere.txt" is a file beside it.
+struct NoDataFile {
+    const char* name;
+    std::function<void()> make;
+    int error;
+};
+
+void PrintTo(const NoDataFile& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ReadingNoDataFile : public testing::TestWithParam<NoDataFile> {};
+
+// Refused at once, the pipe too, which an open() or read() would wait on for ever.
+TEST_P(ReadingNoDataFile, FailsAtOnceWithCannotOpenAndWhy) {
+    TempWorkDir dir;
+    TempWorkDir::write(QStringLiteral("elsewhere.txt"), "not a data file of this folder");
+    GetParam().make();
+    for (const auto& read : std::initializer_list<std::function<void()>>{
+             [] { readWholeFile(QStringLiteral("ls.qor")); },
+             [] { readFileStart(QStringLiteral("ls.qor"), 4097); }}) {
+        int error = 0;
+        QString message;
+        try {
+            read();
+        } catch (const Failure& failure) {
+            message = failure.message();
+            error = failure.error();
+        }
+        EXPECT_EQ(message, QStringLiteral("Cannot open file ls.qor"));
+        EXPECT_EQ(error, GetParam().error);
+        EXPECT_FALSE(reasonForError(error).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, ReadingNoDataFile,
+    testing::Values(NoDataFile{"Missing", [] {}, ENOENT},
+                    NoDataFile{"Pipe", [] { ASSERT_EQ(::mkfifo("ls.qor", 0644), 0); }, NotRegularFile},
+                    NoDataFile{"LinkToAFile",
+                               [] {
+                                   ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere.txt"),
+                                                           QStringLiteral("ls.qor")));
+                               },
+                               ELOOP},
+                    NoDataFile{"LinkToAPipe",
+                               [] {
+                                   ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+                                   ASSERT_TRUE(QFile::link(QStringLiteral("pipe"), QStringLiteral("ls.qor")));
+                               },
+                               ELOOP},
+                    NoDataFile{"Folder", [] { ASSERT_TRUE(QDir().mkdir(QStringLiteral("ls.qor"))); },
+                               EISDIR}),
+    [](const testing::TestParamInfo<NoDataFile>& row) { return std::string(row.param.name); });
+
+TEST(TextFile, AFileLargerThanAnyDataFileIsRefusedWholeButItsStartIsRead) {
+    TempWorkDir dir;
+    {
+        // Sparse: it takes no disk.
+        QFile file(QStringLiteral("ls.qor"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(MaxDataFileBytes + 1));
+    }
+    int error = 0;
+    try {
+        readWholeFile(QStringLiteral("ls.qor"));
+    } catch (const Failure& failure) {
+        error = failure.error();
+    }
+    EXPECT_EQ(error, FileTooLarge);
+    EXPECT_EQ(readFileStart(QStringLiteral("ls.qor"), 3), QByteArray(3, '\0'));
 }
 
 TEST(TextFile, ReplaceWritesExactBytesAndLeavesNoTemporaryFile) {
@@ -64,7 +139,8 @@ TEST(TextFile, StaleTemporariesGoFromTheGivenFoldersOnly) {
     QDir().mkpath(QStringLiteral("dh/za/.~folder.saving"));
     QFile::link(QStringLiteral("../../sz.qor"), QStringLiteral("dh/za/.~link.saving"));
 
-    removeStaleTemporaries({QString(), QStringLiteral("dh/za"), QStringLiteral("dh/sy")});
+    removeStaleTemporaries(QStringLiteral("."),
+                           {QString(), QStringLiteral("dh/za"), QStringLiteral("dh/sy")});
 
     for (const QString& path : stale)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
@@ -94,6 +170,10 @@ const QByteArray Header = "tobrin save journal 1\n";
 const QByteArray EntryA = ".~a.txt.AAAAAAAA.saving a.txt\n";
 const QByteArray EntryB = "sub/.~b%20x.txt.BBBBBBBB.saving sub/b%20x.txt\n";
 
+bool anyFile(const QByteArray&) {
+    return true;
+}
+
 class FinishingALeftJournal : public testing::TestWithParam<LeftJournal> {};
 
 TEST_P(FinishingALeftJournal, RollsForwardOnlyACommittedWellFormedGroupAndNeverLeavesTheFolder) {
@@ -107,7 +187,7 @@ TEST_P(FinishingALeftJournal, RollsForwardOnlyACommittedWellFormedGroupAndNeverL
     TempWorkDir::write(QStringLiteral("work/sub/.~b x.txt.BBBBBBBB.saving"), "new b");
     TempWorkDir::write(QStringLiteral("work/.~Q1w2E3r4.journal"), GetParam().journal);
 
-    const SaveRecovery recovery = finishInterruptedSaves(QStringLiteral("work"));
+    const SaveRecovery recovery = finishInterruptedSaves(QStringLiteral("work"), anyFile);
 
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/a.txt")), GetParam().aAfter);
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("work/sub/b x.txt")), GetParam().bAfter);
@@ -184,6 +264,68 @@ TEST(TextFile, AGroupWithAFileOutsideTheWorkingFolderIsRefusedBeforeAnythingIsWr
               QStringList{QStringLiteral("work")});
     EXPECT_EQ(QDir(QStringLiteral("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+QStringList journalsHere() {
+    return QDir().entryList({QStringLiteral(".~*.journal")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The progress of the last file: b.txt turns into a folder with a file in it, so its rename after the
+// commit fails.
+bool blockB(qsizetype written, qsizetype total) {
+    if (written == total) {
+        QFile::remove(QStringLiteral("b.txt"));
+        TempWorkDir::write(QStringLiteral("b.txt/inside"), "x");
+    }
+    return true;
+}
+
+void unblockB() {
+    QDir(QStringLiteral("b.txt")).removeRecursively();
+}
+
+TEST(TextFile, AGroupWhoseRenameFailsAfterTheCommitIsFinishedByTheNextStart) {
+    TempWorkDir dir;
+    TempWorkDir::write(QStringLiteral("a.txt"), "old a");
+    TempWorkDir::write(QStringLiteral("b.txt"), "old b");
+    EXPECT_EQ(failureOf([] {
+                  replaceFilesTogether(
+                      {{QStringLiteral("a.txt"), "new a"}, {QStringLiteral("b.txt"), "new b"}}, blockB);
+              }),
+              QStringLiteral("Cannot create file b.txt"));
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("a.txt")), "new a");
+    EXPECT_EQ(journalsHere().size(), 1);
+
+    unblockB();
+    const SaveRecovery recovery = finishInterruptedSaves(QStringLiteral("."), anyFile);
+    EXPECT_EQ(recovery.rolledForward, 1);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("b.txt")), "new b");
+    EXPECT_EQ(journalsHere(), QStringList());
+}
+
+// The journal left behind must never bring the older group back over a later one of the same run.
+TEST(TextFile, ALaterGroupOfTheRunFirstFinishesTheOneLeftUnfinished) {
+    TempWorkDir dir;
+    TempWorkDir::write(QStringLiteral("a.txt"), "old a");
+    TempWorkDir::write(QStringLiteral("b.txt"), "old b");
+    EXPECT_EQ(failureOf([] {
+                  replaceFilesTogether(
+                      {{QStringLiteral("a.txt"), "new a"}, {QStringLiteral("b.txt"), "new b"}}, blockB);
+              }),
+              QStringLiteral("Cannot create file b.txt"));
+    // While b.txt still cannot be replaced, a later group fails before it writes anything.
+    EXPECT_EQ(failureOf([] {
+                  replaceFilesTogether({{QStringLiteral("c.txt"), "c"}});
+              }),
+              QStringLiteral("Cannot create file b.txt"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("c.txt")));
+
+    unblockB();
+    replaceFilesTogether({{QStringLiteral("a.txt"), "newer a"}, {QStringLiteral("b.txt"), "newer b"}});
+    EXPECT_EQ(journalsHere(), QStringList());
+    finishInterruptedSaves(QStringLiteral("."), anyFile);
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("a.txt")), "newer a");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("b.txt")), "newer b");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -319,13 +320,21 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("big.html 大于 50 MB，不是书签文件，没有导入任何内容。")},
         RefusedCase{"Missing", [] { return QStringLiteral("nowhere.html"); },
-                    QStringLiteral("无法读取 nowhere.html，没有导入任何内容。")},
+                    QStringLiteral("无法读取 nowhere.html：文件或文件夹不存在，没有导入任何内容。")},
         RefusedCase{"Folder",
                     [] {
                         QDir().mkpath(QStringLiteral("folder.html"));
                         return QStringLiteral("folder.html");
                     },
-                    QStringLiteral("无法读取 folder.html，没有导入任何内容。")},
+                    QStringLiteral("无法读取 folder.html：这是一个文件夹，没有导入任何内容。")},
+        // Read at once, not waited on.
+        RefusedCase{
+            "Pipe",
+            [] {
+                EXPECT_EQ(::mkfifo("pipe.html", 0644), 0);
+                return QStringLiteral("pipe.html");
+            },
+            QStringLiteral("无法读取 pipe.html：不是普通文件（是管道、设备或套接字），没有导入任何内容。")},
         RefusedCase{"UnknownCharset",
                     [] {
                         TempWorkDir::write(

@@ -11,21 +11,34 @@
 
 #include "RobustnessSupport.h"
 
+#include "app/StartMode.h"
+#include "app/WorkingFolderLock.h"
 #include "core/CommandGuard.h"
+#include "core/Failure.h"
 #include "core/GbText.h"
+#include "navigator/CategoryTreeFile.h"
 #include "navigator/Navigator.h"
 #include "navigator/NavigatorPaths.h"
+#include "navigator/SiteListFile.h"
+#include "pages/model/ComparePanes.h"
 #include "pages/model/PageSet.h"
 #include "pages/model/PageSlotTable.h"
 #include "search/EngineCatalogue.h"
+#include "search/EngineEdits.h"
+#include "search/EngineRecord.h"
+#include "search/KeywordHistory.h"
 #include "search/SearchCategories.h"
 #include "search/SearchUrl.h"
+#include "support/FailureOf.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace robustness;
 
@@ -374,6 +387,291 @@ TEST_P(HostileDataFile, GivesItsMessageOrSoundBehaviourInBoundedMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileDataFile, ::testing::ValuesIn(hostileFiles),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- Links and pipes in the working folder at start-up -------------------------------------------------
+
+void link(const QString& target, const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    if (!QFile::link(target, path))
+        qFatal("cannot link %s", qPrintable(path));
+}
+
+void replaceByLink(const QString& folder, const QString& target) {
+    QDir(folder).removeRecursively();
+    link(target, folder);
+}
+
+const QByteArray JournalHeader = "tobrin save journal 1\n";
+
+// A killed program's journal and temporaries, or links in the folder's place, as a crafted folder (an
+// archive, a synced share) may hold them. "../elsewhere" beside the working folder holds a victim file,
+// a site list and their temporaries.
+struct PlantedStart {
+    const char* name;
+    std::function<void()> plant;
+    QStringList skipped; // what the start tells it did not follow
+    std::function<void()> check;
+};
+
+const PlantedStart plantedStarts[] = {
+    {"JournalThroughALinkedFolder",
+     [] {
+         link(QStringLiteral("../elsewhere"), QStringLiteral("out"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "out/.~victim.AAAAAAAA.saving out/victim\ncommit 1\n");
+     },
+     {QStringLiteral("out/victim")},
+     {}},
+    {"UncommittedJournalThroughALinkedFolder",
+     [] {
+         link(QStringLiteral("../elsewhere"), QStringLiteral("out"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "out/.~victim.AAAAAAAA.saving out/victim\n");
+     },
+     {QStringLiteral("out/victim")},
+     {}},
+    {"JournalThroughALinkedListFolder",
+     [] {
+         replaceByLink(QStringLiteral("dh/za"), QStringLiteral("../../elsewhere"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "dh/za/.~x.txt.AAAAAAAA.saving dh/za/x.txt\ncommit 1\n");
+     },
+     {QStringLiteral("dh/za/x.txt")},
+     {}},
+    {"JournalOntoALinkedGroupFile",
+     [] {
+         link(QStringLiteral("../../elsewhere/victim"), QStringLiteral("ty/a.txt"));
+         writeBytes(QStringLiteral("ty/.~a.txt.AAAAAAAA.saving"), "hostile");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + "ty/.~a.txt.AAAAAAAA.saving ty/a.txt\ncommit 1\n");
+     },
+     {QStringLiteral("ty/a.txt")},
+     [] { EXPECT_TRUE(QFileInfo(QStringLiteral("ty/a.txt")).isSymLink()); }},
+    {"JournalReplacingTheLock",
+     [] {
+         writeBytes(QStringLiteral(".~.tobrin.lock.AAAAAAAA.saving"), "1\ntobrin\nfar-away-host\n");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + ".~.tobrin.lock.AAAAAAAA.saving .tobrin.lock\ncommit 1\n");
+     },
+     {QStringLiteral(".tobrin.lock")},
+     [] {
+         EXPECT_EQ(readBytes(WorkingFolderLock::FileName).split('\n').value(0),
+                   QByteArray::number(QCoreApplication::applicationPid()));
+     }},
+    {"JournalReplacingAFileNoGroupWrites",
+     [] {
+         writeBytes(QStringLiteral("sz.qor"), "0\r\n");
+         writeBytes(QStringLiteral(".~sz.qor.AAAAAAAA.saving"), "hostile");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"),
+                    JournalHeader + ".~sz.qor.AAAAAAAA.saving sz.qor\ncommit 1\n");
+     },
+     {QStringLiteral("sz.qor")},
+     [] { EXPECT_EQ(readBytes(QStringLiteral("sz.qor")), "0\r\n"); }},
+    // One hostile entry keeps the whole group as it was.
+    {"GroupWithOneHostileEntry",
+     [] {
+         writeBytes(QStringLiteral("ty/a.txt"), "old a");
+         writeBytes(QStringLiteral("ty/.~a.txt.AAAAAAAA.saving"), "new a");
+         link(QStringLiteral("../elsewhere"), QStringLiteral("out"));
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"), JournalHeader +
+                                                              "ty/.~a.txt.AAAAAAAA.saving ty/a.txt\n"
+                                                              "out/.~victim.AAAAAAAA.saving out/victim\n"
+                                                              "commit 2\n");
+     },
+     {QStringLiteral("out/victim")},
+     [] { EXPECT_EQ(readBytes(QStringLiteral("ty/a.txt")), "old a"); }},
+    {"GroupFilesOfRealFolders",
+     [] {
+         writeBytes(QStringLiteral("ty/a.txt"), "old a");
+         writeBytes(QStringLiteral("ty/.~a.txt.AAAAAAAA.saving"), "new a");
+         writeBytes(QStringLiteral("dh/za/x.txt"), "old x");
+         writeBytes(QStringLiteral("dh/za/.~x.txt.AAAAAAAA.saving"), "new x");
+         writeBytes(QStringLiteral(".~AAAAAAAA.journal"), JournalHeader +
+                                                              "ty/.~a.txt.AAAAAAAA.saving ty/a.txt\n"
+                                                              "dh/za/.~x.txt.AAAAAAAA.saving dh/za/x.txt\n"
+                                                              "commit 2\n");
+     },
+     {},
+     [] {
+         EXPECT_EQ(readBytes(QStringLiteral("ty/a.txt")), "new a");
+         EXPECT_EQ(readBytes(QStringLiteral("dh/za/x.txt")), "new x");
+     }},
+    {"ListFolderLinkedOut",
+     [] { replaceByLink(QStringLiteral("dh/za"), QStringLiteral("../../elsewhere")); },
+     {},
+     {}},
+    {"CategoryFolderLinkedOut", [] { link(QStringLiteral("../elsewhere"), QStringLiteral("ty")); }, {}, {}},
+    {"PipeForAJournal",
+     [] { ASSERT_EQ(::mkfifo(".~AAAAAAAA.journal", 0644), 0); },
+     {},
+     [] { EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".~AAAAAAAA.journal"))); }},
+};
+
+void PrintTo(const PlantedStart& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PlantedAtStart : public ::testing::TestWithParam<PlantedStart> {};
+
+TEST_P(PlantedAtStart, TheStartChangesNothingOutsideTheFolderAndTellsWhatItSkipped) {
+    Sandbox sandbox;
+    const QString elsewhere = QDir(sandbox.rootPath()).filePath(QStringLiteral("elsewhere"));
+    writeBytes(elsewhere + QStringLiteral("/victim"), "victim's");
+    writeBytes(elsewhere + QStringLiteral("/.~victim.AAAAAAAA.saving"), "hostile");
+    writeBytes(elsewhere + QStringLiteral("/x.txt"), "another folder's list");
+    writeBytes(elsewhere + QStringLiteral("/.~x.txt.AAAAAAAA.saving"), "hostile");
+    writeBytes(elsewhere + QStringLiteral("/.~a.txt.AAAAAAAA.saving"), "another folder's save");
+    GetParam().plant();
+    if (HasFatalFailure())
+        return;
+    const QMap<QString, QByteArray> before = contentsUnder(elsewhere);
+
+    WorkingFolderLock lock(QDir::currentPath());
+    ASSERT_EQ(lock.acquire(), WorkingFolderLock::Outcome::Held);
+
+    EXPECT_EQ(contentsUnder(elsewhere), before);
+    EXPECT_EQ(lock.recovery().skipped, GetParam().skipped);
+    for (const QString& path : GetParam().skipped)
+        EXPECT_TRUE(lock.recoveryNote().contains(path)) << lock.recoveryNote().toStdString();
+    EXPECT_EQ(lock.recoveryNote().isEmpty(), GetParam().skipped.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".~AAAAAAAA.journal")));
+    if (GetParam().check)
+        GetParam().check();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PlantedAtStart, ::testing::ValuesIn(plantedStarts),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- A pipe in a data file's place -----------------------------------------------------------------------
+
+// A pipe that no one writes into would hold a reader in open() or read() for ever. Each reader refuses it at
+// once: the files whose failure the program states keep "Cannot open file", the others tell the status line
+// why they were not read.
+struct PipedFile {
+    const char* name;
+    QString path;
+    std::function<QString()> read; // the message or note the reader gives
+    QString told;
+};
+
+const QString NotRead = QStringLiteral("不是普通文件（是管道、设备或套接字）");
+
+const PipedFile pipedFiles[] = {
+    {"StartSetting", StartModeFile, [] { return failureOf([] { readStartMode(); }); },
+     QStringLiteral("Cannot open file sz.qor")},
+    {"EngineNames", QStringLiteral("ty/a.txt"),
+     [] { return failureOf([] { EngineCatalogue().loadEngineNames(); }); },
+     QStringLiteral("Cannot open file ty/a.txt")},
+    {"SiteList", DefaultListPath, [] { return failureOf([] { loadSiteList(DefaultListPath); }); },
+     QStringLiteral("Cannot open file ") + DefaultListPath},
+    {"CategoryTree", CategoryTreePath,
+     [] {
+         return failureOf([] {
+             CategoryTree tree;
+             loadCategoryTree(CategoryTreePath, tree);
+         });
+     },
+     QStringLiteral("Cannot open file qor.qor")},
+    {"KeywordHistory", KeywordHistory::DefaultPath,
+     [] {
+         KeywordHistory history;
+         history.load();
+         EXPECT_TRUE(history.isEmpty());
+         return history.readNote();
+     },
+     QStringLiteral("没有读取搜索历史 ls.qor：") + NotRead},
+    {"PaneCount", compare::PaneCountFile,
+     [] {
+         QString note;
+         EXPECT_EQ(compare::readPaneCount(compare::PaneCountFile, &note), compare::MinPanes);
+         return note;
+     },
+     QStringLiteral("没有读取并排页数 bp.qor：") + NotRead},
+    {"EngineRecord", EngineRecord::DefaultPath,
+     [] {
+         EngineRecord record;
+         EXPECT_TRUE(record.isEmpty());
+         const QString note = record.takeReadNote();
+         EXPECT_EQ(record.takeReadNote(), QString());
+         return note;
+     },
+     QStringLiteral("没有读取搜索引擎记录 yq.qor：") + NotRead},
+};
+
+void PrintTo(const PipedFile& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PipeInPlaceOfADataFile : public ::testing::TestWithParam<PipedFile> {};
+
+TEST_P(PipeInPlaceOfADataFile, IsRefusedAtOnceAndTold) {
+    Sandbox sandbox;
+    QDir().mkpath(QFileInfo(GetParam().path).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(GetParam().path).constData(), 0644), 0);
+
+    EXPECT_EQ(GetParam().read(), GetParam().told);
+    // Still the pipe: reading replaced nothing.
+    EXPECT_FALSE(QFileInfo(GetParam().path).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PipeInPlaceOfADataFile, ::testing::ValuesIn(pipedFiles),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- A data folder that is a link out of the working folder ---------------------------------------------
+
+// dh/za or ty is a link to a folder outside, which holds files of the same names: every read and write
+// through it fails as for a file that cannot be opened or created, and nothing outside changes.
+struct LinkedFolderUse {
+    const char* name;
+    QString linked;
+    std::function<QString()> use; // the failure's message
+    QString told;
+};
+
+const QList<StoredEngine> NewEngines{{"new", "https://new.example/?q=", "&new", "Big5"}};
+
+const LinkedFolderUse linkedFolderUses[] = {
+    {"ReadSiteList", QStringLiteral("dh/za"),
+     [] { return failureOf([] { loadSiteList(QStringLiteral("dh/za/x.txt")); }); },
+     QStringLiteral("Cannot open file dh/za/x.txt")},
+    {"RewriteSiteList", QStringLiteral("dh/za"),
+     [] { return failureOf([] { rewriteSiteList(QStringLiteral("dh/za/x.txt"), {}); }); },
+     QStringLiteral("Cannot create file dh/za/x.txt")},
+    {"AppendSite", QStringLiteral("dh/za"),
+     [] { return failureOf([] {
+              appendSiteEntry(QStringLiteral("dh/za/x.txt"), {"甲", "http://a/"});
+          }); },
+     QStringLiteral("Cannot open file dh/za/x.txt")},
+    {"ReadEngineNames", QStringLiteral("ty"),
+     [] { return failureOf([] { EngineCatalogue().loadEngineNames(); }); },
+     QStringLiteral("Cannot open file ty/a.txt")},
+    {"SaveEngines", QStringLiteral("ty"),
+     [] { return failureOf([] {
+              writeCategoryEngines({CategoryEdit{0, NewEngines, {-1}}});
+          }); },
+     QStringLiteral("无法保存搜索引擎设置：无法写入 ty/a.txt（路径中有符号链接，没有跟随）。")},
+};
+
+void PrintTo(const LinkedFolderUse& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LinkedDataFolder : public ::testing::TestWithParam<LinkedFolderUse> {};
+
+TEST_P(LinkedDataFolder, IsNeitherReadNorWrittenThrough) {
+    Sandbox sandbox;
+    const QString elsewhere = QDir(sandbox.rootPath()).filePath(QStringLiteral("elsewhere"));
+    for (const char* name : {"x.txt", "a.txt", "b.txt", "c.txt", "d.txt"})
+        writeBytes(elsewhere + QLatin1Char('/') + QLatin1String(name), "outside\r\n");
+    replaceByLink(GetParam().linked, elsewhere);
+    const QMap<QString, QByteArray> before = contentsUnder(elsewhere);
+
+    EXPECT_EQ(GetParam().use(), GetParam().told);
+    EXPECT_EQ(contentsUnder(elsewhere), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, LinkedDataFolder, ::testing::ValuesIn(linkedFolderUses),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -4,8 +4,10 @@
 // left. Two children saving into the same files at once never mix their contents or fail. Files saved as
 // a group (the engine editor's four files of a category, a bookmark import's lists and tree) are, after
 // a kill and the next start, all of one save; half of those kills come right after the first file of a
-// group took its place. The session file the program keeps while it runs is, after every kill, one whole
-// session of one step, never older than before.
+// group took its place. Before those starts the folder also holds links out of it, a journal naming files
+// there and a pipe named as a journal: nothing outside changes, and no start waits on the pipe. The session
+// file the program keeps while it runs is, after every kill, one whole session of one step, never older
+// than before.
 
 #include "RobustnessSupport.h"
 
@@ -108,11 +110,14 @@ TEST(CrashSafety, EveryKillLeavesOldOrNewContentAndTheNextStartRemovesTemporaryF
     }
 
     // The next start removes whatever temporary files the kills left; a clean save leaves none.
+    const OutsideBait bait;
+    bait.plantBeforeStart();
     SavingChild start({"start"});
     ASSERT_TRUE(start.started());
     ASSERT_EQ(start.read(true), "held\n");
     ASSERT_EQ(start.wait(), 0);
     EXPECT_EQ(temporaryFilesUnder(sandbox.rootPath()), QStringList());
+    EXPECT_TRUE(bait.outsideUnchanged());
     SavingChild last({"once"});
     ASSERT_TRUE(last.started());
     const int status = last.wait();
@@ -276,6 +281,7 @@ TEST(CrashSafety, AKilledEngineSaveLeavesTheFourFilesOfOneSave) {
     Sandbox sandbox;
     QDir().mkpath(searchCategories().at(0).folder);
     saveEnginesStep(0);
+    const OutsideBait bait;
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     GroupKillFigures figures;
@@ -287,8 +293,10 @@ TEST(CrashSafety, AKilledEngineSaveLeavesTheFourFilesOfOneSave) {
         waitBeforeKill(figures.kills, watch, random, 50000);
         const int status = child.killAndWait();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        bait.plantBeforeStart();
         const Recovered recovered = startProgram();
         ASSERT_GE(recovered.forward, 0) << "the start failed after kill " << figures.kills;
+        ASSERT_TRUE(bait.outsideUnchanged()) << "kill " << figures.kills;
         figures.forward += recovered.forward;
         figures.back += recovered.back;
         if (!engineStep())
@@ -383,6 +391,7 @@ TEST(CrashSafety, AKilledBookmarkImportIsWholeOrAbsentAfterTheNextStart) {
     const QString bookmarksPath = QDir(sandbox.rootPath()).filePath(QStringLiteral("bookmarks.html"));
     writeBytes(bookmarksPath, bookmarks);
     const QMap<QString, QByteArray> before = workFiles();
+    const OutsideBait bait;
 
     // One import to its end gives the state after it, and how long it runs.
     QElapsedTimer timer;
@@ -409,8 +418,10 @@ TEST(CrashSafety, AKilledBookmarkImportIsWholeOrAbsentAfterTheNextStart) {
         const int status = child.killAndWait();
         if (!WIFSIGNALED(status))
             ++finished;
+        bait.plantBeforeStart();
         const Recovered recovered = startProgram();
         ASSERT_GE(recovered.forward, 0) << "the start failed after kill " << figures.kills;
+        ASSERT_TRUE(bait.outsideUnchanged()) << "kill " << figures.kills;
         figures.forward += recovered.forward;
         figures.back += recovered.back;
         const QMap<QString, QByteArray> found = workFiles();

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,52 @@ inline QMap<QString, QString> snapshot(const QString& root) {
     }
     return entries;
 }
+
+// Every file under the folder with its bytes (a link as what it points to), by path relative to it.
+inline QMap<QString, QByteArray> contentsUnder(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        contents.insert(QDir(folder).relativeFilePath(info.filePath()),
+                        info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+                        : info.isFile()  ? readBytes(info.filePath())
+                                         : QByteArray("<folder>"));
+    }
+    return contents;
+}
+
+// What a crafted working folder may hold to reach outside it or to hold a start up: a folder outside the
+// sandbox that the working folder links to (as "out" and as the folder of a category the tests leave
+// alone), with a victim file and temporaries in it; and, before each start, a journal that names them and
+// a pipe named as a journal. Nothing outside may change, and no start may wait on the pipe.
+class OutsideBait final {
+public:
+    OutsideBait() {
+        writeBytes(m_outside.filePath(QStringLiteral("victim")), "victim's");
+        writeBytes(m_outside.filePath(QStringLiteral(".~victim.AAAAAAAA.saving")), "hostile");
+        writeBytes(m_outside.filePath(QStringLiteral(".~a.txt.AAAAAAAA.saving")), "another folder's save");
+        QFile::link(m_outside.path(), QStringLiteral("out"));
+        QFile::link(m_outside.path(), QStringLiteral("zxrj"));
+        m_before = contentsUnder(m_outside.path());
+    }
+    OutsideBait(const OutsideBait&) = delete;
+    OutsideBait& operator=(const OutsideBait&) = delete;
+
+    void plantBeforeStart() const {
+        writeBytes(QStringLiteral(".~LinkLink.journal"), "tobrin save journal 1\n"
+                                                         "out/.~victim.AAAAAAAA.saving out/victim\n"
+                                                         "zxrj/.~a.txt.AAAAAAAA.saving zxrj/a.txt\n"
+                                                         "commit 2\n");
+        ::mkfifo(".~PipePipe.journal", 0644);
+    }
+    bool outsideUnchanged() const { return contentsUnder(m_outside.path()) == m_before; }
+
+private:
+    QTemporaryDir m_outside;
+    QMap<QString, QByteArray> m_before;
+};
 
 // The saving child, run in the current folder with its standard output on a pipe.
 class SavingChild final {

@@ -1,6 +1,6 @@
 // Saves that the file system refuses: a full disk, a file size limit, a read-only folder and read-only
-// files. Each save fails with "Cannot create file <path>" and leaves the old file as it was, with no
-// temporary file beside it.
+// files. Each save fails with "Cannot create file <path>" and why, and leaves the old file as it was, with
+// no temporary file beside it.
 
 #include "RobustnessSupport.h"
 
@@ -48,9 +48,15 @@ struct Fault {
     const char* name;
     // Brings the fault about in a working folder that holds step 1; gives why it cannot be made here, if so.
     std::function<QString(const Sandbox&, Cleanups&)> setUp;
+    // Why each save fails, in the user's words.
+    std::function<QString()> reason;
     // Runs the saves of step 2 under the fault; gives their failure messages.
     std::function<QStringList()> save = [] { return saveStep(2); };
 };
+
+QString reason(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The child meets the limit as the program does, after the program's own start-up step: without it, the
 // first write past the limit ends the child by SIGXFSZ.
@@ -73,8 +79,10 @@ const Fault faults[] = {
          writeState(1);
          fillFileSystem();
          return QString();
-     }},
-    {"FileSizeLimit", [](const Sandbox&, Cleanups&) { return QString(); }, savedUnderFileSizeLimit},
+     },
+     [] { return reason("磁盘空间不足"); }},
+    {"FileSizeLimit", [](const Sandbox&, Cleanups&) { return QString(); },
+     [] { return reason("超出了文件大小的限制"); }, savedUnderFileSizeLimit},
     {"ReadOnlyFolder",
      [](const Sandbox& sandbox, Cleanups& cleanups) {
          // Root writes into folders without write bits, so for root the folder is a read-only mount.
@@ -95,14 +103,16 @@ const Fault faults[] = {
              return QString(QStringLiteral("remounting read-only failed: ") +
                             QString::fromLocal8Bit(strerror(errno)));
          return QString();
-     }},
+     },
+     [] { return reason(::geteuid() == 0 ? "文件系统只读" : "没有权限"); }},
     {"ReadOnlyFiles",
      [](const Sandbox&, Cleanups&) {
          for (const QString& path : AllPaths)
              QFile::setPermissions(path,
                                    QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
          return QString();
-     }},
+     },
+     [] { return reason("没有权限"); }},
 };
 
 void PrintTo(const Fault& fault, std::ostream* os) {
@@ -130,10 +140,11 @@ TEST_P(RefusedSave, FailsWithCannotCreateAndKeepsTheOldFiles) {
     for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it)
         (*it)();
 
-    EXPECT_EQ(failures, QStringList({QStringLiteral("Cannot create file dh/za/追加.txt"),
-                                     QStringLiteral("Cannot create file dh/za/列表.txt"),
-                                     QStringLiteral("Cannot create file qor.qor"),
-                                     QStringLiteral("Cannot create file sz.qor")}));
+    QStringList expected;
+    for (const char* path : {"dh/za/追加.txt", "dh/za/列表.txt", "qor.qor", "sz.qor"})
+        expected.append(
+            QStringLiteral("Cannot create file %1 | %2").arg(QString::fromUtf8(path), GetParam().reason()));
+    EXPECT_EQ(failures, expected);
     for (const QString& path : AllPaths)
         EXPECT_EQ(contents.value(path), contentAt(path, 1)) << path.toStdString();
     EXPECT_EQ(leftovers, QStringList());

@@ -139,7 +139,7 @@ inline QStringList saveStep(int step) {
         try {
             save();
         } catch (const Failure& failure) {
-            failures.append(failure.message());
+            failures.append(failure.message() + QStringLiteral(" | ") + failure.reason());
         }
     };
     attempt([step] {

@@ -73,7 +73,7 @@ TEST_P(OneFileCannotBeWritten, LeavesAllFourFilesAsTheyWere) {
     EXPECT_EQ(failureOf([&] {
                   writeCategoryEngines({CategoryEdit{0, engines, {-1}}});
               }),
-              QStringLiteral("Cannot create file ") + refused);
+              QStringLiteral("无法保存搜索引擎设置：无法写入 %1（没有权限）。").arg(refused));
 
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/a.txt")), "old\r\n");
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/b.txt")), "http://old.example/?q=\r\n");

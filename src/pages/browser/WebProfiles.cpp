@@ -1,6 +1,7 @@
 #include "pages/browser/WebProfiles.h"
 
 #include "pages/browser/AcceptLanguage.h"
+#include "pages/browser/ProfileName.h"
 #include "pages/browser/ProfileSiteData.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/browser/WebPolicy.h"
@@ -18,7 +19,16 @@
 
 namespace {
 
-const QString PersistentName = QStringLiteral("tobrin");
+const QString BaseName = QStringLiteral("tobrin");
+
+QString dataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// The persistent profile of the working folder (the current one).
+QString persistentName() {
+    return profileNameFor(QDir::currentPath(), dataFolder(), BaseName);
+}
 
 void configure(QWebEngineProfile* profile) {
     // Old Chinese pages often declare no character set; they were written in GB2312.
@@ -47,8 +57,7 @@ WebProfiles::~WebProfiles() {
 QString WebProfiles::persistentFolder() {
     // Where the engine keeps a named profile unless told otherwise; set on the profile as well, so the
     // removal above and the engine always agree.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("QtWebEngine/") + PersistentName);
+    return QDir(dataFolder()).filePath(QStringLiteral("QtWebEngine/") + persistentName());
 }
 
 QWebEngineProfile* WebProfiles::persistent() {
@@ -56,7 +65,7 @@ QWebEngineProfile* WebProfiles::persistent() {
         return m_persistent;
     const QString folder = persistentFolder();
     removeSiteDataMarkedLastRun(folder);
-    auto* profile = new QWebEngineProfile(PersistentName);
+    auto* profile = new QWebEngineProfile(persistentName());
     if (profile->persistentStoragePath() != folder)
         profile->setPersistentStoragePath(folder);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);

@@ -17,10 +17,10 @@ struct ProfileClearing {
     bool visitedLinks = false;
 };
 
-// The profiles the pages browse in, and whether browsing is private. The persistent profile "tobrin" keeps
-// cookies, logins and site data across runs; while private browsing is on, every page uses one
-// off-the-record profile instead, which keeps everything in memory and is discarded when private browsing
-// ends. Every run starts in the persistent one.
+// The profiles the pages browse in, and whether browsing is private. The persistent profile of the working
+// folder (ProfileName.h) keeps cookies, logins and site data across runs; while private browsing is on, every
+// page uses one off-the-record profile instead, which keeps everything in memory and is discarded when
+// private browsing ends. Every run starts in the persistent one.
 //
 // Pages without a declared character set read as GB18030, and the user agent names Chromium, not the
 // engine, in either profile. The profiles go with this object: every page of them must be gone by then.

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/LineBuffer.h"
 #include "core/TextFile.h"
+#include "core/TrackedSave.h"
 
 #include <algorithm>
 
@@ -30,10 +31,12 @@ int decodePaneCount(const LineBuffer& lines) {
     return MinPanes;
 }
 
-int readPaneCount(const QString& path) {
+int readPaneCount(const QString& path, QString* unreadNote) {
     try {
         return decodePaneCount(LineBuffer::fromBytes(readFileStart(path, LineBuffer::MaxLineBytes + 1)));
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        if (unreadNote)
+            *unreadNote = ::unreadNote(QStringLiteral("并排页数"), path, failure);
         return MinPanes;
     }
 }

@@ -22,8 +22,8 @@ inline const QString PaneCountFile = QStringLiteral("bp.qor");
 
 // Only the first line counts, compared whole and byte for byte: exactly "3" or "4", else 2.
 int decodePaneCount(const LineBuffer& lines);
-// A missing or unreadable file means 2.
-int readPaneCount(const QString& path = PaneCountFile);
+// A missing or unreadable file means 2; unreadNote, when given, says why a file that is there was not read.
+int readPaneCount(const QString& path = PaneCountFile, QString* unreadNote = nullptr);
 // The digit and CR LF, replacing the file whole; fails with "Cannot create file bp.qor". A count outside
 // 2..4 is written as 2.
 void writePaneCount(int count, const QString& path = PaneCountFile);
