@@ -154,7 +154,8 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine) {
     layout->addWidget(buttons);
     keepOnScreen(*chooser);
 
-    const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1};
+    const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1,
+                            engine.suggestions};
     connect(chooser, &QDialog::accepted, this, [this, categories, draft] {
         guarded([&] {
             const int category = categories->currentIndex();

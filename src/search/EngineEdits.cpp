@@ -9,6 +9,7 @@
 #include "search/SearchAddressText.h"
 #include "search/SearchCategories.h"
 #include "search/SearchDispatch.h"
+#include "search/SearchSuggestions.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -21,27 +22,36 @@ QList<StoredEngine> readCategoryEngines(int category) {
     const QString encodingFile = files.keywordEncodingFile();
     const LineBuffer encodings =
         QFileInfo::exists(encodingFile) ? LineBuffer::load(encodingFile) : LineBuffer();
+    const QString suggestionFile = files.suggestionFile();
+    const LineBuffer suggestions =
+        QFileInfo::exists(suggestionFile) ? LineBuffer::load(suggestionFile) : LineBuffer();
     QList<StoredEngine> engines;
     for (qsizetype i = 0; i < names.count(); ++i)
-        engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i)});
+        engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i), suggestions.line(i)});
     return engines;
 }
 
 void writeCategoryEngines(const QList<CategoryEdit>& edits) {
     QList<FileReplacement> files;
     for (const CategoryEdit& edit : edits) {
-        LineBuffer names, heads, tails, encodings;
+        LineBuffer names, heads, tails, encodings, suggestions;
+        bool anySuggestions = false;
         for (const StoredEngine& engine : edit.engines) {
             names.append(engine.name);
             heads.append(engine.head);
             tails.append(engine.tail);
             encodings.append(engine.encoding);
+            suggestions.append(engine.suggestions);
+            anySuggestions = anySuggestions || !engine.suggestions.isEmpty();
         }
         const SearchCategory& category = searchCategories().at(edit.category);
         files.append({category.namesFile(), names.toBytes()});
         files.append({category.urlHeadFile(), heads.toBytes()});
         files.append({category.urlTailFile(), tails.toBytes()});
         files.append({category.keywordEncodingFile(), encodings.toBytes()});
+        // A category that never had a suggestion service gets no file for it.
+        if (anySuggestions || QFileInfo::exists(category.suggestionFile()))
+            files.append({category.suggestionFile(), suggestions.toBytes()});
     }
     replaceFilesTogether(files);
 }
@@ -69,7 +79,7 @@ EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {
     return EngineDraft{
         fromGb(engine.name),
         joinSearchAddress(fromGb(engine.head), fromGb(engine.tail), positionTakesKeyword(position)),
-        fromGb(engine.encoding), origin};
+        fromGb(engine.encoding), origin, fromGb(engine.suggestions)};
 }
 
 namespace {
@@ -110,7 +120,8 @@ bool isWebAddress(const SplitSearchAddress& split) {
 
 QString draftProblem(const EngineDraft& draft) {
     if (hasLineBreak(draft.name) || hasLineBreak(draft.address) || hasLineBreak(draft.encoding))
-        return QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 %1）").arg(LineBreakMark);
+        return QStringLiteral("名称、搜索地址、编码和搜索建议中不能有换行（表格中显示为 %1）")
+            .arg(LineBreakMark);
     if (draft.name.trimmed().isEmpty())
         return QStringLiteral("名称不能为空");
     const SplitSearchAddress split = splitSearchAddress(draft.address);
@@ -125,6 +136,10 @@ QString draftProblem(const EngineDraft& draft) {
     if (!keywordEncodingNamed(toGb(draft.encoding)))
         return QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
             .arg(cutForMessage(draft.encoding.trimmed()));
+    if (characterCount(draft.suggestions) > MaxEngineFieldCharacters)
+        return tooLong(QStringLiteral("搜索建议地址"), draft.suggestions);
+    if (hasLineBreak(draft.suggestions) || !isSuggestionAddress(draft.suggestions.trimmed()))
+        return QStringLiteral("搜索建议地址必须是以 http:// 或 https:// 开头、带一处 %s 的网址，或者留空");
     return QString();
 }
 
@@ -142,7 +157,8 @@ StoredEngine storedOf(const EngineDraft& draft, const StoredEngine* original) {
     };
     StoredEngine stored{kept(draft.name, original ? &original->name : nullptr),
                         kept(split.head, original ? &original->head : nullptr),
-                        kept(split.tail, original ? &original->tail : nullptr), toGb(draft.encoding)};
+                        kept(split.tail, original ? &original->tail : nullptr), toGb(draft.encoding),
+                        kept(draft.suggestions.trimmed(), original ? &original->suggestions : nullptr)};
     if (original && keywordEncodingNamed(stored.encoding) &&
         keywordEncodingNamed(stored.encoding) == keywordEncodingNamed(original->encoding))
         stored.encoding = original->encoding;

@@ -16,8 +16,9 @@ QString positionNote(int position) {
     return QString();
 }
 
-const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"),
-                                 QStringLiteral("说明"), QStringLiteral("记录")};
+const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"),
+                                 QStringLiteral("编码"), QStringLiteral("说明"),
+                                 QStringLiteral("记录"), QStringLiteral("搜索建议")};
 
 // The encoding as the search reads it: an empty line means UTF-8.
 QString shownEncoding(const QString& written) {
@@ -94,6 +95,8 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
             return draft.address;
         case EncodingColumn:
             return role == Qt::EditRole ? draft.encoding : shownEncoding(draft.encoding);
+        case SuggestionColumn:
+            return draft.suggestions;
         default:
             return positionNote(index.row());
         }
@@ -105,6 +108,8 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
         return text();
     case Qt::ToolTipRole:
         // Addresses are shortened in the middle; the tip holds them whole.
+        if (index.column() == SuggestionColumn)
+            return QStringLiteral("打字时向它询问搜索建议的地址，%s 是输入的文字；留空则不询问");
         return index.column() == AddressColumn ? QVariant(withVisibleLineBreaks(draft.address)) : QVariant();
     case Qt::ForegroundRole:
         return positionIsSearched(index.row())
@@ -137,10 +142,11 @@ bool EngineTableModel::setData(const QModelIndex& index, const QVariant& value, 
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     EngineDraft& draft = (*m_engines)[index.row()];
-    QString* field = index.column() == NameColumn       ? &draft.name
-                     : index.column() == AddressColumn  ? &draft.address
-                     : index.column() == EncodingColumn ? &draft.encoding
-                                                        : nullptr;
+    QString* field = index.column() == NameColumn         ? &draft.name
+                     : index.column() == AddressColumn    ? &draft.address
+                     : index.column() == EncodingColumn   ? &draft.encoding
+                     : index.column() == SuggestionColumn ? &draft.suggestions
+                                                          : nullptr;
     if (!field)
         return false;
     *field = value.toString();

@@ -12,6 +12,9 @@ struct OpenSearchEngine {
     QString head;     // the text/html URL template before {searchTerms}
     QString tail;     // and after it
     QString encoding; // the first InputEncoding the search knows, as written; empty for none (UTF-8)
+    // The application/x-suggestions+json address with "%s" for the text, as the engine editor writes it;
+    // empty for none.
+    QString suggestions{};
 };
 
 struct OpenSearchReading {
