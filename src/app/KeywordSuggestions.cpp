@@ -37,12 +37,13 @@ KeywordSuggestions::KeywordSuggestions(MainWindow& window, WebProfiles& profiles
       m_fetcher(std::make_unique<WebSuggestionFetcher>([&profiles] { return profiles.persistent(); })) {
     setObjectName(QStringLiteral("keywordSuggestions"));
     QLineEdit* field = window.keywordField();
-    m_requests = std::make_unique<SuggestionRequests>(
+    m_requests = new SuggestionRequests(
         *m_fetcher, [this](const QString& text) { return addressFor(text); },
         [this, &completion](const QStringList& words) { completion.showSuggestions(words, m_engine); },
-        field->maxLength());
-    connect(field, &QLineEdit::textEdited, m_requests.get(), &SuggestionRequests::textEdited);
-    connect(field, &QLineEdit::returnPressed, m_requests.get(), &SuggestionRequests::stop);
+        field->maxLength(), this);
+    m_requests->setObjectName(QStringLiteral("suggestionRequests"));
+    connect(field, &QLineEdit::textEdited, m_requests, &SuggestionRequests::textEdited);
+    connect(field, &QLineEdit::returnPressed, m_requests, &SuggestionRequests::stop);
 
     QAction* item = m_item =
         window.addCommand(QStringLiteral("searchSuggestions"), QStringLiteral("搜索建议"), {},
@@ -59,7 +60,9 @@ KeywordSuggestions::KeywordSuggestions(MainWindow& window, WebProfiles& profiles
     }
 }
 
-KeywordSuggestions::~KeywordSuggestions() = default;
+KeywordSuggestions::~KeywordSuggestions() {
+    delete m_requests;
+}
 
 QString KeywordSuggestions::addressFor(const QString& text) {
     const std::optional<int> category = m_window.categoryTabs()->activeCategory();

@@ -33,7 +33,7 @@ private:
     QString m_engine;
     QAction* m_item = nullptr;
     std::unique_ptr<WebSuggestionFetcher> m_fetcher;
-    std::unique_ptr<SuggestionRequests> m_requests;
+    SuggestionRequests* m_requests = nullptr; // a child, gone before the fetcher
 };
 
 KeywordSuggestions* installKeywordSuggestions(MainWindow& window, WebProfiles& profiles,

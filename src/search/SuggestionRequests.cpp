@@ -14,6 +14,7 @@ SuggestionRequests::SuggestionRequests(SuggestionFetcher& fetcher, AddressFor ad
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_request = 0;
         m_fetcher.cancel();
+        Q_EMIT answered();
     });
 }
 
@@ -39,14 +40,15 @@ void SuggestionRequests::ask() {
     const int request = m_request = ++m_lastRequest;
     m_timeout.start();
     m_fetcher.fetch(address, [this, request](const QByteArray& body, const QByteArray& contentType) {
-        answered(request, body, contentType);
+        take(request, body, contentType);
     });
 }
 
-void SuggestionRequests::answered(int request, const QByteArray& body, const QByteArray& contentType) {
+void SuggestionRequests::take(int request, const QByteArray& body, const QByteArray& contentType) {
     if (request != m_request)
         return;
     m_request = 0;
     m_timeout.stop();
     m_show(readSuggestionAnswer(body, contentType, m_maxCharacters));
+    Q_EMIT answered();
 }

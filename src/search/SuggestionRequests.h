@@ -40,9 +40,16 @@ public:
     // Drops what waits for the pause or is in flight.
     void stop();
 
+    // Whether a text waits for the pause or for its answer.
+    bool isBusy() const { return m_pause.isActive() || m_request != 0; }
+
+Q_SIGNALS:
+    // An answer was read, whether or not it held words, or a request ended without one.
+    void answered();
+
 private:
     void ask();
-    void answered(int request, const QByteArray& body, const QByteArray& contentType);
+    void take(int request, const QByteArray& body, const QByteArray& contentType);
 
     SuggestionFetcher& m_fetcher;
     AddressFor m_addressFor;
