@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -30,6 +31,7 @@ KeywordCompletion::KeywordCompletion(QLineEdit* field, KeywordHistory& history)
     m_completer->setMaxVisibleItems(VisibleKeywords);
     m_completer->popup()->setObjectName(QStringLiteral("keywordCompletionList"));
     m_completer->popup()->setFont(field->font());
+    m_completer->popup()->setIconSize(QSize(16, 16));
     field->setCompleter(m_completer);
     field->installEventFilter(this);
     m_completer->popup()->installEventFilter(this);
@@ -61,8 +63,12 @@ void KeywordCompletion::fillRows() {
     static const QIcon suggestionMark(QStringLiteral(":/icons/glyphs/search.png"));
     const QStringList keywords = m_history.keywords();
     m_rows->clear();
+    // Past keywords take the mark's room blank while suggestions show, so that the texts line up.
+    QPixmap blank(m_completer->popup()->iconSize());
+    blank.fill(Qt::transparent);
+    const QIcon noMark = m_suggestions.isEmpty() ? QIcon() : QIcon(blank);
     for (const QString& keyword : keywords)
-        m_rows->appendRow(new QStandardItem(keyword));
+        m_rows->appendRow(new QStandardItem(noMark, keyword));
     const QString text = m_field->text();
     for (const QString& word : m_suggestions) {
         if (!word.startsWith(text, Qt::CaseInsensitive) || keywords.contains(word, Qt::CaseInsensitive))

@@ -10,7 +10,8 @@
 
 namespace {
 
-// A row of the list under the keyword field, and whether it is marked as a suggestion.
+// A row of the list under the keyword field, and whether it is a suggestion that names its engine, the
+// first with a suggestion service.
 struct Offered {
     QString text;
     bool suggestion = false;
@@ -54,7 +55,7 @@ protected:
         const QAbstractItemModel* model = completer()->completionModel();
         for (int row = 0; row < model->rowCount(); ++row)
             rows.append({model->index(row, 0).data().toString(),
-                         !model->index(row, 0).data(Qt::DecorationRole).isNull()});
+                         model->index(row, 0).data(Qt::ToolTipRole) == QStringLiteral("引擎2的搜索建议")});
         return rows;
     }
     QList<QByteArray> suggestionTargets() const {
