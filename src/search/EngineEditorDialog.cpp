@@ -92,7 +92,7 @@ void EngineEditorDialog::buildLayout() {
     m_table->setColumnWidth(EngineTableModel::EncodingColumn, 90);
     m_table->setColumnWidth(EngineTableModel::NoteColumn, 160);
     m_table->setColumnWidth(EngineTableModel::FiguresColumn, 260);
-    m_table->setColumnWidth(EngineTableModel::SuggestionColumn, 200);
+    header->setSectionResizeMode(EngineTableModel::SuggestionColumn, QHeaderView::Stretch);
 
     auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加(&A)"),
                               QStringLiteral("在本分类末尾添加一个搜索引擎"));
