@@ -120,8 +120,7 @@ bool isWebAddress(const SplitSearchAddress& split) {
 
 QString draftProblem(const EngineDraft& draft) {
     if (hasLineBreak(draft.name) || hasLineBreak(draft.address) || hasLineBreak(draft.encoding))
-        return QStringLiteral("名称、搜索地址、编码和搜索建议中不能有换行（表格中显示为 %1）")
-            .arg(LineBreakMark);
+        return QStringLiteral("名称、搜索地址和编码中不能有换行（表格中显示为 %1）").arg(LineBreakMark);
     if (draft.name.trimmed().isEmpty())
         return QStringLiteral("名称不能为空");
     const SplitSearchAddress split = splitSearchAddress(draft.address);
