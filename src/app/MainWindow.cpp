@@ -9,7 +9,6 @@
 #include "app/EngineEditing.h"
 #include "app/Fonts.h"
 #include "app/KeywordCompletion.h"
-#include "app/KeywordSuggestions.h"
 #include "app/PageLoadTracking.h"
 #include "app/PageNumberKeys.h"
 #include "app/PageReopener.h"
@@ -102,7 +101,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
         [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome,
                qint64 elapsedMs) { recordEngineLoad(folder, engine, outcome, elapsedMs); });
     m_loadTracking->setMarksChangedHandler([this] { m_quietWrites.pagesChanged(); });
-    installKeywordSuggestions(*this, m_profiles, installKeywordCompletion(m_keywordField, m_keywordHistory));
+    installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     // The arrow a tool bar shows when its buttons do not fit is Qt's own, with no name to be read by.
     for (QToolBar* bar : findChildren<QToolBar*>())

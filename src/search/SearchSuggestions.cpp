@@ -1,9 +1,7 @@
 #include "search/SearchSuggestions.h"
 
-#include "core/Failure.h"
 #include "core/GbText.h"
-#include "core/LineBuffer.h"
-#include "core/TextFile.h"
+#include "core/OnOffSetting.h"
 #include "search/SearchAddressText.h"
 #include "search/SearchUrl.h"
 
@@ -121,13 +119,9 @@ bool isSuggestionAddress(const QString& address) {
 }
 
 bool readSuggestionsOn(const QString& path) {
-    try {
-        return LineBuffer::fromBytes(readFileStart(path, LineBuffer::MaxLineBytes + 1)).line(0) != "0";
-    } catch (const Failure&) {
-        return true;
-    }
+    return readOnOffSetting(path);
 }
 
 void writeSuggestionsOn(bool on, const QString& path) {
-    replaceFileAtomically(path, on ? QByteArrayLiteral("1\r\n") : QByteArrayLiteral("0\r\n"));
+    writeOnOffSetting(path, on);
 }
