@@ -16,6 +16,8 @@ QStringList searchedOrigins(const QList<EngineRow>& engines, const LineBuffer& h
             (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
             url.host().isEmpty())
             continue;
+        if (url.port() == (url.scheme() == QLatin1String("https") ? 443 : 80))
+            url.setPort(-1);
         const QString origin =
             url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                 .toString(QUrl::FullyEncoded);
