@@ -24,10 +24,8 @@ ConnectionWarmup::ConnectionWarmup(MainWindow& window, WebProfiles& profiles)
     QLineEdit* field = window.keywordField();
     connect(field, &QLineEdit::textEdited, this, &ConnectionWarmup::warmIfAboutToSearch);
     field->installEventFilter(this);
-    connect(window.categoryTabs(), &CategoryTabs::categorySelectedByUser, this, [this] {
-        if (m_on)
-            warmCategory();
-    });
+    connect(window.categoryTabs(), &CategoryTabs::categorySelectedByUser, this,
+            &ConnectionWarmup::aboutToSearch);
     m_renewal.setInterval(WebConnectionWarmer::RenewMs);
     connect(&m_renewal, &QTimer::timeout, this, &ConnectionWarmup::warmIfAboutToSearch);
 
@@ -52,6 +50,11 @@ bool ConnectionWarmup::eventFilter(QObject* watched, QEvent* event) {
     else if (event->type() == QEvent::FocusOut)
         m_renewal.stop();
     return QObject::eventFilter(watched, event);
+}
+
+void ConnectionWarmup::aboutToSearch() {
+    if (m_on)
+        warmCategory();
 }
 
 void ConnectionWarmup::warmIfAboutToSearch() {

@@ -9,16 +9,19 @@ class WebConnectionWarmer;
 class WebProfiles;
 
 // Connections warm before Enter: while the user is about to search (the keyword field has the focus and
-// something typed, or a category was just chosen), the origins of the ticked engines the search would load
-// get their connections opened in the profile the search will use (the private one while browsing
-// privately), by WebConnectionWarmer; renewed every RenewMs while the field keeps its focus and text. The
-// 设置 menu's 提前连接搜索引擎 switches it off and on, kept in lj.qor.
+// something typed, a category was just chosen, or a page's menu offers its selection for a search), the
+// origins of the ticked engines the search would load get their connections opened in the profile the search
+// will use (the private one while browsing privately), by WebConnectionWarmer; renewed every RenewMs while
+// the field keeps its focus and text. The 设置 menu's 提前连接搜索引擎 switches it off and on, kept in
+// lj.qor.
 class ConnectionWarmup final : public QObject {
     Q_OBJECT
 public:
     ConnectionWarmup(MainWindow& window, WebProfiles& profiles);
 
     WebConnectionWarmer* warmer() const { return m_warmer; }
+    // Warms the category's engines now, unless switched off.
+    void aboutToSearch();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

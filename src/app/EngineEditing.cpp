@@ -1,5 +1,6 @@
 #include "app/EngineEditing.h"
 
+#include "app/ConnectionWarmup.h"
 #include "app/MainWindow.h"
 #include "app/PageAreaModality.h"
 #include "app/QtDialogs.h"
@@ -178,6 +179,10 @@ EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs) {
             };
             offers.searchSelection = [&window, &dialogs](const QString& keyword) {
                 runGuarded(dialogs, [&] { window.searchSelectedText(keyword); });
+            };
+            offers.selectionOffered = [&window] {
+                if (auto* warmup = window.findChild<ConnectionWarmup*>(QStringLiteral("connectionWarmup")))
+                    warmup->aboutToSearch();
             };
             installPageContextMenu(view, offers);
         };
