@@ -50,7 +50,7 @@ void WebConnectionWarmer::warm(QWebEngineProfile* profile, const QStringList& or
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const QString& origin : origins) {
         const auto at = m_warmedAt.constFind(origin);
-        if ((at != m_warmedAt.constEnd() && now - *at < RenewMs) || origin == m_current ||
+        if ((at != m_warmedAt.constEnd() && now - *at < RenewMs / 2) || origin == m_current ||
             m_waiting.contains(origin))
             continue;
         m_waiting.append(origin);

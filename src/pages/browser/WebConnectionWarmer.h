@@ -19,9 +19,9 @@ class QWebEngineProfile;
 // would and nothing of the keyword. The connection stays open in the profile's pool, where the search's
 // page of that engine takes it.
 //
-// An origin warmed less than RenewMs ago is not asked again; idle connections close after a while (the
-// engines' servers keep them for a minute or so), so the caller asks again while the user is still about to
-// search.
+// An origin warmed less than half of RenewMs ago is not asked again; idle connections close after a while
+// (the engines' servers keep them for a minute or so), so the caller asks again every RenewMs while the user
+// is still about to search.
 class WebConnectionWarmer final : public QObject {
     Q_OBJECT
 public:
