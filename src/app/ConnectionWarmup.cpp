@@ -21,6 +21,7 @@ ConnectionWarmup::ConnectionWarmup(MainWindow& window, WebProfiles& profiles)
     : QObject(&window), m_window(window), m_profiles(profiles), m_on(readOnOffSetting(WarmupSettingFile)),
       m_warmer(new WebConnectionWarmer(this)) {
     setObjectName(QStringLiteral("connectionWarmup"));
+    profiles.beforeDiscarding(this, [this](QWebEngineProfile* profile) { m_warmer->forget(profile); });
     QLineEdit* field = window.keywordField();
     connect(field, &QLineEdit::textEdited, this, &ConnectionWarmup::warmIfAboutToSearch);
     field->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "search/CategoryTabs.h"
 
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QToolButton>
@@ -143,6 +144,45 @@ TEST_F(EndToEnd, SwitchedOffNoConnectionIsOpenedBeforeTheSearch) {
     window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
     ASSERT_TRUE(runEventsUntil([&] { return engine.requestFor("/s?q=ab").has_value(); }, LoadTimeoutMs));
     EXPECT_EQ(engine.targets().first(), "/s?q=ab") << "asked before the search";
+}
+
+} // namespace
+
+namespace {
+
+QStringList engineWarnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg)
+        engineWarnings.append(message);
+}
+
+// The private profile goes when private browsing ends; the page that warmed its connections goes first, and
+// the persistent profile's connections are warmed afresh.
+TEST_F(EndToEnd, WarmingGoesOnAcrossTheEndOfPrivateBrowsing) {
+    engineWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    KeptAliveEngine engine;
+    ASSERT_TRUE(engine.listen());
+    writeCatalogue({engine.origin() + "/s?q="}, {});
+    start();
+    QAction* privately = window->action(QStringLiteral("privateBrowsing"));
+    privately->trigger();
+    window->activateWindow();
+    QLineEdit* field = window->keywordField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("a"));
+    ASSERT_TRUE(runEventsUntil([&] { return engine.targets().size() == 1; }, LoadTimeoutMs));
+
+    privately->trigger();
+    EXPECT_TRUE(engineWarnings.filter(QStringLiteral("Release of profile")).isEmpty())
+        << "the private profile went with a page of it left";
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("b"));
+    ASSERT_TRUE(runEventsUntil([&] { return engine.targets().size() == 2; }, LoadTimeoutMs));
+    EXPECT_EQ(engine.targets(), (QList<QByteArray>{"/favicon.ico", "/favicon.ico"}));
+    EXPECT_EQ(engine.connections(), 2) << "the private profile's connection was used outside it";
 }
 
 } // namespace

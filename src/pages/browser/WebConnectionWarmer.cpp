@@ -37,13 +37,8 @@ WebConnectionWarmer::~WebConnectionWarmer() {
 
 void WebConnectionWarmer::warm(QWebEngineProfile* profile, const QStringList& origins) {
     if (profile != m_profile) {
-        delete m_page;
-        m_page = nullptr;
+        forget(m_profile);
         m_profile = profile;
-        m_waiting.clear();
-        m_current.clear();
-        m_warmedAt.clear();
-        m_timeout.stop();
     }
     if (!profile)
         return;
@@ -57,6 +52,17 @@ void WebConnectionWarmer::warm(QWebEngineProfile* profile, const QStringList& or
     }
     if (m_current.isEmpty())
         next();
+}
+
+void WebConnectionWarmer::forget(QWebEngineProfile* profile) {
+    if (profile != m_profile)
+        return;
+    delete std::exchange(m_page, nullptr);
+    m_profile = nullptr;
+    m_waiting.clear();
+    m_current.clear();
+    m_warmedAt.clear();
+    m_timeout.stop();
 }
 
 void WebConnectionWarmer::next() {

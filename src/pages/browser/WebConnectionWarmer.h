@@ -34,6 +34,8 @@ public:
     // Warms the origins in the profile, after those still waiting; a new profile drops what waits for the
     // old one.
     void warm(QWebEngineProfile* profile, const QStringList& origins);
+    // Lets go of the profile, which is about to go: its page goes now.
+    void forget(QWebEngineProfile* profile);
 
 Q_SIGNALS:
     // The origin's request ended, answered or not.
