@@ -112,8 +112,7 @@ void WebSuggestionFetcher::makePage() {
 }
 
 void WebSuggestionFetcher::run() {
-    static int lastRequest = 0;
-    m_sent = ++lastRequest;
+    m_sent = ++m_lastRequest;
     m_page->runJavaScript(
         QString::fromUtf16(FetchScript).arg(m_sent).arg(MaxSuggestionAnswerBytes).arg(jsString(m_address)),
         QWebEngineScript::ApplicationWorld);

@@ -41,4 +41,5 @@ private:
     QString m_address; // the request waiting for the document, or in flight
     Answer m_answer;
     int m_sent = 0; // the number of the request in flight, which its answer names
+    int m_lastRequest = 0;
 };
