@@ -23,12 +23,18 @@ ConnectionWarmup::ConnectionWarmup(MainWindow& window, WebProfiles& profiles)
     setObjectName(QStringLiteral("connectionWarmup"));
     profiles.beforeDiscarding(this, [this](QWebEngineProfile* profile) { m_warmer->forget(profile); });
     QLineEdit* field = window.keywordField();
-    connect(field, &QLineEdit::textEdited, this, &ConnectionWarmup::warmIfAboutToSearch);
+    connect(field, &QLineEdit::textEdited, this, &ConnectionWarmup::typed);
+    // Once searched, the text left in the field is no sign of another search to come.
+    connect(field, &QLineEdit::returnPressed, &m_renewal, &QTimer::stop);
     field->installEventFilter(this);
     connect(window.categoryTabs(), &CategoryTabs::categorySelectedByUser, this,
             &ConnectionWarmup::aboutToSearch);
     m_renewal.setInterval(WebConnectionWarmer::RenewMs);
-    connect(&m_renewal, &QTimer::timeout, this, &ConnectionWarmup::warmIfAboutToSearch);
+    connect(&m_renewal, &QTimer::timeout, this, [this] {
+        if (--m_renewalsLeft <= 0)
+            m_renewal.stop();
+        warmIfAboutToSearch();
+    });
 
     m_item = window.addCommand(QStringLiteral("warmConnections"), QStringLiteral("提前连接搜索引擎"), {},
                                [this] { switchWarmup(m_item->isChecked()); });
@@ -47,7 +53,7 @@ ConnectionWarmup::ConnectionWarmup(MainWindow& window, WebProfiles& profiles)
 
 bool ConnectionWarmup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn)
-        warmIfAboutToSearch();
+        typed();
     else if (event->type() == QEvent::FocusOut)
         m_renewal.stop();
     return QObject::eventFilter(watched, event);
@@ -58,6 +64,11 @@ void ConnectionWarmup::aboutToSearch() {
         warmCategory();
 }
 
+void ConnectionWarmup::typed() {
+    m_renewalsLeft = RenewalsAfterTyping;
+    warmIfAboutToSearch();
+}
+
 void ConnectionWarmup::warmIfAboutToSearch() {
     const QLineEdit* field = m_window.keywordField();
     if (!m_on || !field->hasFocus() || field->text().trimmed().isEmpty()) {
@@ -65,7 +76,7 @@ void ConnectionWarmup::warmIfAboutToSearch() {
         return;
     }
     warmCategory();
-    if (!m_renewal.isActive())
+    if (!m_renewal.isActive() && m_renewalsLeft > 0)
         m_renewal.start();
 }
 
