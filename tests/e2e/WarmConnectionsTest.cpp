@@ -104,9 +104,9 @@ TEST_P(WarmConnections, TypingOpensTheTickedEnginesConnectionsWhichTheSearchThen
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("ab"));
 
-    // One engine after another: once the last has its request, the others have had theirs.
-    ASSERT_TRUE(
-        runEventsUntil([this] { return engines[2].requestFor("/favicon.ico").has_value(); }, LoadTimeoutMs));
+    ASSERT_TRUE(runEventsUntil(
+        [this] { return engines[0].requestFor("/favicon.ico") && engines[2].requestFor("/favicon.ico"); },
+        LoadTimeoutMs));
     for (const int n : {0, 2}) {
         EXPECT_EQ(engines[n].targets(), QList<QByteArray>{"/favicon.ico"}) << "engine " << n + 1;
         EXPECT_EQ(engines[n].connections(), 1) << "engine " << n + 1;

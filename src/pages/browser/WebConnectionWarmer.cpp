@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -20,19 +21,15 @@ constexpr char16_t WarmScript[] = uR"(
 fetch('/favicon.ico', {cache: 'no-store', credentials: 'same-origin', redirect: 'manual'})
     .then((response) => response.arrayBuffer())
     .catch(() => null)
-    .then(() => { document.title = 'warm %1'; });
+    .then(() => { document.title = 'warmed'; });
 )";
 
 } // namespace
 
-WebConnectionWarmer::WebConnectionWarmer(QObject* parent) : QObject(parent) {
-    m_timeout.setSingleShot(true);
-    m_timeout.setInterval(RequestTimeoutMs);
-    connect(&m_timeout, &QTimer::timeout, this, &WebConnectionWarmer::done);
-}
+WebConnectionWarmer::WebConnectionWarmer(QObject* parent) : QObject(parent) {}
 
 WebConnectionWarmer::~WebConnectionWarmer() {
-    delete m_page;
+    forget(m_profile);
 }
 
 void WebConnectionWarmer::warm(QWebEngineProfile* profile, const QStringList& origins) {
@@ -45,57 +42,51 @@ void WebConnectionWarmer::warm(QWebEngineProfile* profile, const QStringList& or
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const QString& origin : origins) {
         const auto at = m_warmedAt.constFind(origin);
-        if ((at != m_warmedAt.constEnd() && now - *at < RenewMs / 2) || origin == m_current ||
-            m_waiting.contains(origin))
+        if ((at != m_warmedAt.constEnd() && now - *at < RenewMs / 2) || m_asking.key(origin))
             continue;
-        m_waiting.append(origin);
+        m_warmedAt.insert(origin, now);
+        start(origin);
     }
-    if (m_current.isEmpty())
-        next();
 }
 
 void WebConnectionWarmer::forget(QWebEngineProfile* profile) {
     if (profile != m_profile)
         return;
-    delete std::exchange(m_page, nullptr);
+    qDeleteAll(m_asking.keys());
+    m_asking.clear();
+    qDeleteAll(std::exchange(m_ended, {}));
     m_profile = nullptr;
-    m_waiting.clear();
-    m_current.clear();
     m_warmedAt.clear();
-    m_timeout.stop();
 }
 
-void WebConnectionWarmer::next() {
-    if (m_waiting.isEmpty() || !m_profile)
+void WebConnectionWarmer::start(const QString& origin) {
+    auto* page = new QWebEnginePage(m_profile);
+    m_asking.insert(page, origin);
+    connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
+        if (!m_asking.contains(page))
+            return;
+        if (ok)
+            page->runJavaScript(QString::fromUtf16(WarmScript), QWebEngineScript::ApplicationWorld);
+        else
+            done(page);
+    });
+    connect(page, &QWebEnginePage::titleChanged, this, [this, page](const QString& title) {
+        if (title == QLatin1String("warmed"))
+            done(page);
+    });
+    QTimer::singleShot(RequestTimeoutMs, page, [this, page] { done(page); });
+    page->setHtml(Document, QUrl(origin + u'/'));
+}
+
+void WebConnectionWarmer::done(QWebEnginePage* page) {
+    const QString origin = m_asking.take(page);
+    if (origin.isEmpty())
         return;
-    m_current = m_waiting.takeFirst();
-    m_warmedAt.insert(m_current, QDateTime::currentMSecsSinceEpoch());
-    if (!m_page) {
-        m_page = new QWebEnginePage(m_profile);
-        connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-            if (m_current.isEmpty())
-                return;
-            if (!ok) {
-                done();
-                return;
-            }
-            m_page->runJavaScript(QString::fromUtf16(WarmScript).arg(m_request),
-                                  QWebEngineScript::ApplicationWorld);
-        });
-        connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
-            if (!m_current.isEmpty() && title == QStringLiteral("warm %1").arg(m_request))
-                done();
-        });
-    }
-    ++m_request;
-    m_timeout.start();
-    m_page->setHtml(Document, QUrl(m_current + u'/'));
-}
-
-void WebConnectionWarmer::done() {
-    m_timeout.stop();
-    const QString origin = std::exchange(m_current, QString());
-    if (!origin.isEmpty())
-        Q_EMIT warmed(origin);
-    next();
+    // Not from inside the page's own signal.
+    m_ended.append(page);
+    QTimer::singleShot(0, this, [this, page] {
+        if (m_ended.removeOne(page))
+            delete page;
+    });
+    Q_EMIT warmed(origin);
 }

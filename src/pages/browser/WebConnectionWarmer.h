@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -12,12 +11,12 @@ class QWebEngineProfile;
 // Opens connections to the engines a search is about to load, so that its requests find them ready: name
 // resolved, TCP and TLS done. Qt WebEngine 6.4 has no preconnect call, a <link rel="preconnect"> in a
 // document of ours opens nothing, and a request from a document of another site opens a connection the
-// search cannot use: the engine keeps connections apart by the site of the page that asked. So a hidden
-// page of the search's profile holds, for one engine after another, an empty document of our own with the
-// engine's origin (setHtml with the origin as its base), and a script of the application's world asks the
-// engine for its icon, /favicon.ico, from there: a request that carries the engine's cookies as a visit
-// would and nothing of the keyword. The connection stays open in the profile's pool, where the search's
-// page of that engine takes it.
+// search cannot use: the engine keeps connections apart by the site of the page that asked. So for each
+// engine a hidden page of the search's profile holds an empty document of our own with the engine's origin
+// (setHtml with the origin as its base), and a script of the application's world asks the engine for its
+// icon, /favicon.ico, from there: a request that carries the engine's cookies as a visit would and nothing
+// of the keyword. The engines are asked side by side, each page going once its request ended; the
+// connection stays open in the profile's pool, where the search's page of that engine takes it.
 //
 // An origin warmed less than half of RenewMs ago is not asked again; idle connections close after a while
 // (the engines' servers keep them for a minute or so), so the caller asks again every RenewMs while the user
@@ -31,10 +30,9 @@ public:
     explicit WebConnectionWarmer(QObject* parent = nullptr);
     ~WebConnectionWarmer() override;
 
-    // Warms the origins in the profile, after those still waiting; a new profile drops what waits for the
-    // old one.
+    // Warms the origins in the profile; a new profile ends what goes on in the old one.
     void warm(QWebEngineProfile* profile, const QStringList& origins);
-    // Lets go of the profile, which is about to go: its page goes now.
+    // Lets go of the profile, which is about to go: its pages go now.
     void forget(QWebEngineProfile* profile);
 
 Q_SIGNALS:
@@ -42,14 +40,11 @@ Q_SIGNALS:
     void warmed(const QString& origin);
 
 private:
-    void next();
-    void done();
+    void start(const QString& origin);
+    void done(QWebEnginePage* page);
 
     QPointer<QWebEngineProfile> m_profile;
-    QWebEnginePage* m_page = nullptr;
-    QStringList m_waiting;
-    QString m_current;
-    int m_request = 0;
-    QHash<QString, qint64> m_warmedAt; // ms since the epoch, per origin, in the profile
-    QTimer m_timeout;
+    QHash<QWebEnginePage*, QString> m_asking; // each page and the origin it asks
+    QList<QWebEnginePage*> m_ended;           // pages whose request ended, deleted from the event loop
+    QHash<QString, qint64> m_warmedAt;        // ms since the epoch, per origin, in the profile
 };
