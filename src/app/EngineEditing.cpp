@@ -1,5 +1,6 @@
 #include "app/EngineEditing.h"
 
+#include "app/ConnectionWarmup.h"
 #include "app/MainWindow.h"
 #include "app/PageAreaModality.h"
 #include "app/QtDialogs.h"
@@ -185,7 +186,8 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine, const QUrl
     chooser->setMinimumWidth(remarks->text().isEmpty() ? 0 : 420);
     keepOnScreen(*chooser);
 
-    const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1};
+    const EngineDraft draft{engine.name, joinSearchAddress(engine.head, engine.tail), engine.encoding, -1,
+                            engine.suggestions};
     connect(chooser, &QDialog::accepted, this, [this, categories, draft] {
         guarded([&] {
             const int category = categories->currentIndex();
@@ -208,6 +210,10 @@ EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs) {
             };
             offers.searchSelection = [&window, &dialogs](const QString& keyword) {
                 runGuarded(dialogs, [&] { window.searchSelectedText(keyword); });
+            };
+            offers.selectionOffered = [&window] {
+                if (auto* warmup = window.findChild<ConnectionWarmup*>(QStringLiteral("connectionWarmup")))
+                    warmup->aboutToSearch();
             };
             installPageContextMenu(view, offers);
         };

@@ -1,6 +1,9 @@
 #include "app/ProgramWindows.h"
 
 #include "app/AboutBox.h"
+#include "app/ConnectionWarmup.h"
+#include "app/KeywordCompletion.h"
+#include "app/KeywordSuggestions.h"
 #include "app/SessionKeeper.h"
 #include "app/StartSettingsDialog.h"
 #include "navigator/NavigatorWindow.h"
@@ -9,6 +12,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QOpenGLWidget>
 #include <QThread>
 
@@ -47,6 +51,10 @@ ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, 
     m_mainWindow->attachWindows(windows);
     // The shown pages come back after a run that did not exit normally.
     new SessionKeeper(*m_mainWindow, m_profiles, mainDialogs);
+    // What the keyword field asks of the engines before Enter goes through the profiles' pages.
+    installConnectionWarmup(*m_mainWindow, m_profiles);
+    installKeywordSuggestions(*m_mainWindow, m_profiles,
+                              m_mainWindow->keywordField()->findChild<KeywordCompletion*>());
 }
 
 // The secondary windows go first: the main window owns the pages the navigator works on. The profiles go

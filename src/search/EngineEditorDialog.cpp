@@ -148,6 +148,7 @@ void EngineEditorDialog::buildLayout() {
     m_table->setColumnWidth(EngineTableModel::EncodingColumn, 90);
     m_table->setColumnWidth(EngineTableModel::NoteColumn, 160);
     m_table->setColumnWidth(EngineTableModel::FiguresColumn, 260);
+    header->setSectionResizeMode(EngineTableModel::SuggestionColumn, QHeaderView::Stretch);
 
     auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加(&A)"),
                               QStringLiteral("在本分类末尾添加一个搜索引擎"));
@@ -441,10 +442,11 @@ bool EngineEditorDialog::everyChangedEngineUsable() {
             showCategory(category);
             selectRow(row);
             // The next key edits the cell at fault.
-            const int column = fault->field == DraftFault::Field::Name ? EngineTableModel::NameColumn
-                               : fault->field == DraftFault::Field::Address
-                                   ? EngineTableModel::AddressColumn
-                                   : EngineTableModel::EncodingColumn;
+            const int column = fault->field == DraftFault::Field::Name      ? EngineTableModel::NameColumn
+                               : fault->field == DraftFault::Field::Address ? EngineTableModel::AddressColumn
+                               : fault->field == DraftFault::Field::Encoding
+                                   ? EngineTableModel::EncodingColumn
+                                   : EngineTableModel::SuggestionColumn;
             m_table->selectionModel()->setCurrentIndex(m_model->index(row, column),
                                                        QItemSelectionModel::Current);
             m_table->setFocus();

@@ -10,6 +10,7 @@
 #include "search/SearchAddressText.h"
 #include "search/SearchCategories.h"
 #include "search/SearchDispatch.h"
+#include "search/SearchSuggestions.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -43,9 +44,14 @@ CategoryFiles readCategoryFiles(int category) {
     const LineBuffer encodings = QFileInfo::exists(encodingFile)
                                      ? loadNotingCutLines(encodingFile, QStringLiteral("d.txt"), cut)
                                      : LineBuffer();
+    const QString suggestionFile = files.suggestionFile();
+    const LineBuffer suggestions = QFileInfo::exists(suggestionFile)
+                                       ? loadNotingCutLines(suggestionFile, QStringLiteral("e.txt"), cut)
+                                       : LineBuffer();
     CategoryFiles read;
     for (qsizetype i = 0; i < names.count(); ++i)
-        read.engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i)});
+        read.engines.append(
+            {names.line(i), heads.line(i), tails.line(i), encodings.line(i), suggestions.line(i)});
     for (const CutLine& line : cut)
         if (line.engine < read.engines.size())
             read.cutLines.append(line);
@@ -62,7 +68,8 @@ int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, con
         return name == QLatin1String("a.txt")   ? engine.name
                : name == QLatin1String("b.txt") ? engine.head
                : name == QLatin1String("c.txt") ? engine.tail
-                                                : engine.encoding;
+               : name == QLatin1String("d.txt") ? engine.encoding
+                                                : engine.suggestions;
     };
     for (qsizetype i = 0; i < edit.engines.size(); ++i) {
         const int origin = edit.origins.value(i, -1);
@@ -80,18 +87,24 @@ int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, con
 void writeCategoryEngines(const QList<CategoryEdit>& edits) {
     QList<FileReplacement> files;
     for (const CategoryEdit& edit : edits) {
-        LineBuffer names, heads, tails, encodings;
+        LineBuffer names, heads, tails, encodings, suggestions;
+        bool anySuggestions = false;
         for (const StoredEngine& engine : edit.engines) {
             names.append(engine.name);
             heads.append(engine.head);
             tails.append(engine.tail);
             encodings.append(engine.encoding);
+            suggestions.append(engine.suggestions);
+            anySuggestions = anySuggestions || !engine.suggestions.isEmpty();
         }
         const SearchCategory& category = searchCategories().at(edit.category);
         files.append({category.namesFile(), names.toBytes()});
         files.append({category.urlHeadFile(), heads.toBytes()});
         files.append({category.urlTailFile(), tails.toBytes()});
         files.append({category.keywordEncodingFile(), encodings.toBytes()});
+        // A category that never had a suggestion service gets no file for it.
+        if (anySuggestions || QFileInfo::exists(category.suggestionFile()))
+            files.append({category.suggestionFile(), suggestions.toBytes()});
     }
     try {
         replaceFilesTogether(files);
@@ -138,7 +151,7 @@ EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {
     return EngineDraft{
         fromGb(engine.name),
         joinSearchAddress(fromGb(engine.head), fromGb(engine.tail), positionTakesKeyword(position)),
-        fromGb(engine.encoding), origin};
+        fromGb(engine.encoding), origin, fromGb(engine.suggestions)};
 }
 
 namespace {
@@ -210,6 +223,12 @@ std::optional<DraftFault> draftFault(const EngineDraft& draft) {
         return DraftFault{QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
                               .arg(cutForMessage(draft.encoding.trimmed())),
                           Field::Encoding};
+    if (characterCount(draft.suggestions) > MaxEngineFieldCharacters)
+        return DraftFault{tooLong(QStringLiteral("搜索建议地址"), draft.suggestions), Field::Suggestions};
+    if (hasLineBreak(draft.suggestions) || !isSuggestionAddress(draft.suggestions.trimmed()))
+        return DraftFault{
+            QStringLiteral("搜索建议地址必须是以 http:// 或 https:// 开头、带一处 %s 的网址，或者留空"),
+            Field::Suggestions};
     return std::nullopt;
 }
 
@@ -232,7 +251,8 @@ StoredEngine storedOf(const EngineDraft& draft, const StoredEngine* original) {
     };
     StoredEngine stored{kept(draft.name, original ? &original->name : nullptr),
                         kept(split.head, original ? &original->head : nullptr),
-                        kept(split.tail, original ? &original->tail : nullptr), toGb(draft.encoding)};
+                        kept(split.tail, original ? &original->tail : nullptr), toGb(draft.encoding),
+                        kept(draft.suggestions.trimmed(), original ? &original->suggestions : nullptr)};
     if (original && keywordEncodingNamed(stored.encoding) &&
         keywordEncodingNamed(stored.encoding) == keywordEncodingNamed(original->encoding))
         stored.encoding = original->encoding;

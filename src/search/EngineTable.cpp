@@ -35,8 +35,9 @@ QString rowNote(int position, const EngineDraft& draft) {
     return note;
 }
 
-const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"),
-                                 QStringLiteral("说明"), QStringLiteral("记录")};
+const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"),
+                                 QStringLiteral("编码"), QStringLiteral("说明"),
+                                 QStringLiteral("记录"), QStringLiteral("搜索建议")};
 
 // The encoding as the search reads it, by the name the choice offers: an empty line means UTF-8, and any
 // spelling the search knows ("utf8", "cp936", " gbk ") shows as its usual name. An unknown name shows as
@@ -118,6 +119,8 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
             return draft.address;
         case EncodingColumn:
             return role == Qt::EditRole ? draft.encoding : shownEncoding(draft.encoding);
+        case SuggestionColumn:
+            return draft.suggestions;
         default:
             return rowNote(index.row(), draft);
         }
@@ -131,6 +134,8 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
         // Addresses are shortened in the middle; the tip holds them whole.
         if (index.column() == AddressColumn)
             return withVisibleLineBreaks(draft.address);
+        if (index.column() == SuggestionColumn)
+            return QStringLiteral("打字时向它询问搜索建议的地址，%s 是输入的文字；留空则不询问");
         if ((index.column() == EncodingColumn || index.column() == NoteColumn) &&
             isUnknownEncoding(draft.encoding))
             return QStringLiteral("未知的编码“%1”，这个搜索引擎不能搜索。请在“编码”中改选一种：%2")
@@ -173,10 +178,11 @@ bool EngineTableModel::setData(const QModelIndex& index, const QVariant& value, 
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     EngineDraft& draft = (*m_engines)[index.row()];
-    QString* field = index.column() == NameColumn       ? &draft.name
-                     : index.column() == AddressColumn  ? &draft.address
-                     : index.column() == EncodingColumn ? &draft.encoding
-                                                        : nullptr;
+    QString* field = index.column() == NameColumn         ? &draft.name
+                     : index.column() == AddressColumn    ? &draft.address
+                     : index.column() == EncodingColumn   ? &draft.encoding
+                     : index.column() == SuggestionColumn ? &draft.suggestions
+                                                          : nullptr;
     if (!field)
         return false;
     *field = value.toString();

@@ -16,7 +16,15 @@
 class EngineTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn, AddressColumn, EncodingColumn, NoteColumn, FiguresColumn, ColumnCount };
+    enum Column {
+        NameColumn,
+        AddressColumn,
+        EncodingColumn,
+        NoteColumn,
+        FiguresColumn,
+        SuggestionColumn,
+        ColumnCount
+    };
     // The figures of the engine in a row, as the record knows it by the name the row will be written with.
     using FiguresOf = std::function<EngineFigures(int row)>;
 

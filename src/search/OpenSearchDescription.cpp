@@ -3,6 +3,8 @@
 #include "core/MessageText.h"
 #include "search/EngineEdits.h"
 #include "search/KeywordEncoding.h"
+#include "search/SearchAddressText.h"
+#include "search/SearchSuggestions.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -179,6 +181,65 @@ QString resolved(const QString& head, const QUrl& address) {
     return address.resolved(QUrl(head)).toString(QUrl::FullyEncoded);
 }
 
+// A template with its parameters filled in, split at {searchTerms}.
+struct FilledTemplate {
+    QString head;
+    QString tail;
+};
+
+std::optional<FilledTemplate> filledTemplate(const UrlElement& url, const QString& encoding,
+                                             QString& problem) {
+    const QString text = withoutLeftOutPairs(templateWithParams(url));
+    static const QRegularExpression parameter(QStringLiteral("\\{([^{}]*)\\}"));
+    FilledTemplate filled;
+    QString* part = &filled.head;
+    int keywordPlaces = 0;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : parameter.globalMatch(text)) {
+        *part += QStringView(text).mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        QString name = match.captured(1).trimmed();
+        const bool optional = name.endsWith(QLatin1Char('?'));
+        if (optional)
+            name.chop(1);
+        if (name == QLatin1String("searchTerms")) {
+            if (++keywordPlaces == 1)
+                part = &filled.tail;
+        } else if (const std::optional<QString> value = knownParameter(name, url, encoding);
+                   value && (!optional || name == QLatin1String("inputEncoding"))) {
+            *part += *value;
+        } else if (!optional) {
+            problem = QStringLiteral("搜索地址要求未知的参数 {%1}").arg(name);
+            return std::nullopt;
+        }
+    }
+    *part += QStringView(text).mid(done);
+    if (keywordPlaces == 0)
+        problem = QStringLiteral("搜索地址中没有关键词的位置 {searchTerms}");
+    else if (keywordPlaces > 1)
+        problem = QStringLiteral("搜索地址中有不止一处 {searchTerms}");
+    return keywordPlaces == 1 ? std::optional(filled) : std::nullopt;
+}
+
+// The first GET Url of type application/x-suggestions+json that gives a usable address, in the engine
+// editor's notation ("%s" for the text), or an empty text. A description without one is still an engine.
+QString suggestionAddress(const Description& description, const QString& encoding, const QUrl& address) {
+    for (const UrlElement& url : description.urls) {
+        const QString type = url.type.section(QLatin1Char(';'), 0, 0).trimmed();
+        if (type.compare(QLatin1String("application/x-suggestions+json"), Qt::CaseInsensitive) != 0 ||
+            postsQuery(url))
+            continue;
+        QString problem;
+        const std::optional<FilledTemplate> filled = filledTemplate(url, encoding, problem);
+        if (!filled)
+            continue;
+        const QString joined = joinSearchAddress(resolved(filled->head, address), filled->tail);
+        if (isSuggestionAddress(joined))
+            return joined;
+    }
+    return QString();
+}
+
 } // namespace
 
 OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl& address) {
@@ -226,39 +287,16 @@ OpenSearchReading readOpenSearchDescription(const QByteArray& bytes, const QUrl&
         engine.nameCutFrom = length;
     }
     engine.encoding = encoding;
-    const QString text = withoutLeftOutPairs(templateWithParams(*chosen));
-    static const QRegularExpression parameter(QStringLiteral("\\{([^{}]*)\\}"));
-    QString* part = &engine.head;
-    int keywordPlaces = 0;
-    qsizetype done = 0;
-    for (const QRegularExpressionMatch& match : parameter.globalMatch(text)) {
-        *part += QStringView(text).mid(done, match.capturedStart() - done);
-        done = match.capturedEnd();
-        QString name = match.captured(1).trimmed();
-        const bool optional = name.endsWith(QLatin1Char('?'));
-        if (optional)
-            name.chop(1);
-        if (name == QLatin1String("searchTerms")) {
-            if (++keywordPlaces == 1)
-                part = &engine.tail;
-        } else if (const std::optional<QString> value = knownParameter(name, *chosen, encoding);
-                   value && (!optional || name == QLatin1String("inputEncoding"))) {
-            *part += *value;
-        } else if (!optional) {
-            return unusable(QStringLiteral("搜索地址要求未知的参数 {%1}").arg(name));
-        }
-    }
-    *part += QStringView(text).mid(done);
-    if (keywordPlaces == 0)
-        return unusable(QStringLiteral("搜索地址中没有关键词的位置 {searchTerms}"));
-    if (keywordPlaces > 1)
-        return unusable(QStringLiteral("搜索地址中有不止一处 {searchTerms}"));
-
-    engine.head = resolved(engine.head, address);
+    const std::optional<FilledTemplate> filled = filledTemplate(*chosen, encoding, problem);
+    if (!filled)
+        return unusable(problem);
+    engine.head = resolved(filled->head, address);
+    engine.tail = filled->tail;
     const QUrl sample(engine.head + QStringLiteral("keyword") + engine.tail);
     if ((sample.scheme() != QLatin1String("http") && sample.scheme() != QLatin1String("https")) ||
         sample.host().isEmpty())
         return unusable(QStringLiteral("搜索地址不是 http 或 https 网址"));
+    engine.suggestions = suggestionAddress(*description, encoding, address);
     return OpenSearchReading{engine, QString()};
 }
 

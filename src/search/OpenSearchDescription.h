@@ -14,6 +14,9 @@ struct OpenSearchEngine {
     QString encoding; // the first InputEncoding the search knows, as written; empty for none (UTF-8)
     // The ShortName's length in characters when it was longer than the name kept, else 0.
     qsizetype nameCutFrom = 0;
+    // The application/x-suggestions+json address with "%s" for the text, as the engine editor writes it;
+    // empty for none.
+    QString suggestions{};
 };
 
 struct OpenSearchReading {

@@ -114,8 +114,8 @@ bool isWebAddress(const QUrl& url) {
 }
 
 // Offers the selection right below the engine's Copy, where the selection's own entries stand.
-void offerSelectionSearch(QMenu* menu, QWebEngineView* view,
-                          const std::function<void(const QString&)>& searchSelection) {
+void offerSelectionSearch(QMenu* menu, QWebEngineView* view, const PageMenuOffers& offers) {
+    const std::function<void(const QString&)>& searchSelection = offers.searchSelection;
     const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
     if (!searchSelection || !request)
         return;
@@ -132,6 +132,8 @@ void offerSelectionSearch(QMenu* menu, QWebEngineView* view,
                       : copy >= 0                            ? nullptr
                                                              : entries.value(0);
     menu->insertAction(before, offer);
+    if (offers.selectionOffered)
+        offers.selectionOffered();
 }
 
 } // namespace
@@ -145,7 +147,7 @@ void installPageContextMenu(QWebEngineView* view, PageMenuOffers offers) {
         // The engine shows a page's source as a new view-source: page, which pages may not open; the entry
         // would do nothing.
         menu->removeAction(view->pageAction(QWebEnginePage::ViewSource));
-        offerSelectionSearch(menu, view, offers.searchSelection);
+        offerSelectionSearch(menu, view, offers);
         const QPoint where = view->mapToGlobal(at);
         const auto shown = std::make_shared<bool>(false);
         const auto show = [menu, where, shown] {

@@ -18,6 +18,8 @@ struct PageMenuOffers {
     std::function<void(const QUrl& description)> addSearchEngine;
     // 用Tobrin搜索“…” whenever the click was on selected text; gets the keyword the selection gives.
     std::function<void(const QString& keyword)> searchSelection;
+    // As the menu offers the selection, which the user is then likely to search.
+    std::function<void()> selectionOffered;
 };
 
 // Gives the view the context menu that makes these offers.

@@ -15,6 +15,8 @@ struct SearchCategory {
     QString urlTailFile() const { return folder + QStringLiteral("/c.txt"); }
     // Optional: the keyword encoding of each engine.
     QString keywordEncodingFile() const { return folder + QStringLiteral("/d.txt"); }
+    // Optional: the suggestion service of each engine.
+    QString suggestionFile() const { return folder + QStringLiteral("/e.txt"); }
 };
 
 inline constexpr int SearchCategoryCount = 10;

@@ -3,8 +3,10 @@
 #include "navigator/BuiltInCategories.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/SiteListFile.h"
+#include "search/EngineEdits.h"
 #include "search/KeywordEncoding.h"
 #include "search/SearchCategories.h"
+#include "search/SearchSuggestions.h"
 #include "support/QtPrinting.h"
 
 #include <QDir>
@@ -65,6 +67,23 @@ TEST_F(ShippedData, EveryCategoryListsTenEnginesWithAsciiUrls) {
             EXPECT_LE(encodings.count(), 10);
             for (const QByteArray& name : encodings.lines())
                 EXPECT_TRUE(keywordEncodingNamed(name)) << name.toStdString();
+        }
+        // So is the suggestion file: an https address with one "%s" for an engine that takes the keyword.
+        if (QFileInfo::exists(category.suggestionFile())) {
+            expectCrLfGbText(category.suggestionFile());
+            const LineBuffer addresses = LineBuffer::load(category.suggestionFile());
+            EXPECT_LE(addresses.count(), 10);
+            for (int i = 0; i < addresses.count(); ++i) {
+                const QByteArray address = addresses.line(i);
+                if (address.isEmpty())
+                    continue;
+                EXPECT_TRUE(address.startsWith("https://") && isAsciiUrl(address) && positionTakesKeyword(i))
+                    << address.toStdString();
+                EXPECT_FALSE(suggestionRequest(QString::fromLatin1(address), KeywordEncoding::Utf8,
+                                               QStringLiteral("北京"))
+                                 .isEmpty())
+                    << address.toStdString();
+            }
         }
     }
 }

@@ -39,6 +39,8 @@ QByteArray describedEngine(const QByteArray& origin) {
            "<OpenSearchDescription>\n"
            "<ShortName>\xE7\x8E\xAF\xE5\x9B\x9E\xE6\x90\x9C\xE7\xB4\xA2</ShortName>\n"
            "<InputEncoding>GBK</InputEncoding>\n"
+           "<Url type=\"application/x-suggestions+json\" template=\"" +
+           origin + "/su?q={searchTerms}\"/>\n"
            "<Url type=\"text/html\" template=\"" +
            origin + "/find?q={searchTerms}&amp;p={startPage?}&amp;from=os\"/>\n</OpenSearchDescription>\n";
 }
@@ -85,6 +87,7 @@ TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsE
     EXPECT_EQ(added.name, QStringLiteral("环回搜索"));
     EXPECT_EQ(added.address, server.url("/find?q=%s&from=os"));
     EXPECT_EQ(added.encoding, QStringLiteral("GBK"));
+    EXPECT_EQ(added.suggestions, server.url("/su?q=%s"));
     // Nothing is written before OK.
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/a.txt")), mp3Names);
     EXPECT_FALSE(QDir(QStringLiteral("mp3")).exists(QStringLiteral("d.txt")));
@@ -93,6 +96,7 @@ TEST_F(EndToEnd, EngineDeclaredByThePageIsAddedThroughTheEditorAndSearchedInItsE
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/a.txt")),
               mp3Names + toGb(QStringLiteral("环回搜索")) + "\r\n");
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/d.txt")), "\r\nGBK\r\n");
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("mp3/e.txt")), "\r\n" + server.origin() + "/su?q=%s\r\n");
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 
     // The new engine searches at once; the category's old engine, unticked, stays out.

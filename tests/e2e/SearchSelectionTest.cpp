@@ -42,6 +42,8 @@ TEST_F(EndToEnd, SelectedTextIsSearchedFromThePageMenu) {
     ASSERT_NE(offer, nullptr) << "the menu does not offer the selection";
     EXPECT_TRUE(menu->actions().contains(offer));
     EXPECT_EQ(offer->text(), QStringLiteral("用Tobrin搜索“北京 天气”"));
+    // The engines' connections are made ready as the menu offers the selection: an icon request, no keyword.
+    ASSERT_TRUE(runEventsUntil([&] { return server.targets().contains("/favicon.ico"); }, LoadTimeoutMs));
     offer->trigger();
     menu->close();
 

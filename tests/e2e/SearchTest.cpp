@@ -18,6 +18,8 @@ QStringList sorted(const QList<QByteArray>& targets) {
 
 TEST_F(EndToEnd, SearchSendsEachEngineItsQueryWithTheKeywordPercentEncoded) {
     writeTenLoopbackEngines();
+    // The engines' icon, asked for to open connections while the user types, is not what this counts.
+    TempWorkDir::write(QStringLiteral("lj.qor"), "0\r\n");
     start();
 
     QLineEdit* keyword = window->keywordField();

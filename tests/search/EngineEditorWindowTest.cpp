@@ -95,6 +95,35 @@ protected:
 
 const QByteArray OldNames = "ty-1\r\nty-2\r\nty-3\r\nty-4\r\n";
 
+TEST_F(EngineEditor, SuggestionAddressIsEditedInItsColumnCheckedAndWrittenToItsFile) {
+    TempWorkDir::write(QStringLiteral("ty/e.txt"), "\r\nhttps://s.test/su?q=%s\r\n");
+    start();
+    openFromMenu();
+    const int suggestions = EngineTableModel::SuggestionColumn;
+    EXPECT_EQ(column(suggestions),
+              (QStringList{QString(), QStringLiteral("https://s.test/su?q=%s"), QString(), QString()}));
+
+    typeIntoCell(0, suggestions, QStringLiteral("https://s.test/su?q="));
+    QCoreApplication::processEvents(); // the cell takes its text from the event loop
+    click("okButton");
+    EXPECT_EQ(dialogs.shown,
+              QStringList{QStringLiteral(
+                  "information 综合搜索 第 1 个搜索引擎：搜索建议地址必须是以 http:// 或 https:// "
+                  "开头、带一处 %s 的网址，或者留空。")});
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/e.txt")), "\r\nhttps://s.test/su?q=%s\r\n");
+
+    typeIntoCell(0, suggestions, QStringLiteral("https://t.test/su?w=%s"));
+    openCell(1, suggestions);
+    QTest::keyClick(openEditors<QLineEdit>().front(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(openEditors<QLineEdit>().front(), Qt::Key_Delete);
+    QTest::keyClick(openEditors<QLineEdit>().front(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    click("okButton");
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/e.txt")), "https://t.test/su?w=%s\r\n\r\n\r\n\r\n");
+    EXPECT_FALSE(QDir(QStringLiteral("rj")).exists(QStringLiteral("e.txt")));
+}
+
 TEST_F(EngineEditor, EditedCategoryIsWrittenOnOkAndTheWindowAndNextSearchUseIt) {
     start();
     // The user unticks ty-2 and ty-3 before editing.

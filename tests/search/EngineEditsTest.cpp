@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -62,10 +63,11 @@ TEST(EngineFiles, EditedCategoryIsWrittenByteForByteAndReadBackByTheCatalogue) {
 
 class OneFileCannotBeWritten : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(OneFileCannotBeWritten, LeavesAllFourFilesAsTheyWere) {
+TEST_P(OneFileCannotBeWritten, LeavesEveryFileAsItWas) {
     TempWorkDir dir;
     writeEveryCategory("old\r\n", "http://old.example/?q=\r\n", "&old\r\n");
     TempWorkDir::write(QStringLiteral("ty/d.txt"), "GBK\r\n");
+    TempWorkDir::write(QStringLiteral("ty/e.txt"), "https://old.example/su?q=%s\r\n");
     const QString refused = QStringLiteral("ty/") + QLatin1String(GetParam());
     QFile::setPermissions(refused, QFileDevice::ReadOwner);
 
@@ -79,12 +81,32 @@ TEST_P(OneFileCannotBeWritten, LeavesAllFourFilesAsTheyWere) {
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/b.txt")), "http://old.example/?q=\r\n");
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/c.txt")), "&old\r\n");
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/d.txt")), "GBK\r\n");
-    EXPECT_EQ(QDir(QStringLiteral("ty")).entryList(QDir::Files | QDir::Hidden).size(), 4)
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/e.txt")), "https://old.example/su?q=%s\r\n");
+    EXPECT_EQ(QDir(QStringLiteral("ty")).entryList(QDir::Files | QDir::Hidden).size(), 5)
         << "a temporary file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OneFileCannotBeWritten, ::testing::Values("a.txt", "b.txt", "c.txt", "d.txt"),
+INSTANTIATE_TEST_SUITE_P(Files, OneFileCannotBeWritten,
+                         ::testing::Values("a.txt", "b.txt", "c.txt", "d.txt", "e.txt"),
                          [](const auto& row) { return std::string(row.param).substr(0, 1); });
+
+TEST(EngineFiles, SuggestionFileIsWrittenWhereOneIsUsedOrWasThereAndReadBack) {
+    TempWorkDir dir;
+    writeEveryCategory("old\r\n", "http://old.example/?q=\r\n", "\r\n");
+    TempWorkDir::write(QStringLiteral("rj/e.txt"), "https://old.example/su?q=%s\r\n");
+    const QList<StoredEngine> suggesting{{"a", "https://a.example/?q=", "", "", "https://a.example/su?q=%s"},
+                                         {"b", "https://b.example/?q=", "", "", ""}};
+    const QList<StoredEngine> plain{{"c", "https://c.example/?q=", "", ""}};
+    writeCategoryEngines(
+        {CategoryEdit{0, suggesting, {-1, -1}}, CategoryEdit{1, plain, {-1}}, CategoryEdit{2, plain, {-1}}});
+
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/e.txt")), "https://a.example/su?q=%s\r\n\r\n");
+    EXPECT_EQ(readCategoryEngines(0), suggesting);
+    // The one there before is kept in step with the engines, now without an address.
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("rj/e.txt")), "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("mp3/e.txt")));
+    EXPECT_EQ(readCategoryEngines(2), plain);
+}
 
 TEST(EngineFiles, ReadingFillsMissingLinesAndTakesNoEncodingFileAsUtf8) {
     TempWorkDir dir;

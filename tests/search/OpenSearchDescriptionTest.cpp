@@ -26,6 +26,7 @@ struct DescriptionCase {
     QString tail;
     QString encoding;
     QString problem;
+    QString suggestions{};
 };
 
 void PrintTo(const DescriptionCase& row, std::ostream* os) {
@@ -45,11 +46,17 @@ TEST_P(OpenSearch, ReadsTheResultPageTemplateOrSaysWhyNot) {
     EXPECT_EQ(reading.engine->head, row.head);
     EXPECT_EQ(reading.engine->tail, row.tail);
     EXPECT_EQ(reading.engine->encoding, row.encoding);
+    EXPECT_EQ(reading.engine->suggestions, row.suggestions);
 }
 
 DescriptionCase usable(const char* name, const QByteArray& bytes, const QString& engineName,
                        const QString& head, const QString& tail, const QString& encoding = QString()) {
     return DescriptionCase{name, bytes, engineName, head, tail, encoding, QString()};
+}
+
+DescriptionCase suggesting(DescriptionCase row, const QString& suggestions) {
+    row.suggestions = suggestions;
+    return row;
 }
 
 DescriptionCase unusable(const char* name, const QByteArray& bytes, const QString& problem) {
@@ -59,17 +66,40 @@ DescriptionCase unusable(const char* name, const QByteArray& bytes, const QStrin
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, OpenSearch,
     ::testing::Values(
-        usable("PlainUtf8",
-               description("<ShortName>\xE7\x99\xBE\xE7\xA7\x91</ShortName>\n"
-                           "<Description>Search</Description>\n<InputEncoding>UTF-8</InputEncoding>\n"
-                           "<Image height=\"16\" width=\"16\" type=\"image/x-icon\">https://www.example.cn/"
-                           "favicon.ico</Image>\n"
-                           "<Url type=\"application/x-suggestions+json\" method=\"GET\" "
-                           "template=\"https://www.example.cn/su?wd={searchTerms}\"/>\n"
-                           "<Url type=\"text/html\" method=\"get\" "
-                           "template=\"https://www.example.cn/s?wd={searchTerms}&amp;ie=utf-8\"/>"),
-               QStringLiteral("百科"), QStringLiteral("https://www.example.cn/s?wd="),
-               QStringLiteral("&ie=utf-8"), QStringLiteral("UTF-8")),
+        suggesting(
+            usable(
+                "PlainUtf8",
+                description("<ShortName>\xE7\x99\xBE\xE7\xA7\x91</ShortName>\n"
+                            "<Description>Search</Description>\n<InputEncoding>UTF-8</InputEncoding>\n"
+                            "<Image height=\"16\" width=\"16\" type=\"image/x-icon\">https://www.example.cn/"
+                            "favicon.ico</Image>\n"
+                            "<Url type=\"application/x-suggestions+json\" method=\"GET\" "
+                            "template=\"https://www.example.cn/su?wd={searchTerms}\"/>\n"
+                            "<Url type=\"text/html\" method=\"get\" "
+                            "template=\"https://www.example.cn/s?wd={searchTerms}&amp;ie=utf-8\"/>"),
+                QStringLiteral("百科"), QStringLiteral("https://www.example.cn/s?wd="),
+                QStringLiteral("&ie=utf-8"), QStringLiteral("UTF-8")),
+            QStringLiteral("https://www.example.cn/su?wd=%s")),
+        suggesting(
+            usable("RelativeSuggestionsWithTheEncodingFilledIn",
+                   description(
+                       "<ShortName>S</ShortName><InputEncoding>GBK</InputEncoding>"
+                       "<Url type=\"application/x-suggestions+json\" "
+                       "template=\"/su?ie={inputEncoding}&amp;q={searchTerms}&amp;p={startPage?}\"/>"
+                       "<Url type=\"text/html\" template=\"https://www.example.cn/s?q={searchTerms}\"/>"),
+                   QStringLiteral("S"), QStringLiteral("https://www.example.cn/s?q="), QString(),
+                   QStringLiteral("GBK")),
+            QStringLiteral("https://www.example.cn/su?ie=GBK&q=%s")),
+        usable("UnusableSuggestionsLeaveTheEngine",
+               description(
+                   "<ShortName>S</ShortName>"
+                   "<Url type=\"application/x-suggestions+json\" template=\"https://www.example.cn/su\"/>"
+                   "<Url type=\"application/x-suggestions+json\" method=\"post\" "
+                   "template=\"https://www.example.cn/su?q={searchTerms}\"/>"
+                   "<Url type=\"application/x-suggestions+json\" "
+                   "template=\"ftp://example.cn/su?q={searchTerms}\"/>"
+                   "<Url type=\"text/html\" template=\"https://www.example.cn/s?q={searchTerms}\"/>"),
+               QStringLiteral("S"), QStringLiteral("https://www.example.cn/s?q="), QString()),
         usable("Gb2312FileAndGbkKeyword",
                description("<ShortName>\xD6\xD0\xCE\xC4 \xCB\xD1\xCB\xF7</ShortName>"
                            "<InputEncoding>GB2312</InputEncoding>"

@@ -93,6 +93,10 @@ void WebProfiles::whenReady(QObject* context, std::function<void(QWebEngineProfi
     m_waiters.append({context, std::move(ready)});
 }
 
+void WebProfiles::beforeDiscarding(QObject* context, std::function<void(QWebEngineProfile*)> leaving) {
+    m_leaving.append({context, std::move(leaving)});
+}
+
 void WebProfiles::announce(QWebEngineProfile* profile) {
     m_waiters.removeIf([](const Waiter& waiter) { return !waiter.context; });
     // A copy: a handler may register another.
@@ -111,8 +115,12 @@ void WebProfiles::setPrivate(PageSet& pages, bool on) {
         if (auto* browser = dynamic_cast<WebEngineBrowser*>(pages.browser(page)))
             browser->dropView();
     m_private = on;
-    if (!on)
+    if (!on && m_offTheRecord) {
+        m_leaving.removeIf([](const Waiter& waiter) { return !waiter.context; });
+        for (const Waiter& waiter : std::as_const(m_leaving))
+            waiter.ready(m_offTheRecord);
         delete std::exchange(m_offTheRecord, nullptr);
+    }
     // The numbered pages are all closed now, and the next search or 群开 may use any of them: each gets its
     // renderer again, in the profile now current.
     for (int page = 1; page <= PageSet::NumberedPages; ++page)

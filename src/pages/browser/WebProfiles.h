@@ -45,6 +45,9 @@ public:
     // Runs `ready` for each profile as it is made: at once for those there already, later for the persistent
     // one and for each private one, as long as `context` lives.
     void whenReady(QObject* context, std::function<void(QWebEngineProfile*)> ready);
+    // Runs `leaving` with the off-the-record profile just before it is discarded, as long as `context` lives:
+    // pages of it that are no numbered page's go then.
+    void beforeDiscarding(QObject* context, std::function<void(QWebEngineProfile*)> leaving);
 
     // Turns private browsing on or off for the pages: each web page drops its view, and with it its document,
     // so that its next load makes one in the profile now in use. Turning it off discards the off-the-record
@@ -64,4 +67,5 @@ private:
     QWebEngineProfile* m_offTheRecord = nullptr; // made when the first private page needs it
     bool m_private = false;
     QList<Waiter> m_waiters;
+    QList<Waiter> m_leaving;
 };
