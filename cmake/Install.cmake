@@ -45,7 +45,7 @@ file(RELATIVE_PATH TOBRIN_SHIPPED_DATA ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${TOBRIN_INSTALL_DATADIR})
 file(RELATIVE_PATH TOBRIN_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${TOBRIN_INSTALL_PROGRAMDIR}/tobrin)
-configure_file(${CMAKE_SOURCE_DIR}/src/app/tobrin-launch.in ${CMAKE_BINARY_DIR}/packaging/tobrin-launch
+configure_file(${CMAKE_SOURCE_DIR}/src/program/tobrin-launch.in ${CMAKE_BINARY_DIR}/packaging/tobrin-launch
                @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tobrin-launch DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME tobrin)
@@ -164,7 +164,7 @@ if(TOBRIN_BUILD_TESTS)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME install.launcher_seeding
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/install/launcher_test.py
-                     ${CMAKE_BINARY_DIR}/src/app/tobrin-launch ${CMAKE_SOURCE_DIR}/data)
+                     ${CMAKE_BINARY_DIR}/src/program/tobrin-launch ${CMAKE_SOURCE_DIR}/data)
     add_test(NAME install.prefix
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/install/install_test.py
                      ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})

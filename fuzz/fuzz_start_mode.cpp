@@ -1,8 +1,8 @@
 // The start-up setting "sz.qor": decoding any file, and writing each mode and reading it back.
 
 #include "FuzzSupport.h"
-#include "app/StartMode.h"
 #include "core/LineBuffer.h"
+#include "window/StartMode.h"
 
 using namespace fuzz;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/MainWindow.h"
-#include "app/ProgramWindows.h"
-#include "app/QtShell.h"
 #include "core/Dialogs.h"
 #include "pages/browser/WebEngineBrowser.h"
+#include "program/ProgramWindows.h"
+#include "window/MainWindow.h"
+#include "window/QtShell.h"
 
 #include <QCoreApplication>
 #include <QWebEngineView>

@@ -1,8 +1,8 @@
 #include "navigator/NavigatorWindow.h"
 
-#include "app/Fonts.h"
 #include "core/CommandGuard.h"
 #include "core/GbText.h"
+#include "look/Fonts.h"
 #include "navigator/BuiltInCategories.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 
 #include "core/GbText.h"
 #include "core/MessageText.h"
-#include "pages/browser/ProgramPage.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/ProgramPage.h"
 #include "search/SearchUrl.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "E2eFixture.h"
 
-#include "app/EngineEditing.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
 #include "search/EngineEdits.h"
+#include "window/engines/EngineEditing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,8 @@ QByteArray describedEngine(const QByteArray& origin) {
            "<ShortName>\xE7\x8E\xAF\xE5\x9B\x9E\xE6\x90\x9C\xE7\xB4\xA2</ShortName>\n"
            "<InputEncoding>GBK</InputEncoding>\n"
            "<Url type=\"application/x-suggestions+json\" template=\"" +
-           origin + "/su?q={searchTerms}\"/>\n"
+           origin +
+           "/su?q={searchTerms}\"/>\n"
            "<Url type=\"text/html\" template=\"" +
            origin + "/find?q={searchTerms}&amp;p={startPage?}&amp;from=os\"/>\n</OpenSearchDescription>\n";
 }

@@ -1,8 +1,8 @@
 #include "E2eFixture.h"
 
-#include "app/ClearBrowsingDataDialog.h"
-#include "pages/browser/ProfileSiteData.h"
 #include "pages/browser/WebProfiles.h"
+#include "pages/model/ProfileSiteData.h"
+#include "window/privacy/ClearBrowsingDataDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,9 +74,10 @@ TEST_F(ClearData, CookiesAndSiteDataAreGoneAfterTheRestartTheDialogNamesAndWhatW
     EXPECT_TRUE(dialog->note()->text().contains(QStringLiteral("下次启动")))
         << dialog->note()->text().toStdString();
     QStringList cookiesRemoved;
-    QObject::connect(
-        program->windows.profiles().persistent()->cookieStore(), &QWebEngineCookieStore::cookieRemoved, window,
-        [&](const QNetworkCookie& cookie) { cookiesRemoved.append(QString::fromLatin1(cookie.name())); });
+    QObject::connect(program->windows.profiles().persistent()->cookieStore(),
+                     &QWebEngineCookieStore::cookieRemoved, window, [&](const QNetworkCookie& cookie) {
+                         cookiesRemoved.append(QString::fromLatin1(cookie.name()));
+                     });
     dialog->okButton()->click();
     EXPECT_FALSE(dialog->isVisible());
     // The engine removes the cookies on its own thread; the next page asks for them after that.

@@ -1,7 +1,7 @@
 #include "E2eFixture.h"
 
-#include "app/DownloadsWindow.h"
-#include "pages/browser/DownloadList.h"
+#include "pages/model/DownloadList.h"
+#include "window/downloads/DownloadsWindow.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -3,19 +3,19 @@
 #include "LoopbackServer.h"
 #include "support/RunEvents.h"
 
-#include "app/MainWindow.h"
-#include "app/ProgramWindows.h"
 #include "core/GbText.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/NavigatorWindow.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/browser/WebProfiles.h"
+#include "program/ProgramWindows.h"
 #include "search/SearchCategories.h"
 #include "support/PageScript.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempWorkDir.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -4,9 +4,9 @@
 
 #include "E2eFixture.h"
 
-#include "app/SessionKeeper.h"
 #include "core/TextFile.h"
 #include "pages/model/SessionFile.h"
+#include "window/keeping/SessionKeeper.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -124,7 +124,8 @@ TEST_F(SessionRecovery, TenResultPagesComeBackAfterAKillWithTheirHistoriesAndNot
             EXPECT_EQ(history->currentItem().url(), QUrl(server.url("/e" + n + "?q=")));
             continue;
         }
-        // The engine fills a restored history in as the page's load commits, which may come after the request.
+        // The engine fills a restored history in as the page's load commits, which may come after the
+        // request.
         ASSERT_TRUE(runEventsUntil([&] { return history->count() == 2; }, LoadTimeoutMs)) << "T" << k;
         EXPECT_EQ(history->currentItemIndex(), 1);
         EXPECT_EQ(history->itemAt(0).url(), QUrl(server.url("/e" + n + "?q=first&x=" + n)));

@@ -3,10 +3,10 @@
 // again, held down while a box of its own is up, and showing its strip whole when rolled up. Clicks are
 // real X events (xdotool), so the window manager moves the activation as it does for a user.
 
-#include "app/MainWindowFixture.h"
-#include "app/QtDialogs.h"
 #include "navigator/NavigatorWindow.h"
 #include "support/RunEvents.h"
+#include "window/MainWindowFixture.h"
+#include "window/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -11,8 +11,6 @@
 
 #include "RobustnessSupport.h"
 
-#include "app/StartMode.h"
-#include "app/WorkingFolderLock.h"
 #include "core/CommandGuard.h"
 #include "core/Failure.h"
 #include "core/GbText.h"
@@ -23,6 +21,7 @@
 #include "pages/model/ComparePanes.h"
 #include "pages/model/PageSet.h"
 #include "pages/model/PageSlotTable.h"
+#include "program/WorkingFolderLock.h"
 #include "search/EngineCatalogue.h"
 #include "search/EngineEdits.h"
 #include "search/EngineRecord.h"
@@ -32,6 +31,7 @@
 #include "support/FailureOf.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
+#include "window/StartMode.h"
 
 #include <gtest/gtest.h>
 

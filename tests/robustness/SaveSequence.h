@@ -5,7 +5,6 @@
 // the category tree and the start-up setting, each through the program's own save. Every content names its
 // step in its first bytes, so a file found on disk tells which step wrote it.
 
-#include "app/StartMode.h"
 #include "core/Failure.h"
 #include "core/GbText.h"
 #include "navigator/CategoryTree.h"
@@ -14,6 +13,7 @@
 #include "navigator/SiteListFile.h"
 #include "pages/model/SessionFile.h"
 #include "search/EngineEdits.h"
+#include "window/StartMode.h"
 
 #include <QByteArray>
 #include <QList>

@@ -22,12 +22,12 @@
 
 #include "SaveSequence.h"
 
-#include "app/WorkingFolderLock.h"
 #include "core/TextFile.h"
 #include "navigator/BookmarkImport.h"
 #include "navigator/CategoryTreeFile.h"
 #include "navigator/NavigatorPaths.h"
 #include "navigator/SiteListFile.h"
+#include "program/WorkingFolderLock.h"
 
 #include <QDir>
 #include <QFile>

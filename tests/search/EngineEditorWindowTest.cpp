@@ -1,5 +1,3 @@
-#include "app/EngineEditing.h"
-#include "app/MainWindowFixture.h"
 #include "pages/tabs/MultiRowTabBar.h"
 #include "pages/tabs/PageTabs.h"
 #include "search/CategoryTabs.h"
@@ -7,6 +5,8 @@
 #include "search/EngineRecord.h"
 #include "search/EngineTable.h"
 #include "support/RunEvents.h"
+#include "window/MainWindowFixture.h"
+#include "window/engines/EngineEditing.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

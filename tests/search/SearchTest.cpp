@@ -1,5 +1,5 @@
 #include "core/Failure.h"
-#include "pages/browser/AddressReading.h"
+#include "pages/model/AddressReading.h"
 #include "pages/model/PageSet.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchDispatch.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Failure.h"
-#include "pages/browser/BrowserControl.h"
+#include "pages/model/BrowserControl.h"
 
 #include <QSet>
 #include <QStringList>

@@ -2,10 +2,10 @@
 
 #include "core/CommandGuard.h"
 #include "core/Dialogs.h"
-#include "pages/browser/DownloadList.h"
 #include "pages/browser/Downloads.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/browser/WebProfiles.h"
+#include "pages/model/DownloadList.h"
 #include "pages/model/PageSet.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "pages/browser/Downloads.h"
 
 #include "core/Dialogs.h"
-#include "pages/browser/DownloadList.h"
+#include "pages/model/DownloadList.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -2,13 +2,13 @@
 
 #include "core/Failure.h"
 #include "core/MessageText.h"
-#include "pages/browser/AddressReading.h"
 #include "pages/browser/Downloads.h"
-#include "pages/browser/LoadTurns.h"
-#include "pages/browser/ProgramPage.h"
 #include "pages/browser/ScriptBoxPage.h"
 #include "pages/browser/WebPolicy.h"
+#include "pages/model/AddressReading.h"
+#include "pages/model/LoadTurns.h"
 #include "pages/model/PageLoadMarks.h"
+#include "pages/model/ProgramPage.h"
 
 #include <QDataStream>
 #include <QDir>

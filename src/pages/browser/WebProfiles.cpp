@@ -1,11 +1,11 @@
 #include "pages/browser/WebProfiles.h"
 
-#include "pages/browser/AcceptLanguage.h"
-#include "pages/browser/ProfileName.h"
-#include "pages/browser/ProfileSiteData.h"
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/browser/WebPolicy.h"
+#include "pages/model/AcceptLanguage.h"
 #include "pages/model/PageSet.h"
+#include "pages/model/ProfileName.h"
+#include "pages/model/ProfileSiteData.h"
 
 #include <QDir>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/browser/BrowserControl.h"
+#include "pages/model/BrowserControl.h"
 
 class Dialogs;
 class PageSet;

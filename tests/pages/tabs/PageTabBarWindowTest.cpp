@@ -1,5 +1,5 @@
-#include "app/MainWindowFixture.h"
 #include "pages/tabs/PageTabs.h"
+#include "window/MainWindowFixture.h"
 
 #include <QAccessible>
 #include <QTest>

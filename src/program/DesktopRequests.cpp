@@ -1,0 +1,42 @@
+#include "program/DesktopRequests.h"
+
+#include "program/SingleInstance.h"
+#include "search/SelectionSearch.h"
+#include "window/MainWindow.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+QString desktopSelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard->text(clipboard->supportsSelection() ? QClipboard::Selection : QClipboard::Clipboard);
+}
+
+void carryOutRequest(MainWindow& window, const ProgramRequest& request) {
+    window.whenStartedUp([&window, request] {
+        bringToFront(window);
+        using Action = ProgramRequest::Action;
+        switch (request.action) {
+        case Action::Show:
+            break;
+        case Action::Search:
+        case Action::NewSearch:
+            window.searchFromOutside(request.text, request.category);
+            break;
+        case Action::SearchSelection:
+            if (const QString keyword = selectionKeyword(desktopSelection()); !keyword.isEmpty())
+                window.searchFromOutside(keyword, request.category);
+            else
+                window.showNotice(QStringLiteral("桌面上没有选中的文字，没有搜索。"));
+            break;
+        case Action::OpenAddress:
+            window.openAddressFromOutside(request.text);
+            break;
+        case Action::Navigator:
+            // Entering the mode closes the pages; already in it, they stay.
+            if (window.workingMode() != WorkingMode::Navigator)
+                window.enterNavigatorMode();
+            break;
+        }
+    });
+}
