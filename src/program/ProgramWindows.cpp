@@ -31,13 +31,14 @@ void prepareForWebViews(QWidget& window) {
 } // namespace
 
 ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, Shell& shell)
-    : m_mainWindow(std::make_unique<MainWindow>(mainDialogs, shell, m_profiles, m_pageSlots,
+    : m_state(mainDialogs),
+      m_mainWindow(std::make_unique<MainWindow>(m_state, mainDialogs, shell, m_profiles, m_pageSlots,
                                                 webEngineBrowsers(m_profiles))) {
     prepareForWebViews(*m_mainWindow);
     m_aboutBox = std::make_unique<AboutBox>(m_mainWindow.get());
     // The navigator stays above the main window.
-    m_navigatorWindow = std::make_unique<NavigatorWindow>(m_mainWindow->pages(), m_pageSlots,
-                                                          navigatorDialogs, m_mainWindow.get());
+    m_navigatorWindow =
+        std::make_unique<NavigatorWindow>(m_state.pages(), m_pageSlots, navigatorDialogs, m_mainWindow.get());
     m_settingsDialog = std::make_unique<StartSettingsDialog>(mainDialogs, m_mainWindow.get());
 
     SecondaryWindows windows;
@@ -57,8 +58,8 @@ ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, 
                               m_mainWindow->keywordField()->findChild<KeywordCompletion*>());
 }
 
-// The secondary windows go first: the main window owns the pages the navigator works on. The profiles go
-// after the main window, with its pages.
+// The secondary windows go first: they are the main window's children and work on its pages. The state
+// and the profiles go after the main window, with its pages.
 ProgramWindows::~ProgramWindows() {
     m_settingsDialog.reset();
     m_navigatorWindow.reset();

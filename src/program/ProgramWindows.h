@@ -2,6 +2,7 @@
 
 #include "pages/browser/WebProfiles.h"
 #include "pages/model/PageSlotTable.h"
+#include "state/ProgramState.h"
 #include "window/MainWindow.h"
 
 #include <chrono>
@@ -15,8 +16,9 @@ class NavigatorWindow;
 class StartSettingsDialog;
 
 // The program's four windows, created in order (main window, about box, navigator, settings dialog) and
-// joined as the program runs them, with what they share: the web profiles the pages browse in and the page
-// slot table of the main window's and the navigator's new-page commands.
+// joined as the program runs them, with what they share: the web profiles the pages browse in, the page
+// slot table of the main window's and the navigator's new-page commands, and the program's state (the pages,
+// the engines, the files it keeps), which each window is handed the part of it needs.
 class ProgramWindows final {
 public:
     ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, Shell& shell);
@@ -28,11 +30,14 @@ public:
     NavigatorWindow& navigatorWindow() const { return *m_navigatorWindow; }
     PageSlotTable& pageSlots() { return m_pageSlots; }
     WebProfiles& profiles() { return m_profiles; }
+    ProgramState& state() { return m_state; }
 
 private:
     // Declared first, so they go last: every page of the profiles must be gone before them.
     WebProfiles m_profiles;
     PageSlotTable m_pageSlots;
+    // Outlives the windows, whose pages it lists.
+    ProgramState m_state;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<AboutBox> m_aboutBox;
     std::unique_ptr<NavigatorWindow> m_navigatorWindow;

@@ -4,7 +4,7 @@
 #include "core/MessageText.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSet.h"
-#include "pages/model/ProgramPage.h"
+#include "search/SearchCategories.h"
 #include "search/SearchUrl.h"
 
 #include <QStringList>
@@ -37,10 +37,12 @@ QString misfitNotice(const QStringList& engines) {
 } // namespace
 
 void SearchDispatch::assignEngines(std::optional<int> activeCategory) {
+    m_assigned.clear();
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
         m_pages.hide(k);
     if (!activeCategory)
         return;
+    const QString folder = searchCategories().at(*activeCategory).folder;
     m_catalogue.loadUrlParts(*activeCategory);
     const QList<EngineRow>& engines = m_catalogue.engines(*activeCategory);
     for (int i = 0; i < PageSet::NumberedPages; ++i) {
@@ -50,6 +52,7 @@ void SearchDispatch::assignEngines(std::optional<int> activeCategory) {
         m_pages.setCaption(i + 1, engines[i].name);
         m_pageUrlPrefix[i] = m_catalogue.urlHead(i);
         m_pageUrlSuffix[i] = m_catalogue.urlTail(i);
+        m_assigned.append({i + 1, folder, engines[i].name});
     }
 }
 
@@ -91,6 +94,9 @@ SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QSt
         keywordSent = keywordSent || takesKeyword;
     }
     report.keywordSent = keywordSent;
+    for (const PageEngine& assigned : m_assigned)
+        if (!report.unsentPages.contains(assigned.page))
+            report.sentPages.append(assigned);
     if (!misfits.isEmpty())
         report.misfitNotice = misfitNotice(misfits);
     if (!unknownEncodings.isEmpty())

@@ -11,6 +11,15 @@
 
 class PageSet;
 
+// A numbered page bound to an engine: the category's folder and the engine's name as the catalogue holds
+// it, which together name the engine in its record.
+struct PageEngine {
+    int page = 0;
+    QString folder;
+    QByteArray engine;
+    bool operator==(const PageEngine&) const = default;
+};
+
 // What a search has to tell besides loading its pages.
 struct SearchReport {
     // For the status line: the engines whose encoding could not hold every character of the keyword.
@@ -20,6 +29,8 @@ struct SearchReport {
     QString catalogueError;
     // The pages shown with such a notice: no engine was asked, so no engine's record is charged.
     QList<int> unsentPages;
+    // The pages sent to their engines, in page order.
+    QList<PageEngine> sentPages;
     // Whether at least one page was sent an address with the keyword in it.
     bool keywordSent = false;
 };
@@ -39,6 +50,9 @@ public:
     // the engine's name, for each ticked engine i among the first ten. No active category leaves all ten
     // hidden.
     void assignEngines(std::optional<int> activeCategory);
+    // The pages the last assignment showed, with their engines, in page order: the one place that knows
+    // which engine a page shows.
+    const QList<PageEngine>& assignedPages() const { return m_assigned; }
 
     // Assigns, reads the category's keyword encodings, stops the numbered pages' browsers, then sends each
     // shown page to its engine's query address, the keyword in the engine's encoding. A page whose engine
@@ -54,4 +68,5 @@ private:
     PageSet& m_pages;
     std::array<QByteArray, 10> m_pageUrlPrefix;
     std::array<QByteArray, 10> m_pageUrlSuffix;
+    QList<PageEngine> m_assigned;
 };

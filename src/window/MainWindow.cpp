@@ -54,9 +54,10 @@ QIcon glyph(const QString& name) {
 
 } // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, PageSlotTable& pageSlots,
-                       const BrowserFactory& browsers, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_shell(shell), m_profiles(profiles), m_pageSlots(pageSlots) {
+MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebProfiles& profiles,
+                       PageSlotTable& pageSlots, const BrowserFactory& browsers, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_shell(shell), m_profiles(profiles), m_pageSlots(pageSlots),
+      m_state(state) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(m_pages.windowCaption());
     setWindowIcon(tobrinIcon());
@@ -88,6 +89,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
     statusBar()->setSizeGripEnabled(true);
 
     followPageStateOfPageCommands();
+    m_state.setPagesLoadingQuestion([this] { return pagesLoading(); });
     m_pages.setChangeHandler([this] { mirrorPages(); });
     mirrorPages();
     installBrowserExtras(
@@ -116,11 +118,13 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
             more->setAccessibleName(QStringLiteral("更多"));
 }
 
-// The browsers are child widgets and outlive the page set and the window's members; nothing they report
-// while they are taken down may reach either.
+// The browsers are child widgets and outlive the window's members; nothing they report while they are taken
+// down may reach the window, and the state, which outlives the window, keeps nothing of it.
 MainWindow::~MainWindow() {
     m_quietWrites.flush();
+    m_state.setPagesLoadingQuestion({});
     m_pages.setChangeHandler({});
+    m_pages.setLeavingHandler({});
     for (int page = 0; page < PageSet::PageCount; ++page)
         if (BrowserControl* browser = m_pages.browser(page)) {
             browser->setStatusTextHandler({});
@@ -647,10 +651,12 @@ void MainWindow::search() {
     statusBar()->clearMessage();
     const QString keyword = m_keywordField->text();
     m_loadTracking->searchStarts();
-    auto sent = qScopeGuard([this] { m_loadTracking->searchSent(m_categoryTabs->activeCategory()); });
+    // A search that fails part way has sent what it assigned.
+    auto sent = qScopeGuard(
+        [this] { m_loadTracking->searchSent(m_categoryTabs->activeCategory(), m_dispatch.assignedPages()); });
     const SearchReport report = m_dispatch.search(m_categoryTabs->activeCategory(), keyword);
     sent.dismiss();
-    m_loadTracking->searchSent(m_categoryTabs->activeCategory(), report.unsentPages);
+    m_loadTracking->searchSent(m_categoryTabs->activeCategory(), report.sentPages);
     QStringList notices;
     if (!report.misfitNotice.isEmpty())
         notices.append(report.misfitNotice);

@@ -2,13 +2,7 @@
 
 #include "pages/model/AddressCommands.h"
 #include "pages/model/CommandStates.h"
-#include "pages/model/PageCommands.h"
-#include "pages/model/PageSet.h"
-#include "search/EngineCatalogue.h"
-#include "search/EngineRecord.h"
-#include "search/KeywordHistory.h"
-#include "search/SearchDispatch.h"
-#include "state/QuietWrites.h"
+#include "state/ProgramState.h"
 #include "window/StartMode.h"
 #include "window/WorkingMode.h"
 
@@ -92,20 +86,19 @@ public:
         Count
     };
 
-    // The page slot table and the profiles are the program's, shared with the navigator and the browsers.
-    MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, PageSlotTable& pageSlots,
-               const BrowserFactory& browsers, QWidget* parent = nullptr);
+    // The state, the page slot table and the profiles are the program's, shared with the navigator and the
+    // browsers; they outlive the window.
+    MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebProfiles& profiles,
+               PageSlotTable& pageSlots, const BrowserFactory& browsers, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows& windows) { m_windows = windows; }
 
+    ProgramState& state() { return m_state; }
     PageSet& pages() { return m_pages; }
     EngineCatalogue& catalogue() { return m_catalogue; }
-    // The keywords searched for, which the keyword field completes from.
     KeywordHistory& keywordHistory() { return m_keywordHistory; }
-    // Each engine's last searches, which the engine editor and 引擎状态 show.
     EngineRecord& engineRecord() { return m_engineRecord; }
-    // Writes of files the program rewrites as it runs, held while pages load.
     QuietWrites& quietWrites() { return m_quietWrites; }
     CategoryTabs* categoryTabs() const { return m_categoryTabs; }
     PageTabs* pageTabs() const { return m_pageTabs; }
@@ -251,13 +244,14 @@ private:
     WebProfiles& m_profiles;
     PageSlotTable& m_pageSlots;
     SecondaryWindows m_windows;
-    PageSet m_pages;
-    EngineCatalogue m_catalogue;
-    SearchDispatch m_dispatch{m_catalogue, m_pages};
-    KeywordHistory m_keywordHistory;
-    EngineRecord m_engineRecord;
-    QuietWrites m_quietWrites{[this] { return pagesLoading(); }};
-    PageCommands m_pageCommands{m_pages, m_dialogs};
+    ProgramState& m_state;
+    PageSet& m_pages = m_state.pages();
+    EngineCatalogue& m_catalogue = m_state.catalogue();
+    SearchDispatch& m_dispatch = m_state.dispatch();
+    KeywordHistory& m_keywordHistory = m_state.keywordHistory();
+    EngineRecord& m_engineRecord = m_state.engineRecord();
+    QuietWrites& m_quietWrites = m_state.quietWrites();
+    PageCommands& m_pageCommands = m_state.pageCommands();
     WorkingMode m_mode = WorkingMode::Search;
     bool m_shownOnce = false;
     bool m_startedUp = false;

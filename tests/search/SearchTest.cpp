@@ -276,6 +276,22 @@ TEST_F(SearchFixture, UnknownEncodingsShowANoticeInsteadOfAnOldResultAndAreRepor
     EXPECT_EQ(shownNumbered(), QList<int>({1, 2, 3, 4, 5, 6, 7}));
 }
 
+// The load tracking charges each sent page's load to the engine the dispatch names for it: an unticked
+// engine leaves a gap, not a shift, and a page with a notice in its place is charged to no one.
+TEST_F(SearchFixture, TellsEachSentPageWithItsEngine) {
+    writeCategory(5);
+    TempWorkDir::write(QStringLiteral("ty/d.txt"), "utf-8\r\nutf-8\r\nutf-8\r\nXYZ\r\nutf-8\r\n");
+    loadNamesOfFirstCategory();
+    catalogue.engines(0)[1].ticked = false;
+    const SearchReport report = dispatch.search(0, QStringLiteral("k"));
+    const QString ty = QStringLiteral("ty");
+    EXPECT_EQ(report.sentPages, QList<PageEngine>({{1, ty, "E1"}, {3, ty, "E3"}, {5, ty, "E5"}}));
+    EXPECT_EQ(dispatch.assignedPages(),
+              QList<PageEngine>({{1, ty, "E1"}, {3, ty, "E3"}, {4, ty, "E4"}, {5, ty, "E5"}}));
+    dispatch.assignEngines(std::nullopt);
+    EXPECT_TRUE(dispatch.assignedPages().isEmpty());
+}
+
 TEST_F(SearchFixture, OnlyTheSearchReadsTheEncodingFile) {
     writeCategory(3);
     loadNamesOfFirstCategory();

@@ -32,6 +32,7 @@ protected:
     PageSlotTable slots;
     QWidget navigatorStandIn;
     int openAllRuns = 0;
+    std::unique_ptr<ProgramState> state;
     std::unique_ptr<MainWindow> window;
 
     static void writeCatalogue(int engineCount = 4) {
@@ -54,7 +55,10 @@ protected:
         const BrowserFactory factory = [this, next](QWidget* parent) mutable {
             return BrowserPane{new QWidget(parent), &browsers.at(next++)};
         };
-        window = std::make_unique<MainWindow>(dialogs, shell, profiles, slots, factory);
+        // A window made again starts from a state of its own, as the program starts again.
+        window.reset();
+        state = std::make_unique<ProgramState>(dialogs);
+        window = std::make_unique<MainWindow>(*state, dialogs, shell, profiles, slots, factory);
         SecondaryWindows windows;
         windows.navigator = &navigatorStandIn;
         windows.openAllSites = [this] { ++openAllRuns; };

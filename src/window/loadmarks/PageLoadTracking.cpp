@@ -97,24 +97,19 @@ void PageLoadTracking::searchStarts() {
     m_recaptioning = true;
 }
 
-void PageLoadTracking::searchSent(std::optional<int> category, const QList<int>& unsent) {
-    const QList<EngineRow> engines = category ? m_window.catalogue().engines(*category) : QList<EngineRow>();
-    QList<int> sent;
-    for (int page = 1; page <= PageSet::NumberedPages; ++page) {
-        auto& [folder, engine] = m_engines.at(size_t(page - 1));
-        const bool shown = m_window.pages().isShown(page) && page <= engines.size() && !unsent.contains(page);
-        folder = shown ? searchCategories().at(*category).folder : QString();
-        engine = shown ? engines.at(page - 1).name : QByteArray();
-        if (shown) {
-            sent.append(page);
-            m_origins.at(size_t(page - 1)) = SearchOrigin{*category, engine, m_searches + 1};
-        }
+void PageLoadTracking::searchSent(std::optional<int> category, const QList<PageEngine>& sent) {
+    m_engines.fill({});
+    QList<int> pages;
+    for (const PageEngine& page : sent) {
+        m_engines.at(size_t(page.page - 1)) = {page.folder, page.engine};
+        m_origins.at(size_t(page.page - 1)) = SearchOrigin{*category, page.engine, m_searches + 1};
+        pages.append(page.page);
     }
     ++m_searches;
     m_searchedCategory = category;
     m_shownCategory = category;
     m_recaptioning = false;
-    m_marks.searchSent(sent, m_searchStartedAt);
+    m_marks.searchSent(pages, m_searchStartedAt);
     notePages();
     // The documents under the pointer have gone; the engines' pages tell a link of their own when one is
     // under it.

@@ -2,6 +2,7 @@
 
 #include "pages/model/PageLoadMarks.h"
 #include "pages/model/PageSet.h"
+#include "search/SearchDispatch.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -34,10 +35,11 @@ public:
 
     // What the status line shows for a text a page's browser reports.
     QString pageStatusText(int page, const QString& text);
-    // Around the search command: when it started, then which pages it sent, in the category searched.
+    // Around the search command: when it started, then which pages it sent to which engines, in the
+    // category searched. The pages the search did not send anywhere (a notice in their place) are not its
+    // loads.
     void searchStarts();
-    // The pages the search did not send anywhere (a notice in their place) are not its loads.
-    void searchSent(std::optional<int> category, const QList<int>& unsent = {});
+    void searchSent(std::optional<int> category, const QList<PageEngine>& sent);
     // Around a change of the category shown: its engines' captions are about to go on the pages, then they
     // are on them. A page showing what another category's engine, or an earlier search, gave is marked so,
     // and the summary names the category it is of.

@@ -41,11 +41,14 @@ protected:
     LoopbackServer server;
     WebProfiles profiles;
     PageSlotTable slots;
+    std::unique_ptr<ProgramState> state;
     std::unique_ptr<MainWindow> window;
 
     void SetUp() override {
         ASSERT_TRUE(server.listen());
-        window = std::make_unique<MainWindow>(dialogs, shell, profiles, slots, webEngineBrowsers(profiles));
+        state = std::make_unique<ProgramState>(dialogs);
+        window = std::make_unique<MainWindow>(*state, dialogs, shell, profiles, slots,
+                                              webEngineBrowsers(profiles));
         window->resize(1000, 700);
         window->show();
         window->activateWindow();
@@ -214,8 +217,10 @@ TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
 // turn starts at once, without waiting for the lead.
 TEST_F(BrowserWindow, TheFirstPageLoadsFirstAndASelectedWaitingPageStartsAtOnce) {
     // Without deadlines, so only the order counts however slow the machine.
+    window.reset();
+    state = std::make_unique<ProgramState>(dialogs);
     window = std::make_unique<MainWindow>(
-        dialogs, shell, profiles, slots,
+        *state, dialogs, shell, profiles, slots,
         webEngineBrowsers(profiles, std::chrono::hours(1), std::chrono::hours(1)));
     window->resize(1000, 700);
     window->show();
