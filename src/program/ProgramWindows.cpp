@@ -51,10 +51,12 @@ ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, 
     windows.showStartSettings = [this] { m_settingsDialog->execute(); };
     m_mainWindow->attachWindows(windows);
     // The shown pages come back after a run that did not exit normally.
-    new SessionKeeper(*m_mainWindow, m_profiles, mainDialogs);
+    new SessionKeeper(*m_mainWindow, m_state, m_pageSlots, m_profiles, mainDialogs);
     // What the keyword field asks of the engines before Enter goes through the profiles' pages.
-    installConnectionWarmup(*m_mainWindow, m_profiles);
-    installKeywordSuggestions(*m_mainWindow, m_profiles,
+    ConnectionWarmup* warmup =
+        installConnectionWarmup(*m_mainWindow, m_mainWindow->searchFields(), m_profiles);
+    m_mainWindow->setSelectionOfferedHandler([warmup] { warmup->aboutToSearch(); });
+    installKeywordSuggestions(*m_mainWindow, m_mainWindow->searchFields(), m_profiles,
                               m_mainWindow->keywordField()->findChild<KeywordCompletion*>());
 }
 

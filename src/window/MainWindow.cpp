@@ -8,6 +8,7 @@
 #include "look/AppIcon.h"
 #include "look/Fonts.h"
 #include "pages/browser/BrowserExtras.h"
+#include "pages/browser/FindBar.h"
 #include "pages/browser/WebProfiles.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
@@ -22,6 +23,7 @@
 #include "window/engines/EngineEditing.h"
 #include "window/keywords/KeywordCompletion.h"
 #include "window/loadmarks/PageLoadTracking.h"
+#include "window/pagemenu/PageContextMenus.h"
 #include "window/privacy/ClearBrowsingDataDialog.h"
 #include "window/reopening/PageReopener.h"
 
@@ -95,12 +97,23 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebP
     installBrowserExtras(
         m_pages, m_profiles, m_dialogs, *this, [this](const QString& text) { showStatusText(text); },
         installDownloadCommands(*this, m_dialogs, m_shell));
-    installBrowserCommands(*this);
-    installPageNumberKeys(*this);
-    m_engineEditing = installEngineEditing(*this, m_dialogs);
-    installCompareCommands(*this);
-    installPageReopener(*this, m_profiles, m_dialogs);
-    m_loadTracking = new PageLoadTracking(*this);
+    const BrowserCommandParts browserCommands =
+        installBrowserCommands(*this, m_pages, {m_keywordField, m_addressField, [this] { return m_mode; }});
+    addToolBar(Qt::BottomToolBarArea, browserCommands.findBar);
+    installPageNumberKeys(*this, m_pages, browserCommands.previousPage);
+    m_engineEditing = new EngineEditing(*this, m_state, m_pageSlots, *m_categoryTabs, m_dialogs);
+    installPageContextMenus(m_pages, m_dialogs,
+                            {[this](QWebEnginePage* page, const QUrl& description) {
+                                 m_engineEditing->addEngineFromPage(page, description);
+                             },
+                             [this](const QString& keyword) { searchSelectedText(keyword); },
+                             [this] {
+                                 if (m_selectionOffered)
+                                     m_selectionOffered();
+                             }});
+    installCompareCommands(*this, *m_compareButton);
+    installPageReopener(*this, m_state, m_pageSlots, m_profiles, m_dialogs);
+    m_loadTracking = new PageLoadTracking(*this, m_pages);
     setSearchLoadEndedHandler(
         [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome,
                qint64 elapsedMs) { recordEngineLoad(folder, engine, outcome, elapsedMs); });
@@ -152,7 +165,7 @@ QAction* MainWindow::addCommand(const QString& name, const QString& text, const 
     return item;
 }
 
-QAction* MainWindow::addCommand(const CommandSpec& commandRow) {
+QAction* MainWindow::addTableCommand(const CommandSpec& commandRow) {
     const auto handler = commandRow.handler;
     QAction* item = addCommand(QString::fromUtf16(commandRow.name), QString::fromUtf16(commandRow.text),
                                commandRow.keys, [this, handler] { (this->*handler)(); });
@@ -305,7 +318,7 @@ void MainWindow::buildCommands() {
         {C::EngineStatus, u"engineStatus", u"引擎状态…", nullptr, nullptr, &MainWindow::openEngineStatus},
     };
     for (const CommandSpec& commandRow : commands)
-        m_commands.at(size_t(commandRow.id)) = addCommand(commandRow);
+        m_commands.at(size_t(commandRow.id)) = addTableCommand(commandRow);
     // Every command is in the table, once.
     Q_ASSERT(std::all_of(m_commands.begin(), m_commands.end(), [](QAction* item) { return item; }));
     // Two independent check items: switching the mode sets one mark and clears the other.
@@ -502,29 +515,49 @@ void MainWindow::buildMenus() {
             else
                 menu->addSeparator();
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("F1"));
-    add(file,
+    const auto menu = [this](WindowMenu which, const QString& title, const QString& name) {
+        QMenu* added = menuBar()->addMenu(title);
+        added->setObjectName(name);
+        m_menus.at(size_t(which)) = added;
+        return added;
+    };
+    add(menu(WindowMenu::File, QStringLiteral("文件(&F)"), QStringLiteral("F1")),
         {C::PrintPage, C::PrintAllPages, Separator, C::SavePage, C::SaveAllPages, Separator, C::ExitProgram});
 
     // The page commands that have a key of their own join the search here, with the browser keys.
-    m_pageMenu = menuBar()->addMenu(QStringLiteral("处理(&D)"));
-    m_pageMenu->setObjectName(QStringLiteral("Process"));
-    add(m_pageMenu, {C::Search, Separator, C::GoBack, C::GoForward, C::StopPage, C::ReloadPage, Separator,
-                     C::CloseCurrentPage, Separator, C::CompareView});
+    add(menu(WindowMenu::Page, QStringLiteral("处理(&D)"), QStringLiteral("Process")),
+        {C::Search, Separator, C::GoBack, C::GoForward, C::StopPage, C::ReloadPage, Separator,
+         C::CloseCurrentPage, Separator, C::CompareView});
 
-    QMenu* mode = menuBar()->addMenu(QStringLiteral("状态(&Z)"));
-    mode->setObjectName(QStringLiteral("Z1"));
-    add(mode, {C::SearchMode, C::NavigatorMode});
+    add(menu(WindowMenu::Mode, QStringLiteral("状态(&Z)"), QStringLiteral("Z1")),
+        {C::SearchMode, C::NavigatorMode});
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
-    settings->setObjectName(QStringLiteral("N7"));
-    add(settings, {C::StartSettings, Separator, C::PrivateBrowsing, C::ClearBrowsingData,
-                   C::ClearKeywordHistory, Separator, C::EngineSettings, C::EngineStatus});
+    add(menu(WindowMenu::Settings, QStringLiteral("设置"), QStringLiteral("N7")),
+        {C::StartSettings, Separator, C::PrivateBrowsing, C::ClearBrowsingData, C::ClearKeywordHistory,
+         Separator, C::EngineSettings, C::EngineStatus});
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&A)"));
-    help->setObjectName(QStringLiteral("A1"));
-    add(help, {C::ShowAbout, C::WriteToAuthor, C::VisitHomePage, Separator, C::ShowHelp});
+    add(menu(WindowMenu::Help, QStringLiteral("帮助(&A)"), QStringLiteral("A1")),
+        {C::ShowAbout, C::WriteToAuthor, C::VisitHomePage, Separator, C::ShowHelp});
+}
+
+// The one place a feature's item goes into a menu: after the item named, or at the menu's end.
+void MainWindow::placeInMenu(WindowMenu which, QAction* item, QAction* after, Gap gap) {
+    QMenu* menu = m_menus.at(size_t(which));
+    const QList<QAction*> items = menu->actions();
+    const qsizetype at = after ? items.indexOf(after) : -1;
+    QAction* before = at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr;
+    if (gap == Gap::SeparatorBefore)
+        menu->insertSeparator(before);
+    menu->insertAction(before, item);
+}
+
+void MainWindow::offerBar(QToolBar* bar) {
+    addToolBarBreak();
+    addToolBar(Qt::TopToolBarArea, bar);
+}
+
+void MainWindow::withdrawBar(QToolBar* bar) {
+    removeToolBar(bar);
 }
 
 void MainWindow::mirrorPages() {
@@ -702,6 +735,14 @@ void MainWindow::openAddressFromOutside(const QString& address) {
 void MainWindow::showNotice(const QString& text) {
     constexpr int NoticeMs = 10000;
     statusBar()->showMessage(text, NoticeMs);
+}
+
+void MainWindow::showNoticeUntilCleared(const QString& text) {
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::clearNotice() {
+    statusBar()->clearMessage();
 }
 
 void MainWindow::setSearchLoadEndedHandler(SearchLoadEndedHandler handler) {

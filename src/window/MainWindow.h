@@ -3,7 +3,9 @@
 #include "pages/model/AddressCommands.h"
 #include "pages/model/CommandStates.h"
 #include "state/ProgramState.h"
+#include "window/SearchFields.h"
 #include "window/StartMode.h"
+#include "window/WindowHost.h"
 #include "window/WorkingMode.h"
 
 #include <QKeySequence>
@@ -50,41 +52,11 @@ struct SecondaryWindows {
 // The main window: bars, category tabs, page tabs, menus and status line. Each command is one QAction (text,
 // tool tip, icon, key) that its tool button, menu item and key share; it calls the handler named for what it
 // does, inside the command guard. Controls and actions keep their layout names as objectName().
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, public WindowHost {
     Q_OBJECT
 public:
     // The commands of the table in buildCommands, which the window and its parts hold them by.
-    enum class Command {
-        Search,
-        StopAll,
-        GoBack,
-        GoForward,
-        StopPage,
-        ReloadPage,
-        SavePage,
-        PrintPage,
-        SaveAllPages,
-        PrintAllPages,
-        CloseCurrentPage,
-        CloseAllPages,
-        CompareView,
-        OpenAddressInCurrentPage,
-        OpenAddressInNewPage,
-        WriteToAuthor,
-        VisitHomePage,
-        ShowHelp,
-        ExitProgram,
-        SearchMode,
-        NavigatorMode,
-        StartSettings,
-        ClearKeywordHistory,
-        PrivateBrowsing,
-        ClearBrowsingData,
-        ShowAbout,
-        EngineSettings,
-        EngineStatus,
-        Count
-    };
+    using Command = WindowCommand;
 
     // The state, the page slot table and the profiles are the program's, shared with the navigator and the
     // browsers; they outlive the window.
@@ -93,6 +65,12 @@ public:
     ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows& windows) { m_windows = windows; }
+    // What a page's context menu tells as it offers its selection for a search.
+    void setSelectionOfferedHandler(std::function<void()> handler) {
+        m_selectionOffered = std::move(handler);
+    }
+    // The keyword field, the category tabs and the catalogue, for the keyword field's features.
+    SearchFields searchFields() { return {m_keywordField, m_categoryTabs, &m_catalogue}; }
 
     ProgramState& state() { return m_state; }
     PageSet& pages() { return m_pages; }
@@ -110,24 +88,20 @@ public:
     QToolBar* categoryBar() const { return m_categoryBar; }
     QToolBar* pageCommandBar() const { return m_pageCommandBar; }
     QToolBar* addressBar() const { return m_addressBar; }
-    QAction* command(Command which) const;
+    QAction* command(Command which) const override;
     // The action of that layout name, for tests and tools; the program holds its commands by command().
     QAction* action(const QString& name) const;
-    // A command of the window: an action whose keys work wherever the focus is in the window, running inside
-    // the command guard.
+    // What the features use of the window (WindowHost).
+    QWidget& frame() override { return *this; }
     QAction* addCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
-                        std::function<void()> run);
-    // The command is enabled exactly when it can act on the pages as they stand (canAct), followed at every
-    // change of the pages, their histories and what the window's parts tell through addPageFacts.
-    void followPageState(QAction* command, PageCommand which);
-    // A part of the window that holds facts of its own (pages to reopen, to retry) fills them in here, and
-    // calls updateCommandStates when they change.
-    void addPageFacts(std::function<void(PageFacts&)> source);
-    void updateCommandStates();
-    // The menu of page commands (处理), where the browser keys add their items.
-    QMenu* pageMenu() const { return m_pageMenu; }
-    // The compare command's tool button, which opens the pane count choice from its arrow.
-    QToolButton* compareButton() const { return m_compareButton; }
+                        std::function<void()> run) override;
+    void placeInMenu(WindowMenu menu, QAction* item, QAction* after = nullptr, Gap gap = Gap::None) override;
+    void followPageState(QAction* command, PageCommand which) override;
+    void addPageFacts(std::function<void(PageFacts&)> source) override;
+    void updateCommandStates() override;
+    PageTabs& pageArea() override { return *m_pageTabs; }
+    void offerBar(QToolBar* bar) override;
+    void withdrawBar(QToolBar* bar) override;
     // The numbered pages in use, which the navigator shares.
     PageSlotTable& pageSlots() { return m_pageSlots; }
     WorkingMode workingMode() const { return m_mode; }
@@ -148,7 +122,9 @@ public:
     // The address in a page that is neither in use nor showing a document, as a closed page comes back.
     void openAddressFromOutside(const QString& address);
     // A note in the status line for a while, which the pages' own texts do not overwrite at once.
-    void showNotice(const QString& text);
+    void showNotice(const QString& text) override;
+    void showNoticeUntilCleared(const QString& text) override;
+    void clearNotice() override;
     // The first end (loaded or failed, not stopped) of each load a search started in a numbered page: the
     // category's folder, the engine's name as the catalogue holds it, how it ended and the milliseconds from
     // the load's start (a page that waits its turn is not charged with the wait).
@@ -158,7 +134,7 @@ public:
     // The numbered pages' load marks and the search summary, which the tabs and the status line show.
     const PageLoadMarks& loadMarks() const;
     // Runs the command, inside the command guard, once the start-up sequence has run: at once after that.
-    void whenStartedUp(std::function<void()> command);
+    void whenStartedUp(std::function<void()> command) override;
     void clearKeywordHistory();
     // How a search's page load ended for the engine (its category's folder, its name as the catalogue holds
     // it) and the time from the load's start to its end: kept in the engine's record, except while
@@ -171,7 +147,7 @@ public:
     void categoryChanged();
     // Page set.
     void pageChanged();
-    void showStatusText(const QString& text);
+    void showStatusText(const QString& text) override;
     void closeCurrentPage();
     void closeAllPages();
     // Several shown numbered pages side by side, or back to one.
@@ -218,7 +194,7 @@ private:
         QList<QKeySequence> keys = {};
         const char16_t* buttonText = nullptr; // the caption of a tool button that shows one
     };
-    QAction* addCommand(const CommandSpec& commandRow);
+    QAction* addTableCommand(const CommandSpec& commandRow);
     QToolBar* addFixedBar(const QString& name, const QString& readName);
     QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false);
     void buildCommands();
@@ -265,7 +241,7 @@ private:
     PageTabs* m_pageTabs = nullptr;
     QLineEdit* m_keywordField = nullptr;
     QLineEdit* m_addressField = nullptr;
-    QMenu* m_pageMenu = nullptr;
+    std::array<QMenu*, size_t(WindowMenu::Count)> m_menus{};
     QToolButton* m_compareButton = nullptr;
     std::array<QAction*, size_t(Command::Count)> m_commands{};
     EngineEditing* m_engineEditing = nullptr;
@@ -274,4 +250,5 @@ private:
     QLabel* m_privateMark = nullptr; // 无痕, at the status line's right end while private browsing is on
     QList<std::pair<QAction*, PageCommand>> m_pageStateCommands;
     QList<std::function<void(PageFacts&)>> m_pageFactSources;
+    std::function<void()> m_selectionOffered;
 };

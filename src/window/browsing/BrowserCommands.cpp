@@ -1,9 +1,10 @@
 #include "window/browsing/BrowserCommands.h"
 
 #include "pages/browser/FindBar.h"
+#include "pages/model/PageSet.h"
 #include "pages/model/ZoomSteps.h"
 #include "pages/tabs/PageTabs.h"
-#include "window/MainWindow.h"
+#include "window/WindowHost.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -16,69 +17,71 @@
 
 namespace {
 
-BrowserControl& currentBrowser(MainWindow& window) {
-    return *window.pages().browser(window.pages().current());
+BrowserControl& currentBrowser(const PageSet& pages) {
+    return *pages.browser(pages.current());
 }
 
-void zoomCurrent(MainWindow& window, double (*step)(double)) {
-    BrowserControl& browser = currentBrowser(window);
+void zoomCurrent(WindowHost& host, const PageSet& pages, double (*step)(double)) {
+    BrowserControl& browser = currentBrowser(pages);
     browser.setZoomFactor(step ? step(browser.zoomFactor()) : 1.0);
-    window.showStatusText(QStringLiteral("缩放 %1%").arg(qRound(browser.zoomFactor() * 100)));
+    host.showStatusText(QStringLiteral("缩放 %1%").arg(qRound(browser.zoomFactor() * 100)));
 }
 
-void focusTypingField(MainWindow& window) {
-    QLineEdit* field =
-        window.workingMode() == WorkingMode::Navigator ? window.addressField() : window.keywordField();
+void focusTypingField(const TypingFields& fields) {
+    QLineEdit* field = fields.mode() == WorkingMode::Navigator ? fields.address : fields.keyword;
     field->setFocus(Qt::ShortcutFocusReason);
     field->selectAll();
 }
 
-void selectNeighbour(MainWindow& window, int step) {
-    PageSet& pages = window.pages();
-    window.pageTabs()->selectByUser(pages.shownNeighbour(pages.current(), step));
+void selectNeighbour(WindowHost& host, const PageSet& pages, int step) {
+    host.pageArea().selectByUser(pages.shownNeighbour(pages.current(), step));
 }
 
 } // namespace
 
-void installBrowserCommands(MainWindow& window) {
-    auto* findBar = new FindBar([&window] { return &currentBrowser(window); }, &window);
-    window.addToolBar(Qt::BottomToolBarArea, findBar);
-    QObject::connect(findBar, &FindBar::closed, &window, [&window] {
-        if (QWidget* page = window.pageTabs()->currentWidget())
+BrowserCommandParts installBrowserCommands(WindowHost& host, PageSet& pages, const TypingFields& fields) {
+    WindowHost* h = &host;
+    PageSet* p = &pages;
+    auto* findBar = new FindBar([p] { return &currentBrowser(*p); }, &host.frame());
+    QObject::connect(findBar, &FindBar::closed, &host.frame(), [h] {
+        if (QWidget* page = h->pageArea().currentWidget())
             page->setFocus(Qt::OtherFocusReason);
     });
 
-    QMenu* menu = window.pageMenu();
-    const auto add = [&window, menu](const QString& name, const QString& text,
-                                     const QList<QKeySequence>& keys, std::function<void()> command,
-                                     std::optional<PageCommand> state = std::nullopt) {
-        QAction* item = window.addCommand(name, text, keys, std::move(command));
+    auto gap = WindowHost::Gap::None;
+    QAction* last = nullptr;
+    const auto add = [h, &gap, &last](const QString& name, const QString& text,
+                                      const QList<QKeySequence>& keys, std::function<void()> command,
+                                      std::optional<PageCommand> state = std::nullopt) {
+        QAction* item = h->addCommand(name, text, keys, std::move(command));
         if (state)
-            window.followPageState(item, *state);
-        menu->addAction(item);
+            h->followPageState(item, *state);
+        h->placeInMenu(WindowMenu::Page, item, nullptr, std::exchange(gap, WindowHost::Gap::None));
+        last = item;
     };
-    MainWindow* w = &window;
     using K = QKeySequence;
-    menu->addSeparator();
+    gap = WindowHost::Gap::SeparatorBefore;
     add(
         QStringLiteral("findInPage"), QStringLiteral("查找(&F)"), {K(Qt::CTRL | Qt::Key_F)},
         [findBar] { findBar->open(); }, PageCommand::Find);
-    menu->addSeparator();
+    gap = WindowHost::Gap::SeparatorBefore;
     add(QStringLiteral("zoomIn"), QStringLiteral("放大"),
         {K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)},
-        [w] { zoomCurrent(*w, zoomsteps::larger); });
+        [h, p] { zoomCurrent(*h, *p, zoomsteps::larger); });
     add(QStringLiteral("zoomOut"), QStringLiteral("缩小"), {K(Qt::CTRL | Qt::Key_Minus)},
-        [w] { zoomCurrent(*w, zoomsteps::smaller); });
+        [h, p] { zoomCurrent(*h, *p, zoomsteps::smaller); });
     add(QStringLiteral("zoomReset"), QStringLiteral("原始大小"), {K(Qt::CTRL | Qt::Key_0)},
-        [w] { zoomCurrent(*w, nullptr); });
-    menu->addSeparator();
+        [h, p] { zoomCurrent(*h, *p, nullptr); });
+    gap = WindowHost::Gap::SeparatorBefore;
     add(QStringLiteral("nextPage"), QStringLiteral("下一个页面"), {K(Qt::CTRL | Qt::Key_Tab)},
-        [w] { selectNeighbour(*w, 1); });
+        [h, p] { selectNeighbour(*h, *p, 1); });
     // X11 reports Ctrl+Shift+Tab as Backtab; the shortcut map tries it both ways, but not every platform
     // does.
     add(QStringLiteral("previousPage"), QStringLiteral("上一个页面"),
         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
-        [w] { selectNeighbour(*w, -1); });
+        [h, p] { selectNeighbour(*h, *p, -1); });
+    QAction* previousPage = last;
     add(QStringLiteral("focusTypingField"), QStringLiteral("转到输入框"), {K(Qt::CTRL | Qt::Key_L)},
-        [w] { focusTypingField(*w); });
+        [fields] { focusTypingField(fields); });
+    return {findBar, previousPage};
 }

@@ -2,7 +2,7 @@
 
 #include "pages/model/PageNumbers.h"
 #include "pages/tabs/PageTabs.h"
-#include "window/MainWindow.h"
+#include "window/WindowHost.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -10,9 +10,9 @@
 
 namespace {
 
-void selectPageNumber(MainWindow& window, int number) {
-    if (const std::optional<int> page = pagenumbers::pageFor(window.pages(), number))
-        window.pageTabs()->selectByUser(*page);
+void selectPageNumber(WindowHost& host, const PageSet& pages, int number) {
+    if (const std::optional<int> page = pagenumbers::pageFor(pages, number))
+        host.pageArea().selectByUser(*page);
 }
 
 QString itemText(int number) {
@@ -25,24 +25,19 @@ QString itemText(int number) {
 
 } // namespace
 
-void installPageNumberKeys(MainWindow& window) {
-    auto* submenu = new QMenu(QStringLiteral("转到页面"), &window);
+void installPageNumberKeys(WindowHost& host, PageSet& pages, QAction* after) {
+    auto* submenu = new QMenu(QStringLiteral("转到页面"), &host.frame());
     submenu->setObjectName(QStringLiteral("selectPageByNumber"));
-    MainWindow* w = &window;
+    WindowHost* h = &host;
+    PageSet* p = &pages;
     for (int number = pagenumbers::First; number <= pagenumbers::LastShown; ++number) {
         const QString name = number == pagenumbers::LastShown ? QStringLiteral("selectLastPage")
                                                               : QStringLiteral("selectPage%1").arg(number);
         // The digit keys as Qt names them, Key_1 … Key_9 in a row.
         const QKeySequence key(Qt::CTRL | Qt::Key(Qt::Key_0 + number));
-        submenu->addAction(
-            window.addCommand(name, itemText(number), {key}, [w, number] { selectPageNumber(*w, number); }));
+        submenu->addAction(host.addCommand(name, itemText(number), {key},
+                                           [h, p, number] { selectPageNumber(*h, *p, number); }));
     }
-    // Beside the other commands that walk the pages, when they are there.
-    QMenu* menu = window.pageMenu();
-    const QList<QAction*> items = menu->actions();
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items.at(i)->objectName() == QLatin1String("previousPage"))
-            at = i;
-    menu->insertMenu(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, submenu);
+    // Beside the other commands that walk the pages.
+    host.placeInMenu(WindowMenu::Page, submenu->menuAction(), after);
 }

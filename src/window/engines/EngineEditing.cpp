@@ -4,7 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/GbText.h"
 #include "core/MessageText.h"
-#include "pages/browser/WebEngineBrowser.h"
+#include "core/TrackedSave.h"
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
 #include "pages/tabs/PageTabs.h"
@@ -14,10 +14,10 @@
 #include "search/OpenSearchDescription.h"
 #include "search/PageSearchEngine.h"
 #include "search/SearchAddressText.h"
-#include "window/MainWindow.h"
+#include "state/ProgramState.h"
 #include "window/PageAreaModality.h"
 #include "window/QtDialogs.h"
-#include "window/suggestions/ConnectionWarmup.h"
+#include "window/WindowHost.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,8 +39,10 @@ const QString NoPageForTryMessage =
 
 } // namespace
 
-EngineEditing::EngineEditing(MainWindow& window, Dialogs& dialogs)
-    : QObject(&window), m_window(window), m_dialogs(dialogs) {}
+EngineEditing::EngineEditing(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots,
+                             CategoryTabs& categories, Dialogs& dialogs)
+    : QObject(&host.frame()), m_host(host), m_state(state), m_pageSlots(pageSlots), m_categories(categories),
+      m_dialogs(dialogs) {}
 
 EngineEditorDialog* EngineEditing::editor() const {
     return m_editor;
@@ -51,7 +53,7 @@ void EngineEditing::guarded(const std::function<void()>& command) {
 }
 
 void EngineEditing::openEditor() {
-    showEditor(m_window.categoryTabs()->activeCategory().value_or(0));
+    showEditor(m_categories.activeCategory().value_or(0));
 }
 
 EngineEditorDialog* EngineEditing::showEditor(int category) {
@@ -60,25 +62,26 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
         m_editor->activateWindow();
         return m_editor;
     }
-    MainWindow* window = &m_window;
+    PageSet* pages = &m_state.pages();
+    PageSlotTable* pageSlots = &m_pageSlots;
     Dialogs* dialogs = &m_dialogs;
     // A try opens as a link that asks for a new window: in a page neither shown nor in use, so it replaces no
     // result the user has; it becomes the current page, which the user can use with the editor open.
     auto* editor = new EngineEditorDialog(
         m_dialogs,
-        [window, dialogs](const QString& caption, const QString& address) {
-            const std::optional<int> slot = slotForNewWindow(window->pages(), window->pageSlots());
+        [pages, pageSlots, dialogs](const QString& caption, const QString& address) {
+            const std::optional<int> slot = slotForNewWindow(*pages, *pageSlots);
             if (!slot) {
                 // After a search in a category of ten every page is shown; the user frees one in the page
                 // area, which stays usable with the editor open.
                 dialogs->information(NoPageForTryMessage);
                 return;
             }
-            openIntoSlot(window->pages(), window->pageSlots(), *slot, toGb(caption), toGb(address), true);
+            openIntoSlot(*pages, *pageSlots, *slot, toGb(caption), toGb(address), true);
         },
-        &m_window);
+        &m_host.frame());
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->showRecord(m_window.engineRecord());
+    editor->showRecord(m_state.engineRecord());
     try {
         editor->load(category);
     } catch (...) {
@@ -88,15 +91,15 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
     connect(editor, &EngineEditorDialog::saved, this,
             [this](const QList<CategoryEdit>& edits) { applySaved(edits); });
     m_editor = editor;
-    new PageAreaModality(editor, &m_window, m_window.pageTabs());
+    new PageAreaModality(editor, &m_host.frame(), &m_host.pageArea());
     editor->show();
     return editor;
 }
 
 void EngineEditing::applySaved(const QList<CategoryEdit>& edits) {
     for (const CategoryEdit& edit : edits)
-        replaceEngineList(m_window.catalogue(), edit);
-    m_window.categoryTabs()->showEngineLists();
+        replaceEngineList(m_state.catalogue(), edit);
+    m_categories.showEngineLists();
     keepRecordOfCatalogueEngines();
 }
 
@@ -104,22 +107,25 @@ void EngineEditing::applySaved(const QList<CategoryEdit>& edits) {
 void EngineEditing::keepRecordOfCatalogueEngines() {
     QSet<EngineKey> engines;
     for (int category = 0; category < SearchCategoryCount; ++category)
-        for (const EngineRow& row : m_window.catalogue().engines(category))
+        for (const EngineRow& row : m_state.catalogue().engines(category))
             engines.insert({searchCategories()[category].folder, row.name});
-    EngineRecord& record = m_window.engineRecord();
+    EngineRecord& record = m_state.engineRecord();
     const FileWrite written = record.keepOnly(engines);
-    m_window.tellUnsaved(written, QStringLiteral("搜索引擎记录"), record.path(), record.unsavedReason());
+    if (const QString note =
+            unsavedNote(written, QStringLiteral("搜索引擎记录"), record.path(), record.unsavedReason());
+        !note.isEmpty())
+        m_host.showNotice(note);
 }
 
 void EngineEditing::addEngineFromPage(QWebEnginePage* page, const QUrl& description) {
     // A message of its own over the page's status text, which comes back once it is cleared.
-    m_window.statusBar()->showMessage(
+    m_host.showNoticeUntilCleared(
         QStringLiteral("正在读取搜索引擎描述 %1 ...").arg(description.toDisplayString()));
     const QUrl pageAddress = page->url();
     fetchInProfile(page, description, MaxOpenSearchDescriptionBytes,
                    [this, description, pageAddress](const PageFetch& fetched) {
                        guarded([&] {
-                           m_window.statusBar()->clearMessage();
+                           m_host.clearNotice();
                            if (!fetched.error.isEmpty()) {
                                m_dialogs.information(QStringLiteral("无法读取搜索引擎描述 %1：%2")
                                                          .arg(description.toDisplayString(), fetched.error));
@@ -156,7 +162,7 @@ QString engineRemarks(const OpenSearchEngine& engine, const QUrl& page) {
 } // namespace
 
 void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine, const QUrl& page) {
-    auto* chooser = new QDialog(&m_window);
+    auto* chooser = new QDialog(&m_host.frame());
     chooser->setObjectName(QStringLiteral("EngineCategoryChooser"));
     chooser->setWindowTitle(QStringLiteral("添加为搜索引擎"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
@@ -171,7 +177,7 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine, const QUrl
     categories->setObjectName(QStringLiteral("categoryChoice"));
     for (const SearchCategory& category : searchCategories())
         categories->addItem(category.tabCaption);
-    categories->setCurrentIndex(m_window.categoryTabs()->activeCategory().value_or(0));
+    categories->setCurrentIndex(m_categories.activeCategory().value_or(0));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
@@ -195,31 +201,4 @@ void EngineEditing::chooseCategoryFor(const OpenSearchEngine& engine, const QUrl
         });
     });
     chooser->open();
-}
-
-EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs) {
-    auto* editing = new EngineEditing(window, dialogs);
-    for (int page = 0; page < PageSet::PageCount; ++page) {
-        auto* browser = dynamic_cast<WebEngineBrowser*>(window.pages().browser(page));
-        if (!browser)
-            continue;
-        const auto offer = [editing, &window, &dialogs](QWebEngineView* view) {
-            PageMenuOffers offers;
-            offers.addSearchEngine = [editing, view, &dialogs](const QUrl& description) {
-                runGuarded(dialogs, [&] { editing->addEngineFromPage(view->page(), description); });
-            };
-            offers.searchSelection = [&window, &dialogs](const QString& keyword) {
-                runGuarded(dialogs, [&] { window.searchSelectedText(keyword); });
-            };
-            offers.selectionOffered = [&window] {
-                if (auto* warmup = window.findChild<ConnectionWarmup*>(QStringLiteral("connectionWarmup")))
-                    warmup->aboutToSearch();
-            };
-            installPageContextMenu(view, offers);
-        };
-        browser->setViewCreatedHandler(offer);
-        if (browser->view())
-            offer(browser->view());
-    }
-    return editing;
 }

@@ -6,10 +6,13 @@
 
 #include <functional>
 
+class CategoryTabs;
 class Dialogs;
 class EngineEditorDialog;
+class PageSlotTable;
+class ProgramState;
 class QWebEnginePage;
-class MainWindow;
+class WindowHost;
 struct CategoryEdit;
 struct OpenSearchEngine;
 
@@ -20,7 +23,8 @@ struct OpenSearchEngine;
 class EngineEditing final : public QObject {
     Q_OBJECT
 public:
-    EngineEditing(MainWindow& window, Dialogs& dialogs);
+    EngineEditing(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots, CategoryTabs& categories,
+                  Dialogs& dialogs);
 
     // The editor on the category the window shows.
     void openEditor();
@@ -39,11 +43,10 @@ private:
     void keepRecordOfCatalogueEngines();
     void guarded(const std::function<void()>& command);
 
-    MainWindow& m_window;
+    WindowHost& m_host;
+    ProgramState& m_state;
+    PageSlotTable& m_pageSlots;
+    CategoryTabs& m_categories;
     Dialogs& m_dialogs;
     QPointer<EngineEditorDialog> m_editor;
 };
-
-// Gives the pages' context menus their engine and selection items (添加为搜索引擎…, and the search of the
-// selected text); the window's 搜索引擎设置… command opens the editor through openEditor().
-EngineEditing* installEngineEditing(MainWindow& window, Dialogs& dialogs);

@@ -4,9 +4,11 @@
 #include "core/Failure.h"
 #include "core/TextFile.h"
 #include "pages/browser/WebProfiles.h"
+#include "pages/model/PageActions.h"
 #include "pages/model/PageReopening.h"
 #include "pages/tabs/PageTabs.h"
-#include "window/MainWindow.h"
+#include "state/ProgramState.h"
+#include "window/WindowHost.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,18 +31,19 @@ QString unreadableNote(const QString& path, SessionReading::Outcome outcome) {
 
 } // namespace
 
-SessionKeeper::SessionKeeper(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs, QString path)
-    : QObject(&window), m_window(window), m_profiles(profiles), m_dialogs(dialogs), m_path(std::move(path)),
-      m_written(sessionBytes({})) {
+SessionKeeper::SessionKeeper(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots,
+                             WebProfiles& profiles, Dialogs& dialogs, QString path)
+    : QObject(&host.frame()), m_host(host), m_state(state), m_pageSlots(pageSlots), m_profiles(profiles),
+      m_dialogs(dialogs), m_path(std::move(path)), m_written(sessionBytes({})) {
     m_writeTimer.setSingleShot(true);
     connect(&m_writeTimer, &QTimer::timeout, this, [this] {
-        m_window.quietWrites().write(this, [keeper = QPointer<SessionKeeper>(this)] {
+        m_state.quietWrites().write(this, [keeper = QPointer<SessionKeeper>(this)] {
             if (keeper)
                 keeper->writeNow();
         });
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SessionKeeper::endNormally);
-    window.whenStartedUp([this] { offerOrKeep(); });
+    m_host.whenStartedUp([this] { offerOrKeep(); });
 }
 
 QString SessionKeeper::offerText(qsizetype pages) {
@@ -70,7 +73,7 @@ void SessionKeeper::offerOrKeep() {
             reading.outcome = SessionReading::Outcome::Damaged;
         }
     if (reading.outcome != SessionReading::Outcome::Read) {
-        m_window.showNotice(unreadableNote(m_path, reading.outcome));
+        m_host.showNotice(unreadableNote(m_path, reading.outcome));
         keep();
         return;
     }
@@ -86,8 +89,7 @@ void SessionKeeper::offerOrKeep() {
 // A bar and no box: the window stays usable while the user makes up their mind, and what the start asked
 // for (the start mode, a search from the command line) is not held up.
 void SessionKeeper::showOffer() {
-    m_window.addToolBarBreak();
-    m_offer = new QToolBar(QStringLiteral("恢复页面"), &m_window);
+    m_offer = new QToolBar(QStringLiteral("恢复页面"), &m_host.frame());
     m_offer->setObjectName(QStringLiteral("sessionOffer"));
     m_offer->setAccessibleName(QStringLiteral("恢复页面"));
     m_offer->setMovable(false);
@@ -104,16 +106,16 @@ void SessionKeeper::showOffer() {
     m_offer->addWidget(declineButton);
     // Through whenStartedUp, which runs them at once now, inside the command guard.
     connect(restoreButton, &QPushButton::clicked, this,
-            [this] { m_window.whenStartedUp([this] { restore(); }); });
+            [this] { m_host.whenStartedUp([this] { restore(); }); });
     connect(declineButton, &QPushButton::clicked, this,
-            [this] { m_window.whenStartedUp([this] { decline(); }); });
-    m_window.addToolBar(Qt::TopToolBarArea, m_offer);
+            [this] { m_host.whenStartedUp([this] { decline(); }); });
+    m_host.offerBar(m_offer);
 }
 
 void SessionKeeper::closeOffer() {
     if (!m_offer)
         return;
-    m_window.removeToolBar(m_offer);
+    m_host.withdrawBar(m_offer);
     m_offer->deleteLater();
     m_offer = nullptr;
 }
@@ -121,19 +123,19 @@ void SessionKeeper::closeOffer() {
 void SessionKeeper::restore() {
     if (!m_offer)
         return;
-    PageSet& pages = m_window.pages();
+    PageSet& pages = m_state.pages();
     // Pages that would not all come back stay on offer unless the user gives this run's pages up for them.
-    if (freePagesForReopening(pages, m_window.pageSlots()) < m_found.pages.size()) {
+    if (freePagesForReopening(pages, m_pageSlots) < m_found.pages.size()) {
         if (!m_dialogs.confirm(crowdedText(m_found.pages.size()), ApplicationTitle))
             return;
-        m_window.closeAllPages();
+        closeAllPages(pages, m_pageSlots);
     }
     closeOffer();
     // The compare view was over the pages of that run, and never takes others in.
     const bool alone = !anyPageShowsDocument(pages);
-    reopenPages(pages, m_window.pageSlots(), m_found.pages);
+    reopenPages(pages, m_pageSlots, m_found.pages);
     if (m_found.comparing && alone)
-        m_window.pageTabs()->setCompareView(true);
+        m_host.pageArea().setCompareView(true);
     m_found = {};
     keep();
 }
@@ -149,14 +151,14 @@ void SessionKeeper::decline() {
 
 void SessionKeeper::keep() {
     m_keeping = true;
-    m_window.pages().setWatcher([this] { scheduleWrite(); });
-    connect(m_window.pageTabs(), &PageTabs::compareViewChanged, this, &SessionKeeper::scheduleWrite,
+    m_state.pages().setWatcher([this] { scheduleWrite(); });
+    connect(&m_host.pageArea(), &PageTabs::compareViewChanged, this, &SessionKeeper::scheduleWrite,
             Qt::UniqueConnection);
     scheduleWrite();
 }
 
 bool SessionKeeper::isWritePending() const {
-    return m_writeTimer.isActive() || m_window.quietWrites().holds(this);
+    return m_writeTimer.isActive() || m_state.quietWrites().holds(this);
 }
 
 void SessionKeeper::scheduleWrite() {
@@ -179,7 +181,7 @@ void SessionKeeper::writeNow() {
     } catch (const Failure& failure) {
         m_cannotWrite = true;
         const QString reason = failure.reason();
-        m_window.showNotice(
+        m_host.showNotice(
             QStringLiteral("无法写入页面记录 %1%2：这次打开的页面在意外退出后不能恢复。")
                 .arg(m_path, reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason)));
         return;
@@ -191,7 +193,7 @@ Session SessionKeeper::shownPages() const {
     Session session;
     if (m_profiles.isPrivate())
         return session;
-    const PageSet& pages = m_window.pages();
+    const PageSet& pages = m_state.pages();
     for (int k = 1; k <= PageSet::NumberedPages; ++k) {
         if (!pages.isShown(k))
             continue;
@@ -201,14 +203,14 @@ Session SessionKeeper::shownPages() const {
             session.pages.append(
                 {pages.caption(k), address, browser->saveHistory(), pages.current() == k, false});
     }
-    session.comparing = m_window.pageTabs()->isComparing() && !session.pages.isEmpty();
+    session.comparing = m_host.pageArea().isComparing() && !session.pages.isEmpty();
     return session;
 }
 
 void SessionKeeper::endNormally() {
     m_keeping = false;
     m_writeTimer.stop();
-    m_window.pages().setWatcher({});
+    m_state.pages().setWatcher({});
     // An offer not answered is offered again at the next start.
     if (!m_offer)
         QFile::remove(m_path);

@@ -10,8 +10,10 @@
 #include <QToolBar>
 
 class Dialogs;
-class MainWindow;
+class PageSlotTable;
+class ProgramState;
 class WebProfiles;
+class WindowHost;
 
 // Keeps the shown numbered pages in the session file while the program runs, and offers them back after a
 // run that did not exit normally. Private pages are never written. A write comes a second after a change,
@@ -26,8 +28,8 @@ class WebProfiles;
 // line; one that cannot be written turns the keeping off for the run, with one note.
 class SessionKeeper final : public QObject {
 public:
-    SessionKeeper(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs,
-                  QString path = SessionFileName);
+    SessionKeeper(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots, WebProfiles& profiles,
+                  Dialogs& dialogs, QString path = SessionFileName);
 
     // The program ends normally: no offer at the next start.
     void endNormally();
@@ -51,7 +53,9 @@ private:
     void writeNow();
     Session shownPages() const;
 
-    MainWindow& m_window;
+    WindowHost& m_host;
+    ProgramState& m_state;
+    PageSlotTable& m_pageSlots;
     WebProfiles& m_profiles;
     Dialogs& m_dialogs;
     QString m_path;

@@ -4,7 +4,7 @@
 #include "pages/model/PageActions.h"
 #include "pages/tabs/PageTabs.h"
 #include "search/SearchCategories.h"
-#include "window/MainWindow.h"
+#include "window/WindowHost.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-PageLoadTracking::PageLoadTracking(MainWindow& window) : QObject(&window), m_window(window) {
+PageLoadTracking::PageLoadTracking(WindowHost& host, PageSet& pages)
+    : QObject(&host.frame()), m_host(host), m_pages(pages) {
     m_clock.start();
     m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, [this] {
@@ -28,43 +29,39 @@ PageLoadTracking::PageLoadTracking(MainWindow& window) : QObject(&window), m_win
         if (m_searchLoadEnded && !folder.isEmpty())
             m_searchLoadEnded(folder, engine, outcome, elapsedMs);
     });
-    m_window.pageTabs()->setLoadMarks(&m_marks);
-    connect(m_window.pageTabs(), &PageTabs::pageSelectedByUser, this, [this](int page) {
+    m_host.pageArea().setLoadMarks(&m_marks);
+    connect(&m_host.pageArea(), &PageTabs::pageSelectedByUser, this, [this](int page) {
         if (!m_marks.summaryStands())
             return;
         m_marks.endSummary();
         const QString& own = m_pageTexts.at(size_t(page));
         if (!own.isEmpty())
-            m_window.showStatusText(own);
+            m_host.showStatusText(own);
     });
-    connect(m_window.pageTabs(), &PageTabs::synced, this, &PageLoadTracking::pagesSynced);
+    connect(&m_host.pageArea(), &PageTabs::synced, this, &PageLoadTracking::pagesSynced);
     // Stop ends the search's pages that have not started yet too.
-    connect(m_window.command(MainWindow::Command::StopAll), &QAction::triggered, this, [this] {
+    connect(m_host.command(WindowCommand::StopAll), &QAction::triggered, this, [this] {
         m_marks.searchStopped();
         changed();
     });
 
     QAction* retry =
-        m_window.addCommand(QStringLiteral("retryFailedPages"), QStringLiteral("重试失败的页面"),
-                            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, [this] { retryFailedPages(); });
+        m_host.addCommand(QStringLiteral("retryFailedPages"), QStringLiteral("重试失败的页面"),
+                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, [this] { retryFailedPages(); });
     // Beside the reload command, which it does for the pages that need it.
-    QMenu* menu = m_window.pageMenu();
-    const QList<QAction*> items = menu->actions();
-    const auto reload =
-        std::find(items.begin(), items.end(), m_window.command(MainWindow::Command::ReloadPage));
-    menu->insertAction(reload != items.end() && reload + 1 != items.end() ? *(reload + 1) : nullptr, retry);
-    m_window.addPageFacts([this](PageFacts& facts) { facts.pagesToRetry = !shownPagesToRetry().isEmpty(); });
-    m_window.followPageState(retry, PageCommand::RetryFailed);
+    m_host.placeInMenu(WindowMenu::Page, retry, m_host.command(WindowCommand::ReloadPage));
+    m_host.addPageFacts([this](PageFacts& facts) { facts.pagesToRetry = !shownPagesToRetry().isEmpty(); });
+    m_host.followPageState(retry, PageCommand::RetryFailed);
 }
 
 QList<int> PageLoadTracking::shownPagesToRetry() const {
     QList<int> pages = m_marks.pagesToRetry();
-    pages.removeIf([this](int page) { return !m_window.pages().isShown(page); });
+    pages.removeIf([this](int page) { return !m_pages.isShown(page); });
     return pages;
 }
 
 void PageLoadTracking::follow(int page) {
-    BrowserControl* browser = m_window.pages().browser(page);
+    BrowserControl* browser = m_pages.browser(page);
     browser->setLoadStepHandler([this, page](BrowserControl::LoadStep step, const LoadOutcome& outcome) {
         switch (step) {
         case BrowserControl::LoadStep::Started:
@@ -134,7 +131,7 @@ void PageLoadTracking::categoryShown(std::optional<int> category) {
 void PageLoadTracking::markEarlierSearches() {
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
         const std::optional<SearchOrigin>& origin = m_origins.at(size_t(page - 1));
-        const bool shown = m_window.pages().isShown(page);
+        const bool shown = m_pages.isShown(page);
         QString note;
         if (shown && origin && (origin->search != m_searches || origin->category != m_shownCategory))
             note = QStringLiteral("上次搜索的页面，来自“%1”分类的“%2”")
@@ -148,18 +145,18 @@ void PageLoadTracking::markEarlierSearches() {
 void PageLoadTracking::retryFailedPages() {
     const QList<int> pages = shownPagesToRetry();
     if (pages.isEmpty()) {
-        m_window.showNotice(QStringLiteral("没有失败或载入缓慢的页面。"));
+        m_host.showNotice(QStringLiteral("没有失败或载入缓慢的页面。"));
         return;
     }
     for (int page : pages) {
         m_marks.retrying(page);
-        ignoringBrowserErrors([&] { m_window.pages().browser(page)->refresh(); });
+        ignoringBrowserErrors([&] { m_pages.browser(page)->refresh(); });
     }
     changed();
 }
 
 void PageLoadTracking::changed() {
-    m_window.pageTabs()->sync();
+    m_host.pageArea().sync();
     showSummary();
     scheduleTick();
     if (m_marksChanged)
@@ -180,9 +177,9 @@ void PageLoadTracking::showSummary() {
         return;
     const QString summary = summaryText();
     if (!summary.isEmpty())
-        m_window.showStatusText(summary);
+        m_host.showStatusText(summary);
     else if (!m_pageText.isEmpty())
-        m_window.showStatusText(m_pageText);
+        m_host.showStatusText(m_pageText);
 }
 
 void PageLoadTracking::pagesSynced() {
@@ -192,9 +189,9 @@ void PageLoadTracking::pagesSynced() {
     bool left = false;
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
         const auto& [wasShown, caption] = m_seen.at(size_t(page - 1));
-        const bool shown = m_window.pages().isShown(page);
+        const bool shown = m_pages.isShown(page);
         // Closed, or handed out to show another document (an address typed for it has its caption).
-        if (shown != wasShown || caption != m_window.pages().caption(page)) {
+        if (shown != wasShown || caption != m_pages.caption(page)) {
             m_origins.at(size_t(page - 1)).reset();
             m_marks.setEarlierSearch(page, {});
         }
@@ -210,7 +207,7 @@ void PageLoadTracking::pagesSynced() {
 
 void PageLoadTracking::notePages() {
     for (int page = 1; page <= PageSet::NumberedPages; ++page)
-        m_seen.at(size_t(page - 1)) = {m_window.pages().isShown(page), m_window.pages().caption(page)};
+        m_seen.at(size_t(page - 1)) = {m_pages.isShown(page), m_pages.caption(page)};
 }
 
 void PageLoadTracking::scheduleTick() {

@@ -15,9 +15,9 @@
 #include <optional>
 #include <utility>
 
-class MainWindow;
+class WindowHost;
 
-// The load marks of the main window's numbered pages, mirrored into the page tabs and, after a search, the
+// The load marks of the window's numbered pages, mirrored into the page tabs and, after a search, the
 // summary into the status line; and the command 重试失败的页面 of the 处理 menu. The marks follow the
 // browsers' load events, and the time through a timer of this object's own.
 //
@@ -31,7 +31,7 @@ public:
     using SearchLoadEndedHandler = std::function<void(const QString& folder, const QByteArray& engine,
                                                       const LoadOutcome& outcome, qint64 elapsedMs)>;
 
-    explicit PageLoadTracking(MainWindow& window);
+    PageLoadTracking(WindowHost& host, PageSet& pages);
 
     // What the status line shows for a text a page's browser reports.
     QString pageStatusText(int page, const QString& text);
@@ -66,7 +66,8 @@ private:
     void scheduleTick();
     qint64 now() const { return m_clock.elapsed(); }
 
-    MainWindow& m_window;
+    WindowHost& m_host;
+    PageSet& m_pages;
     PageLoadMarks m_marks;
     QElapsedTimer m_clock;
     QTimer m_tick;

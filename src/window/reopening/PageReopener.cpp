@@ -5,7 +5,8 @@
 #include "pages/model/PageActions.h"
 #include "pages/model/PageReopening.h"
 #include "pages/model/PageSlotTable.h"
-#include "window/MainWindow.h"
+#include "state/ProgramState.h"
+#include "window/WindowHost.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,21 +15,23 @@
 
 #include <algorithm>
 
-PageReopener::PageReopener(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs)
-    : QObject(&window), m_window(window), m_profiles(profiles), m_dialogs(dialogs) {
-    window.pages().setLeavingHandler([this](int page) { pageLeaving(page); });
+PageReopener::PageReopener(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots,
+                           WebProfiles& profiles, Dialogs& dialogs)
+    : QObject(&host.frame()), m_host(host), m_pages(state.pages()), m_pageSlots(pageSlots),
+      m_profiles(profiles), m_dialogs(dialogs) {
+    m_pages.setLeavingHandler([this](int page) { pageLeaving(page); });
     // The private pages are closed as private browsing ends, and go with the rest of them.
-    connect(window.command(MainWindow::Command::PrivateBrowsing), &QAction::toggled, this, [this](bool on) {
+    connect(m_host.command(WindowCommand::PrivateBrowsing), &QAction::toggled, this, [this](bool on) {
         if (on)
             return;
         endClosing();
         m_closed.forgetPrivate();
-        m_window.updateCommandStates();
+        m_host.updateCommandStates();
     });
 }
 
 void PageReopener::pageLeaving(int page) {
-    const PageSet& pages = m_window.pages();
+    const PageSet& pages = m_pages;
     const BrowserControl* browser = pages.browser(page);
     const QString address = browser->address();
     if (address.isEmpty())
@@ -44,7 +47,7 @@ void PageReopener::pageLeaving(int page) {
 }
 
 void PageReopener::endClosing() {
-    const PageSet& pages = m_window.pages();
+    const PageSet& pages = m_pages;
     QList<ClosedPage> closing;
     for (qsizetype i = 0; i < m_closing.size(); ++i) {
         const int page = m_closingPages[i];
@@ -54,26 +57,26 @@ void PageReopener::endClosing() {
     m_closing.clear();
     m_closingPages.clear();
     m_closed.record(std::move(closing));
-    m_window.updateCommandStates();
+    m_host.updateCommandStates();
 }
 
 void PageReopener::reopen() {
     endClosing();
     QList<ClosedPage> closing = m_closed.takeNewest();
     // Whatever comes of it, what is left to reopen changed.
-    const auto updateStates = qScopeGuard([this] { m_window.updateCommandStates(); });
+    const auto updateStates = qScopeGuard([this] { m_host.updateCommandStates(); });
     if (closing.isEmpty()) {
-        m_window.showNotice(NothingToReopenText);
+        m_host.showNotice(NothingToReopenText);
         return;
     }
-    if (!slotForReopening(m_window.pages(), m_window.pageSlots())) {
+    if (!slotForReopening(m_pages, m_pageSlots)) {
         m_closed.record(std::move(closing));
         m_dialogs.information(NoFreePageMessage);
         return;
     }
     if (std::none_of(closing.begin(), closing.end(), [](const ClosedPage& page) { return page.wasCurrent; }))
         closing.first().wasCurrent = true;
-    QList<ClosedPage> left = reopenPages(m_window.pages(), m_window.pageSlots(), closing);
+    QList<ClosedPage> left = reopenPages(m_pages, m_pageSlots, closing);
     if (left.isEmpty())
         return;
     // What found no page comes back first once pages are free again.
@@ -83,18 +86,15 @@ void PageReopener::reopen() {
     m_dialogs.information(NoFreePageMessage);
 }
 
-PageReopener* installPageReopener(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs) {
-    auto* reopener = new PageReopener(window, profiles, dialogs);
-    QAction* item = window.addCommand(
-        QStringLiteral("reopenClosedPage"), QStringLiteral("重新打开关闭的页面"),
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}, [reopener] { reopener->reopen(); });
+PageReopener* installPageReopener(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots,
+                                  WebProfiles& profiles, Dialogs& dialogs) {
+    auto* reopener = new PageReopener(host, state, pageSlots, profiles, dialogs);
+    QAction* item =
+        host.addCommand(QStringLiteral("reopenClosedPage"), QStringLiteral("重新打开关闭的页面"),
+                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}, [reopener] { reopener->reopen(); });
     // Below close current, its opposite.
-    QMenu* menu = window.pageMenu();
-    const QList<QAction*> items = menu->actions();
-    const qsizetype at = items.indexOf(window.command(MainWindow::Command::CloseCurrentPage));
-    menu->insertAction(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, item);
-    window.addPageFacts(
-        [reopener](PageFacts& facts) { facts.closedPagesKept = reopener->hasPagesToReopen(); });
-    window.followPageState(item, PageCommand::Reopen);
+    host.placeInMenu(WindowMenu::Page, item, host.command(WindowCommand::CloseCurrentPage));
+    host.addPageFacts([reopener](PageFacts& facts) { facts.closedPagesKept = reopener->hasPagesToReopen(); });
+    host.followPageState(item, PageCommand::Reopen);
     return reopener;
 }

@@ -6,8 +6,11 @@
 #include <QObject>
 
 class Dialogs;
-class MainWindow;
+class PageSet;
+class PageSlotTable;
+class ProgramState;
 class WebProfiles;
+class WindowHost;
 
 inline const QString NothingToReopenText = QStringLiteral("没有可以重新打开的页面。");
 
@@ -18,7 +21,8 @@ inline const QString NothingToReopenText = QStringLiteral("没有可以重新打
 // that never showed a document is nothing to keep.
 class PageReopener final : public QObject {
 public:
-    PageReopener(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs);
+    PageReopener(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots, WebProfiles& profiles,
+                 Dialogs& dialogs);
 
     // The newest closing into free pages (slotForReopening), the page that was current (else its first)
     // made current; the status line tells when there is nothing to reopen, the new-page command's box when
@@ -32,7 +36,9 @@ private:
     void pageLeaving(int page);
     void endClosing();
 
-    MainWindow& m_window;
+    WindowHost& m_host;
+    PageSet& m_pages;
+    PageSlotTable& m_pageSlots;
     WebProfiles& m_profiles;
     Dialogs& m_dialogs;
     ClosedPages m_closed;
@@ -40,4 +46,5 @@ private:
     QList<int> m_closingPages;   // their page numbers
 };
 
-PageReopener* installPageReopener(MainWindow& window, WebProfiles& profiles, Dialogs& dialogs);
+PageReopener* installPageReopener(WindowHost& host, ProgramState& state, PageSlotTable& pageSlots,
+                                  WebProfiles& profiles, Dialogs& dialogs);

@@ -6,9 +6,10 @@
 #include "pages/browser/WebConnectionWarmer.h"
 #include "pages/browser/WebProfiles.h"
 #include "search/CategoryTabs.h"
+#include "search/EngineCatalogue.h"
 #include "search/SearchCategories.h"
 #include "search/SearchedOrigins.h"
-#include "window/MainWindow.h"
+#include "window/WindowHost.h"
 
 #include <QAction>
 #include <QEvent>
@@ -17,17 +18,17 @@
 #include <QMenu>
 #include <QMenuBar>
 
-ConnectionWarmup::ConnectionWarmup(MainWindow& window, WebProfiles& profiles)
-    : QObject(&window), m_window(window), m_profiles(profiles), m_on(readOnOffSetting(WarmupSettingFile)),
-      m_warmer(new WebConnectionWarmer(this)) {
+ConnectionWarmup::ConnectionWarmup(WindowHost& host, const SearchFields& fields, WebProfiles& profiles)
+    : QObject(&host.frame()), m_fields(fields), m_profiles(profiles),
+      m_on(readOnOffSetting(WarmupSettingFile)), m_warmer(new WebConnectionWarmer(this)) {
     setObjectName(QStringLiteral("connectionWarmup"));
     profiles.beforeDiscarding(this, [this](QWebEngineProfile* profile) { m_warmer->forget(profile); });
-    QLineEdit* field = window.keywordField();
+    QLineEdit* field = m_fields.keyword;
     connect(field, &QLineEdit::textEdited, this, &ConnectionWarmup::typed);
     // Once searched, the text left in the field is no sign of another search to come.
     connect(field, &QLineEdit::returnPressed, &m_renewal, &QTimer::stop);
     field->installEventFilter(this);
-    connect(window.categoryTabs(), &CategoryTabs::categorySelectedByUser, this,
+    connect(m_fields.categories, &CategoryTabs::categorySelectedByUser, this,
             &ConnectionWarmup::aboutToSearch);
     m_renewal.setInterval(WebConnectionWarmer::RenewMs);
     connect(&m_renewal, &QTimer::timeout, this, [this] {
@@ -36,19 +37,15 @@ ConnectionWarmup::ConnectionWarmup(MainWindow& window, WebProfiles& profiles)
         warmIfAboutToSearch();
     });
 
-    m_item = window.addCommand(QStringLiteral("warmConnections"), QStringLiteral("提前连接搜索引擎"), {},
-                               [this] { switchWarmup(m_item->isChecked()); });
+    m_item = host.addCommand(QStringLiteral("warmConnections"), QStringLiteral("提前连接搜索引擎"), {},
+                             [this] { switchWarmup(m_item->isChecked()); });
     m_item->setCheckable(true);
     m_item->setChecked(m_on);
     m_item->setToolTip(
         QStringLiteral("输入关键词或选择分类时，提前与本类勾选的搜索引擎建立连接，按下搜索时结果来得更快；"
                        "只向各引擎请求它的网站图标（/favicon.ico，带该网站的 Cookie），不发送关键词"));
     m_item->setStatusTip(m_item->toolTip());
-    if (auto* settings = window.menuBar()->findChild<QMenu*>(QStringLiteral("N7"))) {
-        const QList<QAction*> items = settings->actions();
-        const qsizetype at = items.indexOf(window.command(MainWindow::Command::ClearKeywordHistory));
-        settings->insertAction(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, m_item);
-    }
+    host.placeInMenu(WindowMenu::Settings, m_item, host.command(WindowCommand::ClearKeywordHistory));
 }
 
 bool ConnectionWarmup::eventFilter(QObject* watched, QEvent* event) {
@@ -70,7 +67,7 @@ void ConnectionWarmup::typed() {
 }
 
 void ConnectionWarmup::warmIfAboutToSearch() {
-    const QLineEdit* field = m_window.keywordField();
+    const QLineEdit* field = m_fields.keyword;
     if (!m_on || !field->hasFocus() || field->text().trimmed().isEmpty()) {
         m_renewal.stop();
         return;
@@ -81,7 +78,7 @@ void ConnectionWarmup::warmIfAboutToSearch() {
 }
 
 void ConnectionWarmup::warmCategory() {
-    const std::optional<int> category = m_window.categoryTabs()->activeCategory();
+    const std::optional<int> category = m_fields.categories->activeCategory();
     if (!category)
         return;
     const QString heads = searchCategories().at(*category).urlHeadFile();
@@ -93,7 +90,7 @@ void ConnectionWarmup::warmCategory() {
         return; // the search itself says what is wrong with the file
     }
     // The profile the search's pages will load in.
-    m_warmer->warm(m_profiles.current(), searchedOrigins(m_window.catalogue().engines(*category), lines));
+    m_warmer->warm(m_profiles.current(), searchedOrigins(m_fields.catalogue->engines(*category), lines));
 }
 
 void ConnectionWarmup::switchWarmup(bool on) {
@@ -108,6 +105,7 @@ void ConnectionWarmup::switchWarmup(bool on) {
         m_renewal.stop();
 }
 
-ConnectionWarmup* installConnectionWarmup(MainWindow& window, WebProfiles& profiles) {
-    return new ConnectionWarmup(window, profiles);
+ConnectionWarmup* installConnectionWarmup(WindowHost& host, const SearchFields& fields,
+                                          WebProfiles& profiles) {
+    return new ConnectionWarmup(host, fields, profiles);
 }

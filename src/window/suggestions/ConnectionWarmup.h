@@ -1,9 +1,11 @@
 #pragma once
 
+#include "window/SearchFields.h"
+
 #include <QObject>
 #include <QTimer>
 
-class MainWindow;
+class WindowHost;
 class QAction;
 class WebConnectionWarmer;
 class WebProfiles;
@@ -17,7 +19,7 @@ class WebProfiles;
 class ConnectionWarmup final : public QObject {
     Q_OBJECT
 public:
-    ConnectionWarmup(MainWindow& window, WebProfiles& profiles);
+    ConnectionWarmup(WindowHost& host, const SearchFields& fields, WebProfiles& profiles);
 
     WebConnectionWarmer* warmer() const { return m_warmer; }
     // Warms the category's engines now, unless switched off.
@@ -32,7 +34,7 @@ private:
     void warmCategory();
     void switchWarmup(bool on);
 
-    MainWindow& m_window;
+    SearchFields m_fields;
     WebProfiles& m_profiles;
     bool m_on = true;
     WebConnectionWarmer* m_warmer = nullptr;
@@ -44,4 +46,5 @@ private:
 
 inline const QString WarmupSettingFile = QStringLiteral("lj.qor");
 
-ConnectionWarmup* installConnectionWarmup(MainWindow& window, WebProfiles& profiles);
+ConnectionWarmup* installConnectionWarmup(WindowHost& host, const SearchFields& fields,
+                                          WebProfiles& profiles);

@@ -10,7 +10,7 @@
 #include "search/EngineEdits.h"
 #include "search/SearchSuggestions.h"
 #include "search/SuggestionRequests.h"
-#include "window/MainWindow.h"
+#include "window/WindowHost.h"
 #include "window/keywords/KeywordCompletion.h"
 
 #include <QAction>
@@ -31,12 +31,12 @@ LineBuffer optionalLines(const QString& path) {
 
 } // namespace
 
-KeywordSuggestions::KeywordSuggestions(MainWindow& window, WebProfiles& profiles,
+KeywordSuggestions::KeywordSuggestions(WindowHost& host, const SearchFields& fields, WebProfiles& profiles,
                                        KeywordCompletion& completion)
-    : QObject(&window), m_window(window), m_profiles(profiles), m_on(readSuggestionsOn()),
+    : QObject(&host.frame()), m_fields(fields), m_profiles(profiles), m_on(readSuggestionsOn()),
       m_fetcher(std::make_unique<WebSuggestionFetcher>([&profiles] { return profiles.persistent(); })) {
     setObjectName(QStringLiteral("keywordSuggestions"));
-    QLineEdit* field = window.keywordField();
+    QLineEdit* field = m_fields.keyword;
     m_requests = new SuggestionRequests(
         *m_fetcher, [this](const QString& text) { return addressFor(text); },
         [this, &completion](const QStringList& words) { completion.showSuggestions(words, m_engine); },
@@ -45,19 +45,14 @@ KeywordSuggestions::KeywordSuggestions(MainWindow& window, WebProfiles& profiles
     connect(field, &QLineEdit::textEdited, m_requests, &SuggestionRequests::textEdited);
     connect(field, &QLineEdit::returnPressed, m_requests, &SuggestionRequests::stop);
 
-    QAction* item = m_item =
-        window.addCommand(QStringLiteral("searchSuggestions"), QStringLiteral("搜索建议"), {},
-                          [this] { switchSuggestions(m_item->isChecked()); });
+    QAction* item = m_item = host.addCommand(QStringLiteral("searchSuggestions"), QStringLiteral("搜索建议"),
+                                             {}, [this] { switchSuggestions(m_item->isChecked()); });
     item->setCheckable(true);
     item->setChecked(m_on);
     item->setToolTip(QStringLiteral("打字时把输入的文字发给本类中第一个提供搜索建议的搜索引擎，"
                                     "在历史关键词下面列出它的建议；无痕浏览时不发送"));
     item->setStatusTip(item->toolTip());
-    if (auto* settings = window.menuBar()->findChild<QMenu*>(QStringLiteral("N7"))) {
-        const QList<QAction*> items = settings->actions();
-        const qsizetype at = items.indexOf(window.command(MainWindow::Command::ClearKeywordHistory));
-        settings->insertAction(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, item);
-    }
+    host.placeInMenu(WindowMenu::Settings, item, host.command(WindowCommand::ClearKeywordHistory));
 }
 
 KeywordSuggestions::~KeywordSuggestions() {
@@ -65,7 +60,7 @@ KeywordSuggestions::~KeywordSuggestions() {
 }
 
 QString KeywordSuggestions::addressFor(const QString& text) {
-    const std::optional<int> category = m_window.categoryTabs()->activeCategory();
+    const std::optional<int> category = m_fields.categories->activeCategory();
     if (!m_on || m_profiles.isPrivate() || !category)
         return {};
     const SearchCategory& files = searchCategories().at(*category);
@@ -73,7 +68,7 @@ QString KeywordSuggestions::addressFor(const QString& text) {
     if (addresses.count() == 0)
         return {};
     const LineBuffer encodings = optionalLines(files.keywordEncodingFile());
-    const QList<EngineRow>& engines = m_window.catalogue().engines(*category);
+    const QList<EngineRow>& engines = m_fields.catalogue->engines(*category);
     for (int position = 0; position < engines.size() && positionIsSearched(position); ++position) {
         const QByteArray address = addresses.line(position).trimmed();
         if (!engines[position].ticked || !positionTakesKeyword(position) || address.isEmpty())
@@ -102,7 +97,7 @@ void KeywordSuggestions::switchSuggestions(bool on) {
         m_requests->stop();
 }
 
-KeywordSuggestions* installKeywordSuggestions(MainWindow& window, WebProfiles& profiles,
-                                              KeywordCompletion* completion) {
-    return new KeywordSuggestions(window, profiles, *completion);
+KeywordSuggestions* installKeywordSuggestions(WindowHost& host, const SearchFields& fields,
+                                              WebProfiles& profiles, KeywordCompletion* completion) {
+    return new KeywordSuggestions(host, fields, profiles, *completion);
 }

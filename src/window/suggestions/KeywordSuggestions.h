@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/SearchFields.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,7 +9,7 @@
 
 class KeywordCompletion;
 class QAction;
-class MainWindow;
+class WindowHost;
 class SuggestionRequests;
 class WebProfiles;
 class WebSuggestionFetcher;
@@ -19,7 +21,8 @@ class WebSuggestionFetcher;
 class KeywordSuggestions final : public QObject {
     Q_OBJECT
 public:
-    KeywordSuggestions(MainWindow& window, WebProfiles& profiles, KeywordCompletion& completion);
+    KeywordSuggestions(WindowHost& host, const SearchFields& fields, WebProfiles& profiles,
+                       KeywordCompletion& completion);
     ~KeywordSuggestions() override;
 
 private:
@@ -27,7 +30,7 @@ private:
     QString addressFor(const QString& text);
     void switchSuggestions(bool on);
 
-    MainWindow& m_window;
+    SearchFields m_fields;
     WebProfiles& m_profiles;
     bool m_on = true;
     QString m_engine;
@@ -36,5 +39,5 @@ private:
     SuggestionRequests* m_requests = nullptr; // a child, gone before the fetcher
 };
 
-KeywordSuggestions* installKeywordSuggestions(MainWindow& window, WebProfiles& profiles,
-                                              KeywordCompletion* completion);
+KeywordSuggestions* installKeywordSuggestions(WindowHost& host, const SearchFields& fields,
+                                              WebProfiles& profiles, KeywordCompletion* completion);

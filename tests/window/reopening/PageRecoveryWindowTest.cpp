@@ -38,7 +38,7 @@ protected:
         writeCatalogue(engineCount);
         TempWorkDir::write(QStringLiteral("sz.qor"), startMode);
         createWindow();
-        keeper = new SessionKeeper(*window, profiles, dialogs);
+        keeper = new SessionKeeper(*window, *state, slots, profiles, dialogs);
         showWindow();
     }
 
