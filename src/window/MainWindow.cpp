@@ -117,10 +117,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebP
     setSearchLoadEndedHandler(
         [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome,
                qint64 elapsedMs) { recordEngineLoad(folder, engine, outcome, elapsedMs); });
-    m_loadTracking->setMarksChangedHandler([this] {
-        m_quietWrites.pagesChanged();
-        updateCommandStates();
-    });
+    m_loadTracking->setMarksChangedHandler([this] { m_quietWrites.pagesChanged(); });
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     if (!m_keywordHistory.readNote().isEmpty())

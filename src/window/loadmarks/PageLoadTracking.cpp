@@ -161,6 +161,7 @@ void PageLoadTracking::changed() {
     scheduleTick();
     if (m_marksChanged)
         m_marksChanged();
+    m_host.updateCommandStates();
 }
 
 QString PageLoadTracking::summaryText() const {

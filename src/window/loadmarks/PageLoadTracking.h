@@ -49,7 +49,7 @@ public:
     void retryFailedPages();
 
     void setSearchLoadEndedHandler(SearchLoadEndedHandler handler) { m_searchLoadEnded = std::move(handler); }
-    // Runs after every change of the marks.
+    // Runs after every change of the marks, before the commands' states follow it.
     void setMarksChangedHandler(std::function<void()> handler) { m_marksChanged = std::move(handler); }
     const PageLoadMarks& marks() const { return m_marks; }
 
