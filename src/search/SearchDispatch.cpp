@@ -37,6 +37,7 @@ QString misfitNotice(const QStringList& engines) {
 } // namespace
 
 void SearchDispatch::assignEngines(std::optional<int> activeCategory) {
+    const PageSet::ChangeBatch batch(m_pages);
     m_assigned.clear();
     for (int k = 1; k <= PageSet::NumberedPages; ++k)
         m_pages.hide(k);
@@ -57,6 +58,7 @@ void SearchDispatch::assignEngines(std::optional<int> activeCategory) {
 }
 
 SearchReport SearchDispatch::search(std::optional<int> activeCategory, const QString& keyword) {
+    const PageSet::ChangeBatch batch(m_pages);
     assignEngines(activeCategory);
     if (activeCategory)
         m_catalogue.loadKeywordEncodings(*activeCategory);

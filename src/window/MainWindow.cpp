@@ -78,7 +78,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebP
     buildPageTabs(browsers);
     buildMenus();
 
-    m_statusPanel = new QLabel;
+    m_statusPanel = new QLabel(QStringLiteral("Quelmar之Tobrin Zentavo"));
     m_statusPanel->setTextFormat(Qt::PlainText); // sites' own texts, "<" and all
     m_statusPanel->setMinimumWidth(50);
     statusBar()->addWidget(m_statusPanel, 1);
@@ -93,6 +93,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebP
     followPageStateOfPageCommands();
     m_state.setPagesLoadingQuestion([this] { return pagesLoading(); });
     m_pages.setChangeHandler([this] { mirrorPages(); });
+    m_pages.setLoadingHandler([this] { updateCommandStates(); });
     mirrorPages();
     installBrowserExtras(
         m_pages, m_profiles, m_dialogs, *this, [this](const QString& text) { showStatusText(text); },
@@ -134,6 +135,7 @@ MainWindow::~MainWindow() {
     m_quietWrites.flush();
     m_state.setPagesLoadingQuestion({});
     m_pages.setChangeHandler({});
+    m_pages.setLoadingHandler({});
     m_pages.setLeavingHandler({});
     for (int page = 0; page < PageSet::PageCount; ++page)
         if (BrowserControl* browser = m_pages.browser(page)) {
@@ -561,7 +563,6 @@ void MainWindow::mirrorPages() {
     m_pageTabs->sync();
     if (windowTitle() != m_pages.windowCaption())
         setWindowTitle(m_pages.windowCaption());
-    m_statusPanel->setText(m_pages.statusText());
     updateCommandStates();
 }
 
@@ -679,6 +680,8 @@ void MainWindow::search() {
     // A keyword that did not fit an engine's encoding is told in a notice: the pages' load texts would
     // overwrite it in the status line at once.
     statusBar()->clearMessage();
+    // The pages the search hides, shows, captions and marks are one change of the tabs.
+    const PageSet::ChangeBatch oneChange(m_pages);
     const QString keyword = m_keywordField->text();
     m_loadTracking->searchStarts();
     // A search that fails part way has sent what it assigned.
@@ -789,8 +792,12 @@ void MainWindow::pageChanged() {
     m_pages.setWindowCaptionFor(m_pages.caption(m_pages.current()));
 }
 
+QString MainWindow::statusText() const {
+    return m_statusPanel->text();
+}
+
 void MainWindow::showStatusText(const QString& text) {
-    m_pages.setStatusText(text);
+    m_statusPanel->setText(text);
 }
 
 void MainWindow::closeCurrentPage() {

@@ -148,6 +148,8 @@ public:
     // Page set.
     void pageChanged();
     void showStatusText(const QString& text) override;
+    // The status line's text: the window's, not the pages'.
+    QString statusText() const;
     void closeCurrentPage();
     void closeAllPages();
     // Several shown numbered pages side by side, or back to one.

@@ -44,8 +44,8 @@ TEST_P(NotAnAddress, TakesTheNewPageAndShowsWhyInsteadOfLoading) {
     const QString shown = runPageScript(view(1), QStringLiteral("document.body.innerText")).toString();
     EXPECT_TRUE(shown.contains(QStringLiteral("“") + text + QStringLiteral("”不是网址")))
         << shown.toStdString();
-    EXPECT_EQ(pages.statusText(), QString(QStringLiteral("“") + text + QStringLiteral("”不是网址：") +
-                                          QString::fromUtf8(c.reason)));
+    EXPECT_EQ(window->statusText(), QString(QStringLiteral("“") + text + QStringLiteral("”不是网址：") +
+                                            QString::fromUtf8(c.reason)));
     EXPECT_EQ(field->text(), text);
 
     // A marker load after it: by then anything the text had asked for would have arrived first.

@@ -116,8 +116,7 @@ TEST_F(DownloadsList, ShowsADownloadFinishedOneCancelledAndOneFailed) {
     ASSERT_TRUE(runEventsUntil([&] { return list->rowCount() == 1 && state(0) == QStringLiteral("已完成"); },
                                LoadTimeoutMs))
         << rows().toStdString();
-    EXPECT_EQ(window->pages().statusText(),
-              QStringLiteral("下载完成：") + answers.path(QStringLiteral("报告.bin")));
+    EXPECT_EQ(window->statusText(), QStringLiteral("下载完成：") + answers.path(QStringLiteral("报告.bin")));
     // The dialog proposed the server's name in the download folder.
     ASSERT_EQ(answers.proposed.size(), 1);
     EXPECT_TRUE(answers.proposed.first().endsWith(QStringLiteral("/report.bin")))
@@ -143,7 +142,7 @@ TEST_F(DownloadsList, ShowsADownloadFinishedOneCancelledAndOneFailed) {
     QTest::mouseClick(shown->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(runEventsUntil([&] { return state(0) == QStringLiteral("已取消"); }, LoadTimeoutMs))
         << rows().toStdString();
-    EXPECT_EQ(window->pages().statusText(),
+    EXPECT_EQ(window->statusText(),
               QStringLiteral("下载已取消：") + answers.path(QStringLiteral("movie.bin")));
     EXPECT_FALSE(shown->cancelButton()->isEnabled());
 
@@ -154,8 +153,7 @@ TEST_F(DownloadsList, ShowsADownloadFinishedOneCancelledAndOneFailed) {
     EXPECT_EQ(rows(), QStringLiteral("cut.bin | 977 KB |  | 失败：服务器出错或文件不完整\n"
                                      "movie.bin | 50 MB |  | 已取消\n"
                                      "报告.bin | 200 KB |  | 已完成"));
-    EXPECT_EQ(window->pages().statusText(),
-              QStringLiteral("下载失败：") + answers.path(QStringLiteral("cut.bin")));
+    EXPECT_EQ(window->statusText(), QStringLiteral("下载失败：") + answers.path(QStringLiteral("cut.bin")));
     ASSERT_EQ(boxesShown().size(), 1) << boxesShown().join(u'\n').toStdString();
     EXPECT_TRUE(boxesShown().first().startsWith(QStringLiteral("information 下载失败：") +
                                                 answers.path(QStringLiteral("cut.bin"))));

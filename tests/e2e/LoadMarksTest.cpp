@@ -66,7 +66,7 @@ protected:
     bool waitNoting(const std::function<bool()>& condition, int timeoutMs) {
         return runEventsUntil(
             [&] {
-                const QString text = window->pages().statusText();
+                const QString text = window->statusText();
                 if (shown.isEmpty() || shown.constLast() != text)
                     shown.append(text);
                 return condition();
@@ -88,7 +88,7 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
                    ended(Cut) && ended(Empty) && ended(Plain);
         },
         LoadTimeoutMs))
-        << window->pages().statusText().toStdString();
+        << window->statusText().toStdString();
     EXPECT_TRUE(description(Ok).endsWith(QStringLiteral("\n已载入"))) << description(Ok).toStdString();
     EXPECT_EQ(description(Missing), QStringLiteral("没有\n失败：HTTP 404"));
     EXPECT_EQ(description(Broken), QStringLiteral("坏了\n失败：HTTP 500"));
@@ -119,8 +119,8 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
     ASSERT_TRUE(waitNoting([&] { return state(Late) == PageLoadState::Loaded; }, LoadTimeoutMs));
     const QString after =
         QStringLiteral("已载入 %1 个，失败 %2 个，仍在载入 1 个").arg(loadedBeforeLate + 1).arg(failed);
-    EXPECT_TRUE(waitNoting([&] { return window->pages().statusText() == after; }, LoadTimeoutMs))
-        << window->pages().statusText().toStdString();
+    EXPECT_TRUE(waitNoting([&] { return window->statusText() == after; }, LoadTimeoutMs))
+        << window->statusText().toStdString();
     // The counts only ever move from loading to loaded or failed, as the pages finish.
     EXPECT_TRUE(shown.contains(
         QStringLiteral("已载入 %1 个，失败 %2 个，仍在载入 2 个").arg(loadedBeforeLate).arg(failed)))
@@ -140,7 +140,7 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
                    requests("/cut") > before["/cut"] && ended(Missing) && ended(Broken) && ended(Refused) &&
                    ended(Loop) && ended(Cut) &&
                    // a page retried counts as loading until its new load ends, the refused one too
-                   window->pages().statusText() == after;
+                   window->statusText() == after;
         },
         LoadTimeoutMs));
     EXPECT_EQ(requests("/ok"), before["/ok"]);
@@ -180,8 +180,7 @@ TEST_F(EngineRecordEndToEnd, ThreeSearchesLeaveEachEnginesThreeOutcomesInTheReco
         window->command(MainWindow::Command::Search)->trigger();
         // The summary counts this search's own loads only.
         ASSERT_TRUE(runEventsUntil(
-            [&] { return window->pages().statusText() == QStringLiteral("已载入 1 个，失败 2 个"); },
-            LoadTimeoutMs))
+            [&] { return window->statusText() == QStringLiteral("已载入 1 个，失败 2 个"); }, LoadTimeoutMs))
             << keyword.toStdString();
     }
 

@@ -26,7 +26,7 @@ TEST_F(EndToEnd, APageWhoseRendererDiesSaysSoAndLoadsAgain) {
         },
         LoadTimeoutMs))
         << "the page never said it stopped; its title: " << view(page)->title().toStdString();
-    EXPECT_EQ(window->pages().statusText(), QStringLiteral("网页已停止运行"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("网页已停止运行"));
     EXPECT_EQ(window->loadMarks().state(page), PageLoadState::Failed);
     EXPECT_TRUE(window->pageTabs()->tabToolTip(page).endsWith(QStringLiteral("失败：网页已停止运行")))
         << window->pageTabs()->tabToolTip(page).toStdString();
@@ -42,7 +42,7 @@ TEST_F(EndToEnd, APageWhoseRendererDiesSaysSoAndLoadsAgain) {
     ASSERT_TRUE(runEventsUntil([&] { return pageShowing(address) == page; }, LoadTimeoutMs))
         << "the page was not loaded again";
     EXPECT_EQ(server.targets().count("/site"), requestsBefore + 1);
-    EXPECT_EQ(window->pages().statusText(), QStringLiteral("完成"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("完成"));
     EXPECT_EQ(window->loadMarks().state(page), PageLoadState::Loaded);
 }
 

@@ -181,7 +181,7 @@ TEST_F(Pages, StatusLineShowsTheLatestTextOfAnyBrowser) {
     start();
     window->pages().hide(4);
     browsers[4].sendStatusText(QStringLiteral("正在载入"));
-    EXPECT_EQ(window->pages().statusText(), QStringLiteral("正在载入"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("正在载入"));
 }
 
 TEST_F(Pages, AddressBarEnterOpensNewPagesUntilNoneIsFree) {

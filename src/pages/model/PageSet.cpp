@@ -2,7 +2,9 @@
 
 #include "core/GbText.h"
 
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 PageSet::PageSet() {
     m_pages[HomePage].caption = "Tobrin";
@@ -64,17 +66,36 @@ void PageSet::setWindowCaptionFor(const QByteArray& text) {
     changed();
 }
 
-void PageSet::setStatusText(const QString& text) {
-    m_statusText = text;
-    changed();
-}
-
 void PageSet::setLoading(int page, bool loading) {
     Page& p = m_pages.at(page);
     if (p.loading == loading)
         return;
     p.loading = loading;
-    changed();
+    if (!m_loadingChanged || m_batches > 0) {
+        changed();
+        return;
+    }
+    m_loadingChanged();
+    if (m_watcher)
+        m_watcher();
+}
+
+PageSet::ChangeBatch::ChangeBatch(PageSet& pages) : m_pages(pages), m_uncaught(std::uncaught_exceptions()) {
+    ++m_pages.m_batches;
+}
+
+PageSet::ChangeBatch::~ChangeBatch() noexcept(false) {
+    if (--m_pages.m_batches > 0 || !std::exchange(m_pages.m_changedInBatch, false))
+        return;
+    // Left by a failure, the change is told all the same; a handler failing now could not be reported.
+    if (std::uncaught_exceptions() > m_uncaught) {
+        try {
+            m_pages.changed();
+        } catch (...) {
+        }
+        return;
+    }
+    m_pages.changed();
 }
 
 void PageSet::setTitle(int page, const QString& title) {

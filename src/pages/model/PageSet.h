@@ -58,13 +58,30 @@ public:
     // Window caption rule: the fixed prefix followed by a tab caption, a typed address or a site's address.
     void setWindowCaptionFor(const QByteArray& text);
 
-    const QString& statusText() const { return m_statusText; }
-    void setStatusText(const QString& text);
-
     // Called after every change, so a view can mirror the model.
     void setChangeHandler(ChangeHandler handler) { m_changed = std::move(handler); }
     // Called after every change too, after the view: for what keeps a record of the pages.
     void setWatcher(ChangeHandler handler) { m_watcher = std::move(handler); }
+    // Called, when set, in place of the change handler as a page starts or stops loading: the view shows a
+    // load by the load marks, and need not mirror the whole set for it. The watcher is called all the same.
+    void setLoadingHandler(ChangeHandler handler) { m_loadingChanged = std::move(handler); }
+
+    // Something the view shows with the pages changed outside the set (their load marks): told as a change.
+    void touch() { changed(); }
+
+    // The changes made while a batch is open are told once, as the outermost batch closes: a search that
+    // hides, shows and captions ten pages is one change.
+    class ChangeBatch final {
+    public:
+        explicit ChangeBatch(PageSet& pages);
+        ~ChangeBatch() noexcept(false);
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        PageSet& m_pages;
+        int m_uncaught = 0;
+    };
 
     // Told before a shown numbered page goes: hidden, or handed out to show another document, so that what
     // it showed can be kept.
@@ -82,7 +99,11 @@ private:
         QString title;
     };
 
-    void changed() const {
+    void changed() {
+        if (m_batches > 0) {
+            m_changedInBatch = true;
+            return;
+        }
         if (m_changed)
             m_changed();
         if (m_watcher)
@@ -92,8 +113,10 @@ private:
     std::array<Page, PageCount> m_pages;
     int m_current = 1; // the window opens with numbered page 1 current
     QString m_windowCaption = QStringLiteral("Quelmar--Tobrin V3.0 Beta 1");
-    QString m_statusText = QStringLiteral("Quelmar之Tobrin Zentavo");
     ChangeHandler m_changed;
     ChangeHandler m_watcher;
+    ChangeHandler m_loadingChanged;
     LeavingHandler m_leaving;
+    int m_batches = 0;
+    bool m_changedInBatch = false;
 };

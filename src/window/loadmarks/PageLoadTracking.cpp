@@ -156,7 +156,7 @@ void PageLoadTracking::retryFailedPages() {
 }
 
 void PageLoadTracking::changed() {
-    m_host.pageArea().sync();
+    m_pages.touch();
     showSummary();
     scheduleTick();
     if (m_marksChanged)

@@ -187,7 +187,7 @@ TEST_F(BrowserWindow, EscReachesThePageWhenNothingLoads) {
     QWebEngineView* view = browser(1)->view();
     view->setFocus();
     ASSERT_TRUE(runEventsUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
-    const QString status = window->pages().statusText();
+    const QString status = window->statusText();
 
     // The renderer drops keys that come before it is ready for input, so Esc is pressed again a few times.
     const auto closed = [&] { return view->title() == QStringLiteral("menu closed"); };
@@ -196,7 +196,7 @@ TEST_F(BrowserWindow, EscReachesThePageWhenNothingLoads) {
         runEventsUntil(closed, 1000);
     }
     EXPECT_TRUE(closed()) << view->title().toStdString();
-    EXPECT_EQ(window->pages().statusText(), status);
+    EXPECT_EQ(window->statusText(), status);
 }
 
 TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
@@ -209,7 +209,7 @@ TEST_F(BrowserWindow, EscStopsTheLoadAndTheStatusLineSaysSo) {
     press(QKeyCombination(Qt::Key_Escape));
     EXPECT_TRUE(runEventsUntil([&] { return window->pageTabs()->tabIcon(1).isNull(); }));
     // The end of the load, which took the icon away, is where a report of its failure would come from.
-    EXPECT_EQ(window->pages().statusText(), QStringLiteral("已停止"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("已停止"));
     server.release("/slow");
 }
 
@@ -297,7 +297,7 @@ protected:
         });
         ASSERT_TRUE(answered) << "no print dialog to a file";
     }
-    QString status() const { return window->pages().statusText(); }
+    QString status() const { return window->statusText(); }
 };
 
 TEST_F(PrintCommand, ToAPdfFileWritesTheEnginesOwnPdfWithItsText) {

@@ -346,3 +346,32 @@ TEST(PageCommands, CurrentPageCommandsReachTheCurrentBrowserAndDropErrors) {
 }
 
 } // namespace
+
+// A search hides, shows and captions ten pages as one change; a load shows in the load marks, not in the
+// pages' mirror, while what keeps a record of the pages still hears of it.
+TEST(PageSetChanges, ABatchIsToldOnceAndALoadApartFromTheMirror) {
+    PageSet pages;
+    int mirrored = 0, watched = 0, loads = 0;
+    pages.setChangeHandler([&] { ++mirrored; });
+    pages.setWatcher([&] { ++watched; });
+    {
+        const PageSet::ChangeBatch outer(pages);
+        pages.hide(1);
+        {
+            const PageSet::ChangeBatch inner(pages);
+            pages.setCaption(2, "x");
+        }
+        pages.show(1);
+        EXPECT_EQ(mirrored, 0);
+    }
+    EXPECT_EQ(mirrored, 1);
+    EXPECT_EQ(watched, 1);
+
+    pages.setLoadingHandler([&] { ++loads; });
+    pages.setLoading(3, true);
+    pages.setLoading(3, true);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(mirrored, 1);
+    EXPECT_EQ(watched, 2);
+    EXPECT_TRUE(pages.isLoading(3));
+}

@@ -164,7 +164,7 @@ TEST_F(CompareView, ASearchRefillsThePanesAndTooFewPagesLeaveThem) {
     EXPECT_EQ(shownNumbered(), QList<int>({4}));
     expectTabView(4);
     // The user asked for no compare view: the view leaves without a word.
-    EXPECT_NE(window->pages().statusText(), TooFewPagesToCompareText);
+    EXPECT_NE(window->statusText(), TooFewPagesToCompareText);
     EXPECT_FALSE(window->action(QStringLiteral("compareView"))->isChecked());
 }
 
@@ -274,7 +274,7 @@ TEST_P(CompareViewLeftByACommand, LeavesWithoutTheTooFewPagesText) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(tabs()->isComparing());
     EXPECT_FALSE(window->action(QStringLiteral("compareView"))->isChecked());
-    EXPECT_NE(window->pages().statusText(), TooFewPagesToCompareText);
+    EXPECT_NE(window->statusText(), TooFewPagesToCompareText);
 }
 
 INSTANTIATE_TEST_SUITE_P(

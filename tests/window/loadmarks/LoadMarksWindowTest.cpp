@@ -34,7 +34,7 @@ protected:
         window->command(MainWindow::Command::Search)->trigger();
         clearCalls();
     }
-    QString status() const { return window->pages().statusText(); }
+    QString status() const { return window->statusText(); }
     PageTabs* tabs() const { return window->pageTabs(); }
     qint64 iconOf(int page) const { return tabs()->tabIcon(page).cacheKey(); }
     static qint64 markIcon(PageLoadState state) { return PageTabs::loadMarkIcon(state).cacheKey(); }
@@ -117,7 +117,7 @@ TEST_F(LoadMarksWindow, TheSummaryStandsInPlaceOfThePagesTextsButNotOfAHoveredLi
     // Closing a page takes it out of the count.
     window->pages().makeCurrent(2);
     window->closeCurrentPage();
-    EXPECT_EQ(window->pages().statusText(), QStringLiteral("已载入 2 个，失败 1 个"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("已载入 2 个，失败 1 个"));
 
     // Another page selected, the pages speak for themselves again, that page first.
     browsers[4].sendStatusText(QStringLiteral("无法打开网页 http://d.test/"));

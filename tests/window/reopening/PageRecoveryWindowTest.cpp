@@ -237,7 +237,7 @@ TEST_F(PageRecoveryWindow, TheShownPagesAreWrittenAsTheyChangeNeverPrivateOnesAn
     // A change that does not touch what is kept writes nothing.
     QTRY_VERIFY(!keeper->isWritePending());
     const ino_t inode = inodeOfSessionFile();
-    window->showStatusText(QStringLiteral("完成"));
+    window->pages().setTitle(1, QStringLiteral("完成"));
     EXPECT_TRUE(keeper->isWritePending());
     QTRY_VERIFY(!keeper->isWritePending());
     EXPECT_EQ(inodeOfSessionFile(), inode);
