@@ -18,7 +18,6 @@ enum class FileWrite {
 class TrackedSave final {
 public:
     FileWrite replace(const QString& path, const QByteArray& bytes);
-    bool lastFailed() const { return m_lastFailed; }
     // Why the last save failed, in the user's words; empty when it did not.
     QString lastFailureReason() const;
 

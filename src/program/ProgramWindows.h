@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/browser/WebProfiles.h"
+#include "pages/model/LoadTurns.h"
 #include "pages/model/PageSlotTable.h"
 #include "state/ProgramState.h"
 #include "window/MainWindow.h"
@@ -47,7 +48,7 @@ private:
 // Pages that show the web through Qt WebEngine, each in the profile current when it makes its view; they
 // take turns to start their loads (LoadTurns), a lead holding the others back for leadWait at most (by
 // default as long as suits this machine's processors, LoadTurns::leadWaitFor), and no longer than
-// answerWait while its server has not answered.
+// answerWait (LoadTurns::AnswerWait) while its server has not answered.
 BrowserFactory webEngineBrowsers(WebProfiles& profiles,
                                  std::optional<std::chrono::milliseconds> leadWait = std::nullopt,
-                                 std::chrono::milliseconds answerWait = std::chrono::milliseconds(40));
+                                 std::chrono::milliseconds answerWait = LoadTurns::AnswerWait);

@@ -42,6 +42,9 @@ class QTimer;
 class LoadTurns final : public QObject {
 public:
     using Key = const void*;
+    // How long a lead whose server has not answered holds the others back in the program: 40 ms, by the
+    // figures above (against 80 ms: the same page 1, the last page 0.95 times as late).
+    static constexpr std::chrono::milliseconds AnswerWait{40};
 
     explicit LoadTurns(std::chrono::milliseconds leadWait = std::chrono::seconds(1),
                        std::chrono::milliseconds answerWait = std::chrono::seconds(1),

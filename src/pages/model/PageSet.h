@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 
-// The main window's eleven browser pages: the home page (index 0) and the numbered pages 1..10 (index 1..10),
-// with which are shown, their captions, the current page and each page's browser. It also holds the two
-// texts that follow the pages: the window caption and the status line.
+// The program's eleven browser pages, which the main window shows: the home page (index 0) and the numbered
+// pages 1..10 (index 1..10), with which are shown, their captions, the current page and each page's browser.
+// It also holds the window caption, which follows the pages; the status line is the window's own.
 //
 // The model owns the rules, so they hold whatever the tab widget would do on its own: the home page is
 // always shown, exactly one shown page is current, and hiding the current page makes current the shown page

@@ -5,7 +5,8 @@
 
 // Which numbered pages are in use: slot i (0..9) stands for numbered page i + 1. A slot is in use while a
 // page handed out by the first-free rule (address commands, navigator) has not been freed since. One table
-// serves the program: ProgramWindows holds it beside the main window's PageSet and hands it to both windows.
+// serves the program: ProgramWindows holds it beside the program's state, whose PageSet it numbers, and
+// hands it to both windows.
 class PageSlotTable final {
 public:
     static constexpr int SlotCount = 10;
