@@ -2,7 +2,7 @@
 
 #include "program/SingleInstance.h"
 #include "search/SelectionSearch.h"
-#include "window/MainWindow.h"
+#include "window/OutsideRequests.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,9 +12,9 @@ QString desktopSelection() {
     return clipboard->text(clipboard->supportsSelection() ? QClipboard::Selection : QClipboard::Clipboard);
 }
 
-void carryOutRequest(MainWindow& window, const ProgramRequest& request) {
+void carryOutRequest(OutsideRequests& window, const ProgramRequest& request) {
     window.whenStartedUp([&window, request] {
-        bringToFront(window);
+        bringToFront(window.frame());
         using Action = ProgramRequest::Action;
         switch (request.action) {
         case Action::Show:

@@ -3,6 +3,7 @@
 #include "pages/model/AddressCommands.h"
 #include "pages/model/CommandStates.h"
 #include "state/ProgramState.h"
+#include "window/OutsideRequests.h"
 #include "window/SearchFields.h"
 #include "window/StartMode.h"
 #include "window/WindowHost.h"
@@ -52,7 +53,7 @@ struct SecondaryWindows {
 // The main window: bars, category tabs, page tabs, menus and status line. Each command is one QAction (text,
 // tool tip, icon, key) that its tool button, menu item and key share; it calls the handler named for what it
 // does, inside the command guard. Controls and actions keep their layout names as objectName().
-class MainWindow final : public QMainWindow, public WindowHost {
+class MainWindow final : public QMainWindow, public WindowHost, public OutsideRequests {
     Q_OBJECT
 public:
     // The commands of the table in buildCommands, which the window and its parts hold them by.
@@ -104,7 +105,7 @@ public:
     void withdrawBar(QToolBar* bar) override;
     // The numbered pages in use, which the navigator shares.
     PageSlotTable& pageSlots() { return m_pageSlots; }
-    WorkingMode workingMode() const { return m_mode; }
+    WorkingMode workingMode() const override { return m_mode; }
 
     static inline const QString StartPageAddress = QStringLiteral("qrc:/ss/index.htm");
 
@@ -118,9 +119,9 @@ public:
     // A search asked for from outside the window (the command line, the desktop's search): in search mode,
     // in the given category or else the one shown. A blank keyword leaves the keyword field focused and
     // selected for typing one.
-    void searchFromOutside(const QString& keyword, std::optional<int> category);
+    void searchFromOutside(const QString& keyword, std::optional<int> category) override;
     // The address in a page that is neither in use nor showing a document, as a closed page comes back.
-    void openAddressFromOutside(const QString& address);
+    void openAddressFromOutside(const QString& address) override;
     // A note in the status line for a while, which the pages' own texts do not overwrite at once.
     void showNotice(const QString& text) override;
     void showNoticeUntilCleared(const QString& text) override;
@@ -168,7 +169,7 @@ public:
     void openAddressInNewPage();
     // Modes.
     void enterSearchMode() { switchMode(WorkingMode::Search); }
-    void enterNavigatorMode() { switchMode(WorkingMode::Navigator); }
+    void enterNavigatorMode() override { switchMode(WorkingMode::Navigator); }
     void switchMode(WorkingMode mode);
     // Settings, about, help and contact.
     void showStartSettings();
