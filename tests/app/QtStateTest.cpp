@@ -55,8 +55,8 @@ void PrintTo(const PlantedState& row, std::ostream* os) {
 }
 
 const PlantedState plantedStates[] = {
-    {"Pipe",
-     [](const QString& conf, const QString&) { ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0644), 0); }},
+    {"Pipe", [](const QString& conf,
+                const QString&) { ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0644), 0); }},
     {"LinkOut", [](const QString& conf, const QString& outside) { ASSERT_TRUE(QFile::link(outside, conf)); }},
 };
 
