@@ -9,7 +9,8 @@
 // clock, as the program prepares its pages once its start page has loaded: the page's text is asked for,
 // which starts the renderer with the page's empty first document.
 // With --again SECONDS, the ten load a second time that many seconds after the first loads finished (the
-// connections the first loads opened may be reused), and the figures are the second loads'.
+// connections the first loads opened may be reused), and the figures are the second loads'; the first
+// loads' follow on a line of their own as first_t0_ns=, first_search_ms= and first_current_ms=.
 // Chromium switches follow --webEngineArgs at the end.
 #include "BenchClock.h"
 #include "ProcessTree.h"
@@ -77,11 +78,15 @@ int main(int argc, char** argv) {
     int rounds = againSeconds >= 0 ? 2 : 1;
     double loadsMs = 0;
     double currentMs = 0;
+    // The first run's figures, when there is a second.
+    QByteArray first;
     const auto report = [&] {
         const TreeMemory memory = treeMemory(QCoreApplication::applicationPid());
         std::printf("t0_ns=%lld search_ms=%.1f current_ms=%.1f pss_kib=%lld processes=%d\n",
                     static_cast<long long>(clock.startNs()), loadsMs, currentMs,
                     static_cast<long long>(memory.pssKiB), memory.processes);
+        if (!first.isEmpty())
+            std::printf("%s\n", first.constData());
         std::fflush(stdout);
         QCoreApplication::quit();
     };
@@ -94,6 +99,12 @@ int main(int argc, char** argv) {
                 return;
             loadsMs = clock.elapsedMs();
             finished = 0;
+            if (rounds > 1)
+                first = QStringLiteral("first_t0_ns=%1 first_search_ms=%2 first_current_ms=%3")
+                            .arg(clock.startNs())
+                            .arg(loadsMs, 0, 'f', 1)
+                            .arg(currentMs, 0, 'f', 1)
+                            .toLatin1();
             if (--rounds > 0)
                 QTimer::singleShot(againSeconds * 1000, loadAll);
             else
