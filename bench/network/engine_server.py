@@ -4,7 +4,7 @@
 Serves the search benchmark's result page for any path, its style sheet and script, and answers the page's
 "/loaded?" report with 204. Every answer says no-store, so each search asks for the same as the first.
 Logs, one line each, every new connection and every request with CLOCK_MONOTONIC nanoseconds (the clock
-the programs print theirs on):  NS conn ID PEER  /  NS req ID PATH.  An idle connection is closed after
+the programs print theirs on):  NS conn ID PEER  /  NS req ID PATH  /  NS close ID (closed by either side).  An idle connection is closed after
 --idle seconds, as an engine's server does; every request line and header is size-capped by the library.
 """
 import argparse
@@ -46,11 +46,17 @@ def log(*fields):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     timeout = options.idle
+    # As an engine's server: no wait for the client's ACK before a small write goes out.
+    disable_nagle_algorithm = True
 
     def setup(self):
         super().setup()
         self.conn_id = next(ids)
         log("conn", self.conn_id, "%s:%d" % self.client_address[:2])
+
+    def finish(self):
+        log("close", self.conn_id)
+        super().finish()
 
     def do_GET(self):
         log("req", self.conn_id, self.path[:200])
@@ -68,13 +74,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, PAGE.replace(b"/@PATH@", title), "text/html; charset=utf-8")
 
     def answer(self, status, body, kind):
-        self.send_response(status)
+        # The head and the body in one write, as one answer leaves a server.
+        head = "HTTP/1.1 %d %s\r\nContent-Length: %d\r\nCache-Control: no-store\r\n" % (
+            status, self.responses[status][0], len(body))
         if kind:
-            self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
+            head += "Content-Type: %s\r\n" % kind
+        self.wfile.write(head.encode("ascii") + b"\r\n" + body)
 
     def log_message(self, *args):
         pass
