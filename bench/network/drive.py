@@ -3,7 +3,8 @@
 
 Each program runs as a child in the client namespace with a fresh HOME and catalogue, bounded in time.
 Figures per run: page 1 and all ten loaded as the program reports them (Qt's loadFinished), the last load
-event as the pages report it to the engines, and new connections from the engines' logs: before the
+event as the pages report it to the engines, the longest stall of the program's main thread while the pages
+loaded (StallMeter), and new connections from the engines' logs: before the
 command (while the keyword is typed), in the first search or 群开, and in the second search.
 Printed: medians and ranges (lowest-highest) of the measured rounds, then ratios of medians.
 """
@@ -124,11 +125,13 @@ def measure(name, figures, lines, launch):
     spans = []
     if "first_t0_ns" in figures:
         spans.append(("first", int(figures["first_t0_ns"]), int(figures["t0_ns"]),
-                      figures["first_search_ms"], figures["first_current_ms"]))
-        spans.append(("second", int(figures["t0_ns"]), t_end, figures["search_ms"], figures["current_ms"]))
+                      figures["first_search_ms"], figures["first_current_ms"], figures.get("first_stall_ms")))
+        spans.append(("second", int(figures["t0_ns"]), t_end, figures["search_ms"], figures["current_ms"],
+                      figures.get("stall_ms")))
     else:
-        spans.append(("first", int(figures["t0_ns"]), t_end, figures["search_ms"], figures["current_ms"]))
-    for label, start, end, all_ms, page1_ms in spans:
+        spans.append(("first", int(figures["t0_ns"]), t_end, figures["search_ms"], figures["current_ms"],
+                      figures.get("stall_ms")))
+    for label, start, end, all_ms, page1_ms, stall_ms in spans:
         pages, loads = searched(lines, start, end)
         if pages != page_paths or len(loads) < len(page_paths):
             print("%s (%s search): the engines did not see exactly the ten pages and their load events "
@@ -140,6 +143,8 @@ def measure(name, figures, lines, launch):
             "load event": (max(loads) - start) / 1e6,
             "new conns": connections(lines, start, end),
         }
+        if stall_ms is not None:
+            result[label]["UI stall"] = stall_ms
     result["first"]["conns before"] = connections(lines, launch, spans[0][1])
     return result
 
@@ -189,7 +194,7 @@ for round_number in range(options.runs + 1):
         step()
     print("round %d of %d done" % (round_number, options.runs), file=sys.stderr, flush=True)
 
-columns = ["page 1", "all ten", "load event", "conns before", "new conns"]
+columns = ["page 1", "all ten", "load event", "UI stall", "conns before", "new conns"]
 
 
 def cell(values):
@@ -201,7 +206,8 @@ def cell(values):
     return "%.0f (%.0f-%.0f)" % (middle, min(values), max(values))
 
 
-print("\nmedians (lowest-highest), ms from Return / the command; connections from the engines' logs")
+print("\nmedians (lowest-highest), ms from Return / the command; UI stall: the longest the main thread was "
+      "busy meanwhile; connections from the engines' logs")
 print("%-30s" % "" + "".join("%-18s" % c for c in columns) + "runs")
 for row, values in samples.items():
     print("%-30s" % row + "".join("%-18s" % cell(values.get(c, [])) for c in columns)

@@ -14,6 +14,7 @@
 // Chromium switches follow --webEngineArgs at the end.
 #include "BenchClock.h"
 #include "ProcessTree.h"
+#include "StallMeter.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     };
 
     BenchClock clock;
+    StallMeter stalls;
+    double stallMs = 0;
     int finished = 0;
     int rounds = againSeconds >= 0 ? 2 : 1;
     double loadsMs = 0;
@@ -82,8 +85,8 @@ int main(int argc, char** argv) {
     QByteArray first;
     const auto report = [&] {
         const TreeMemory memory = treeMemory(QCoreApplication::applicationPid());
-        std::printf("t0_ns=%lld search_ms=%.1f current_ms=%.1f pss_kib=%lld processes=%d\n",
-                    static_cast<long long>(clock.startNs()), loadsMs, currentMs,
+        std::printf("t0_ns=%lld search_ms=%.1f current_ms=%.1f stall_ms=%.1f pss_kib=%lld processes=%d\n",
+                    static_cast<long long>(clock.startNs()), loadsMs, currentMs, stallMs,
                     static_cast<long long>(memory.pssKiB), memory.processes);
         if (!first.isEmpty())
             std::printf("%s\n", first.constData());
@@ -98,13 +101,16 @@ int main(int argc, char** argv) {
             if (++finished < views.size())
                 return;
             loadsMs = clock.elapsedMs();
+            stallMs = stalls.longestMs();
             finished = 0;
             if (rounds > 1)
-                first = QStringLiteral("first_t0_ns=%1 first_search_ms=%2 first_current_ms=%3")
-                            .arg(clock.startNs())
-                            .arg(loadsMs, 0, 'f', 1)
-                            .arg(currentMs, 0, 'f', 1)
-                            .toLatin1();
+                first =
+                    QStringLiteral("first_t0_ns=%1 first_search_ms=%2 first_current_ms=%3 first_stall_ms=%4")
+                        .arg(clock.startNs())
+                        .arg(loadsMs, 0, 'f', 1)
+                        .arg(currentMs, 0, 'f', 1)
+                        .arg(stallMs, 0, 'f', 1)
+                        .toLatin1();
             if (--rounds > 0)
                 QTimer::singleShot(againSeconds * 1000, loadAll);
             else
@@ -112,6 +118,7 @@ int main(int argc, char** argv) {
         });
     loadAll = [&] {
         clock.restart();
+        stalls.restart();
         for (int i = 0; i < views.size(); ++i)
             views.at(i)->load(QUrl::fromEncoded(addresses.at(i).toLatin1()));
     };

@@ -20,6 +20,7 @@
 #include "BenchClock.h"
 #include "BenchWindows.h"
 #include "ProcessTree.h"
+#include "StallMeter.h"
 #include "navigator/NavigatorWindow.h"
 
 #include <QApplication>
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     form.show();
 
     BenchClock clock;
+    StallMeter stalls;
+    double stallMs = 0;
     int finished = 0;
     int expected = 0;
     int rounds = options.againSeconds >= 0 ? 2 : 1;
@@ -122,8 +125,8 @@ int main(int argc, char** argv) {
     QByteArray first;
     const auto report = [&] {
         const TreeMemory memory = treeMemory(QCoreApplication::applicationPid());
-        std::printf("t0_ns=%lld search_ms=%.1f current_ms=%.1f pss_kib=%lld processes=%d\n",
-                    static_cast<long long>(clock.startNs()), searchMs, currentMs,
+        std::printf("t0_ns=%lld search_ms=%.1f current_ms=%.1f stall_ms=%.1f pss_kib=%lld processes=%d\n",
+                    static_cast<long long>(clock.startNs()), searchMs, currentMs, stallMs,
                     static_cast<long long>(memory.pssKiB), memory.processes);
         if (!first.isEmpty())
             std::printf("%s\n", first.constData());
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
     const bool typed = options.typeMs >= 0 && !mode.startsWith(QLatin1String("open"));
     const auto command = [&] {
         clock.restart();
+        stalls.restart();
         if (mode == QLatin1String("open-all") || mode == QLatin1String("open-one"))
             openFromNavigator(windows.windows.navigatorWindow(), mode == QLatin1String("open-all"));
         else if (typed)
@@ -161,11 +165,14 @@ int main(int argc, char** argv) {
                     if (++finished < expected)
                         return;
                     searchMs = clock.elapsedMs();
+                    stallMs = stalls.longestMs();
                     if (rounds > 1)
-                        first = QStringLiteral("first_t0_ns=%1 first_search_ms=%2 first_current_ms=%3")
+                        first = QStringLiteral(
+                                    "first_t0_ns=%1 first_search_ms=%2 first_current_ms=%3 first_stall_ms=%4")
                                     .arg(clock.startNs())
                                     .arg(searchMs, 0, 'f', 1)
                                     .arg(currentMs, 0, 'f', 1)
+                                    .arg(stallMs, 0, 'f', 1)
                                     .toLatin1();
                     if (--rounds > 0)
                         QTimer::singleShot(options.againSeconds * 1000, run);
