@@ -26,13 +26,15 @@ parser.add_argument("--minute", type=int, default=60)
 parser.add_argument("--runs", type=int, default=3)
 parser.add_argument("--type-ms", type=int, default=1000)
 parser.add_argument("--compare", action="append", default=[])
+parser.add_argument("--flags", default="")
 options = parser.parse_args()
 
 scratch = options.scratch
 keyword = open(scratch + "/keyword.txt", encoding="utf-8").read().strip()
 addresses = open(scratch + "/addresses.txt").read().split()
 rules = ",".join("MAP e%d.test %s.%d" % (i, options.net, 10 + i) for i in range(1, 11))
-engine_args = ["--webEngineArgs", "--ignore-certificate-errors", "--host-resolver-rules=" + rules]
+engine_args = ["--webEngineArgs", "--ignore-certificate-errors", "--host-resolver-rules=" + rules] + \
+    options.flags.split()
 run_limit = options.minute + 180
 page_paths = sorted(a[a.index("/", len("https://")):] for a in addresses)
 
@@ -183,8 +185,9 @@ def bare_runs(counted):
 
 
 print("Ten HTTPS engines across links delayed %d ms each way (round trip %d ms), second search %d s after "
-      "the first, keyword typed over %d ms, %d measured rounds after one warm-up round"
-      % (options.latency, 2 * options.latency, options.minute, options.type_ms, options.runs), flush=True)
+      "the first, keyword typed over %d ms, %d measured rounds after one warm-up round%s"
+      % (options.latency, 2 * options.latency, options.minute, options.type_ms, options.runs,
+         ", more switches: " + options.flags if options.flags else ""), flush=True)
 for round_number in range(options.runs + 1):
     counted = round_number > 0
     # Who goes first turns round by round, so no program always runs on a machine another has just warmed.
