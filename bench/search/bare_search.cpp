@@ -1,8 +1,8 @@
 // A bare Qt WebEngine program for comparison: one window with a tab widget of ten views that load the
 // ten addresses given on the command line, as a plain tabbed browser would. It reports, as
-// "t0_ns=<start> search_ms=<ms> current_ms=<ms> pss_kib=<KiB> processes=<n>", the time from the start of
-// the loads to the last view's load finished and to the first view's, and the memory of its process tree
-// after them.
+// "t0_ns=<start> search_ms=<ms> current_ms=<ms> stall_ms=<ms> pss_kib=<KiB> processes=<n>", the time from
+// the start of the loads to the last view's load finished and to the first view's, the longest the main
+// thread was busy meanwhile, and the memory of its process tree after them.
 // With --home first, an eleventh view stands first and shows the program's start page before the clock; it
 // stays the shown tab while the ten load behind it, as the program's home page does after a search.
 // With --prepared, each of the ten views sets its page up (its renderer started, nothing loaded) before the
@@ -10,7 +10,8 @@
 // which starts the renderer with the page's empty first document.
 // With --again SECONDS, the ten load a second time that many seconds after the first loads finished (the
 // connections the first loads opened may be reused), and the figures are the second loads'; the first
-// loads' follow on a line of their own as first_t0_ns=, first_search_ms= and first_current_ms=.
+// loads' follow on a line of their own as first_t0_ns=, first_search_ms=, first_current_ms= and
+// first_stall_ms=.
 // Chromium switches follow --webEngineArgs at the end.
 #include "BenchClock.h"
 #include "ProcessTree.h"

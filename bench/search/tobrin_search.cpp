@@ -5,9 +5,10 @@
 //   search-one  the same in the second category, which has one engine, engine 1's address;
 //   open-all    the navigator's 群开 of its default list;
 //   open-one    the navigator's 单个打开 of the list's first site.
-// Prints "t0_ns=<start> search_ms=<ms> current_ms=<ms> pss_kib=<KiB> processes=<n>": the time from the
-// command to the last page's load finished, to page 1's (the first engine's or site's) load finished, and
-// the memory of the process tree (this process and its WebEngine processes) after it.
+// Prints "t0_ns=<start> search_ms=<ms> current_ms=<ms> stall_ms=<ms> pss_kib=<KiB> processes=<n>": the time
+// from the command to the last page's load finished, to page 1's (the first engine's or site's) load
+// finished, the longest the main thread was busy meanwhile, and the memory of the process tree (this
+// process and its WebEngine processes) after it.
 // Options after the command:
 //   --type-ms MS      the search's keyword is typed key by key into the focused keyword field over about
 //                     MS milliseconds and the search runs on Return, as a user searches; the clock starts
@@ -15,7 +16,7 @@
 //   --again SECONDS   the command runs a second time that many seconds after the first one's pages have
 //                     loaded (the keyword typed again), and the figures are the second run's; the
 //                     first run's follow on a line of their own (first_t0_ns=, first_search_ms=,
-//                     first_current_ms=);
+//                     first_current_ms=, first_stall_ms=);
 //   --webEngineArgs   ends the options; Chromium switches follow.
 #include "BenchClock.h"
 #include "BenchWindows.h"
