@@ -228,8 +228,14 @@ std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArr
     return figures;
 }
 
+// "median (lowest-highest)"
 QString medianText(const QList<double>& values) {
-    return values.isEmpty() ? QStringLiteral("-") : QString::number(median(values), 'f', 0);
+    if (values.isEmpty())
+        return QStringLiteral("-");
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(QString::number(median(values), 'f', 0), QString::number(*lowest, 'f', 0),
+             QString::number(*highest, 'f', 0));
 }
 
 void printRow(const Samples& samples) {
@@ -238,9 +244,9 @@ void printRow(const Samples& samples) {
                     samples.failures);
         return;
     }
-    std::printf("%s %10s %10s %10.0f %9.1f %6.0f %5lld", qPrintable(samples.name.leftJustified(34)),
+    std::printf("%s %16s %16s %16s %9.1f %6.0f %5lld", qPrintable(samples.name.leftJustified(34)),
                 qPrintable(medianText(samples.loadFinishedMs)), qPrintable(medianText(samples.currentMs)),
-                median(samples.onloadMs), median(samples.pssMiB), median(samples.processes),
+                qPrintable(medianText(samples.onloadMs)), median(samples.pssMiB), median(samples.processes),
                 static_cast<long long>(samples.pssMiB.size()));
     if (samples.failures)
         std::printf("  (%d failed)", samples.failures);
@@ -415,7 +421,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "round %d of %d done\n", run, runs);
     }
 
-    std::printf("\n%-34s %10s %10s %10s %9s %6s %5s\n", "medians, ms from the command", "all loaded",
+    std::printf("\n%-34s %16s %16s %16s %9s %6s %5s\n", "medians (ranges), ms from the command", "all loaded",
                 "page 1", "load event", "PSS MiB", "procs", "runs");
     std::vector<const ProgramSamples*> programs{&ours};
     for (const auto& other : theirs)
