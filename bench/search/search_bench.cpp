@@ -240,11 +240,11 @@ QString medianText(const QList<double>& values) {
 
 void printRow(const Samples& samples) {
     if (samples.pssMiB.isEmpty()) {
-        std::printf("%s  no successful run (%d failed)\n", qPrintable(samples.name.leftJustified(34)),
+        std::printf("%s  no successful run (%d failed)\n", qPrintable(samples.name.leftJustified(38)),
                     samples.failures);
         return;
     }
-    std::printf("%s %16s %16s %16s %9.1f %6.0f %5lld", qPrintable(samples.name.leftJustified(34)),
+    std::printf("%s %16s %16s %16s %9.1f %6.0f %5lld", qPrintable(samples.name.leftJustified(38)),
                 qPrintable(medianText(samples.loadFinishedMs)), qPrintable(medianText(samples.currentMs)),
                 qPrintable(medianText(samples.onloadMs)), median(samples.pssMiB), median(samples.processes),
                 static_cast<long long>(samples.pssMiB.size()));
@@ -421,7 +421,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "round %d of %d done\n", run, runs);
     }
 
-    std::printf("\n%-34s %16s %16s %16s %9s %6s %5s\n", "medians (ranges), ms from the command", "all loaded",
+    std::printf("\n%-38s %16s %16s %16s %9s %6s %5s\n", "medians (ranges), ms from the command", "all loaded",
                 "page 1", "load event", "PSS MiB", "procs", "runs");
     std::vector<const ProgramSamples*> programs{&ours};
     for (const auto& other : theirs)
