@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 constexpr int Margin = 6;
@@ -39,7 +41,9 @@ QList<QRect> MergedResultsDelegate::badgeRects(const QStyleOptionViewItem& optio
     int x = line.left() + siteWidth(option, site) + (site.isEmpty() ? 0 : 2 * BadgeGap);
     QList<QRect> rects;
     for (const QString& badge : index.data(MergedResultsModel::BadgesRole).toStringList()) {
-        const int width = metrics.horizontalAdvance(badge) + 2 * BadgePadding;
+        // Rounded up: an advance of fractional pixels would otherwise lose the badge's last character.
+        const int width =
+            int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(badge))) + 2 * BadgePadding + 1;
         rects.append(QRect(x, line.top() + 1, width, line.height() - 2));
         x += width + BadgeGap;
     }
@@ -82,16 +86,19 @@ void MergedResultsDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QList<QRect> rects = badgeRects(option, index);
     painter->setRenderHint(QPainter::Antialiasing);
     for (qsizetype i = 0; i < badges.size() && i < rects.size(); ++i) {
-        const QRect badge = rects.at(i).intersected(siteLine.adjusted(0, 0, 0, 0));
+        const QRect badge = rects.at(i).intersected(siteLine);
         if (badge.width() <= 2 * BadgePadding)
             break;
+        // A badge past the row's end is cut short; the others show whole.
+        const QString shown = badge == rects.at(i) ? badges.at(i)
+                                                   : metrics.elidedText(badges.at(i), Qt::ElideRight,
+                                                                        badge.width() - 2 * BadgePadding);
         QPainterPath path;
         path.addRoundedRect(badge, 4, 4);
         painter->fillPath(path,
                           selected ? option.palette.color(group, QPalette::Base) : QColor(0xe8, 0xee, 0xf8));
         painter->setPen(option.palette.color(group, QPalette::Text));
-        painter->drawText(badge, Qt::AlignCenter | Qt::TextSingleLine,
-                          metrics.elidedText(badges.at(i), Qt::ElideRight, badge.width() - 2 * BadgePadding));
+        painter->drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 
     painter->setPen(text);

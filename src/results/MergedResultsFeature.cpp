@@ -48,6 +48,8 @@ MergedResultsFeature::MergedResultsFeature(const MergedResultsHost& host)
     m_dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     m_dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     host.window->addDockWidget(Qt::RightDockWidgetArea, m_dock);
+    // Wide enough for a title and four badges beside the pages.
+    host.window->resizeDocks({m_dock}, {440}, Qt::Horizontal);
     m_dock->hide();
 
     connect(m_results, &SearchResults::changed, this, [this] {
@@ -116,7 +118,7 @@ void MergedResultsFeature::save() {
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool html = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
-    // What is shown, as filtered: the engines left out have no column.
+    // What is shown, as filtered: the columns of the engines left out stay empty.
     const QList<MergedResult>& rows = m_model->rows();
     const QByteArray bytes =
         html ? mergedAsHtml(rows, m_model->engineNames(), m_host.keyword ? m_host.keyword() : QString())

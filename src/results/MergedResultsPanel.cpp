@@ -70,6 +70,7 @@ MergedResultsPanel::MergedResultsPanel(MergedResultsModel& model, QWidget* paren
     auto* foot = new QHBoxLayout;
     foot->addWidget(m_count, 1);
     foot->addWidget(save);
+    setMinimumWidth(320);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(filters);
@@ -100,8 +101,8 @@ void MergedResultsPanel::enginesChanged() {
         // The engine's name as its text, which a "&" in it must not turn into a mnemonic.
         QString text = engines.at(engine);
         QAction* item = m_leaveOutMenu->addAction(text.replace(u'&', QStringLiteral("&&")));
+        // Another search's engines: none is left out of it yet.
         item->setCheckable(true);
-        item->setChecked(m_model.filter().leftOut.contains(int(engine)));
         connect(item, &QAction::toggled, this, [this] { applyFilter(); });
     }
     m_leaveOut->setEnabled(!engines.isEmpty());

@@ -20,7 +20,7 @@ public:
     explicit MergedResultsPanel(MergedResultsModel& model, QWidget* parent = nullptr);
 
     QListView* list() const { return m_list; }
-    // The engines changed (a new search): the leave-out choices follow them.
+    // The engines changed (a new search): the leave-out choices follow them, none chosen.
     void enginesChanged();
     // The count line after every change of the rows.
     void rowsChanged();
