@@ -4,6 +4,8 @@
 #include "core/LineBuffer.h"
 #include "core/MessageText.h"
 #include "core/TextFile.h"
+#include "results/ResultRule.h"
+#include "results/ResultRulesFile.h"
 #include "search/EngineCatalogue.h"
 #include "search/KeywordEncoding.h"
 #include "search/SearchAddressText.h"
@@ -42,9 +44,13 @@ CategoryFiles readCategoryFiles(int category) {
     const LineBuffer encodings = QFileInfo::exists(encodingFile)
                                      ? loadNotingCutLines(encodingFile, QStringLiteral("d.txt"), cut)
                                      : LineBuffer();
+    const QString rulesFile = resultRulesFile(category);
+    const LineBuffer rules = QFileInfo::exists(rulesFile)
+                                 ? loadNotingCutLines(rulesFile, QStringLiteral("r.txt"), cut)
+                                 : LineBuffer();
     CategoryFiles read;
     for (qsizetype i = 0; i < names.count(); ++i)
-        read.engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i)});
+        read.engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i), rules.line(i)});
     for (const CutLine& line : cut)
         if (line.engine < read.engines.size())
             read.cutLines.append(line);
@@ -61,6 +67,7 @@ int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, con
         return name == QLatin1String("a.txt")   ? engine.name
                : name == QLatin1String("b.txt") ? engine.head
                : name == QLatin1String("c.txt") ? engine.tail
+               : name == QLatin1String("r.txt") ? engine.rule
                                                 : engine.encoding;
     };
     for (qsizetype i = 0; i < edit.engines.size(); ++i) {
@@ -79,18 +86,24 @@ int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, con
 void writeCategoryEngines(const QList<CategoryEdit>& edits) {
     QList<FileReplacement> files;
     for (const CategoryEdit& edit : edits) {
-        LineBuffer names, heads, tails, encodings;
+        LineBuffer names, heads, tails, encodings, rules;
+        bool anyRule = false;
         for (const StoredEngine& engine : edit.engines) {
             names.append(engine.name);
             heads.append(engine.head);
             tails.append(engine.tail);
             encodings.append(engine.encoding);
+            rules.append(engine.rule);
+            anyRule = anyRule || !engine.rule.isEmpty();
         }
         const SearchCategory& category = searchCategories().at(edit.category);
         files.append({category.namesFile(), names.toBytes()});
         files.append({category.urlHeadFile(), heads.toBytes()});
         files.append({category.urlTailFile(), tails.toBytes()});
         files.append({category.keywordEncodingFile(), encodings.toBytes()});
+        // The rules move with their engines; a category that never had any gets no file.
+        if (anyRule || QFileInfo::exists(resultRulesFile(edit.category)))
+            files.append({resultRulesFile(edit.category), rules.toBytes()});
     }
     replaceFilesTogether(files);
 }
@@ -132,7 +145,7 @@ EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {
     return EngineDraft{
         fromGb(engine.name),
         joinSearchAddress(fromGb(engine.head), fromGb(engine.tail), positionTakesKeyword(position)),
-        fromGb(engine.encoding), origin};
+        fromGb(engine.encoding), origin, fromGb(engine.rule)};
 }
 
 namespace {
@@ -204,6 +217,12 @@ std::optional<DraftFault> draftFault(const EngineDraft& draft) {
         return DraftFault{QStringLiteral("未知的编码“%1”（可用 UTF-8、GBK、GB2312、GB18030、Big5）")
                               .arg(cutForMessage(draft.encoding.trimmed())),
                           Field::Encoding};
+    if (hasLineBreak(draft.rule))
+        return DraftFault{QStringLiteral("读取规则中不能有换行"), Field::Rule};
+    if (toGb(draft.rule).size() >= LineBuffer::MaxLineBytes)
+        return DraftFault{QStringLiteral("读取规则太长"), Field::Rule};
+    if (const RuleParse parsed = parseResultRule(draft.rule); !parsed.problem.isEmpty())
+        return DraftFault{QStringLiteral("读取规则有误：") + parsed.problem, Field::Rule};
     return std::nullopt;
 }
 
@@ -224,9 +243,11 @@ StoredEngine storedOf(const EngineDraft& draft, const StoredEngine* original) {
     const auto kept = [](const QString& text, const QByteArray* bytes) {
         return bytes && fromGb(*bytes) == text ? *bytes : toGb(text);
     };
-    StoredEngine stored{kept(draft.name, original ? &original->name : nullptr),
-                        kept(split.head, original ? &original->head : nullptr),
-                        kept(split.tail, original ? &original->tail : nullptr), toGb(draft.encoding)};
+    StoredEngine stored{
+        kept(draft.name, original ? &original->name : nullptr),
+        kept(split.head, original ? &original->head : nullptr),
+        kept(split.tail, original ? &original->tail : nullptr), toGb(draft.encoding),
+        kept(draft.rule.trimmed().isEmpty() ? QString() : draft.rule, original ? &original->rule : nullptr)};
     if (original && keywordEncodingNamed(stored.encoding) &&
         keywordEncodingNamed(stored.encoding) == keywordEncodingNamed(original->encoding))
         stored.encoding = original->encoding;

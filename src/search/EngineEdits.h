@@ -8,12 +8,14 @@
 
 class EngineCatalogue;
 
-// One engine of a category as its files hold it: line n of a.txt, b.txt, c.txt and d.txt.
+// One engine of a category as its files hold it: line n of a.txt, b.txt, c.txt, d.txt and r.txt (how its
+// result page is read, ResultRule.h).
 struct StoredEngine {
     QByteArray name;
     QByteArray head;
     QByteArray tail;
     QByteArray encoding;
+    QByteArray rule = {};
 
     friend bool operator==(const StoredEngine&, const StoredEngine&) = default;
 };
@@ -52,7 +54,8 @@ struct CategoryEdit {
 int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, const QList<CutLine>& cutLines,
                   QString* file = nullptr);
 
-// Writes a.txt, b.txt, c.txt and d.txt of every edited category, one line per engine, each line in GB2312
+// Writes a.txt, b.txt, c.txt and d.txt of every edited category (and r.txt where it is, or an engine has a
+// rule), one line per engine, each line in GB2312
 // bytes (GB18030 for what GB2312 cannot hold) followed by CR LF. All files are written to temporaries
 // before any takes its place, so a failure before that changes nothing and fails with
 // "Cannot create file <path>" for the file that could not be written.
@@ -74,12 +77,14 @@ bool positionTakesKeyword(int position);
 int leastServingPosition(const QList<std::optional<double>>& successRates, int newPosition);
 
 // An engine as the editor shows and the user edits it: its name, its search address with "%s" for the
-// keyword (see SearchAddressText.h), and the name of its keyword encoding as d.txt holds it (empty: UTF-8).
+// keyword (see SearchAddressText.h), the name of its keyword encoding as d.txt holds it (empty: UTF-8), and
+// the rule its result page is read by, as r.txt holds it (empty: the general reader).
 struct EngineDraft {
     QString name;
     QString address;
     QString encoding;
     int origin = -1; // its line in the files as read, -1 for a new engine
+    QString rule = {};
 
     friend bool operator==(const EngineDraft&, const EngineDraft&) = default;
 };
@@ -98,12 +103,12 @@ QString firstCharacters(const QString& text, qsizetype characters);
 
 // What is wrong with a draft, in words for the user, or an empty text: an empty name, an address that is not
 // an http or https address or that has more than one "%s", a line break anywhere, a name or address longer
-// than MaxEngineFieldCharacters, an encoding the search does not know.
+// than MaxEngineFieldCharacters, an encoding the search does not know, a reading rule that does not parse.
 QString draftProblem(const EngineDraft& draft);
 
 // The problem and the field it is in, for the editor to take the user there.
 struct DraftFault {
-    enum class Field { Name, Address, Encoding };
+    enum class Field { Name, Address, Encoding, Rule };
     QString text;
     Field field = Field::Name;
 };

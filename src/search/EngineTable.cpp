@@ -35,8 +35,9 @@ QString rowNote(int position, const EngineDraft& draft) {
     return note;
 }
 
-const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"),
-                                 QStringLiteral("说明"), QStringLiteral("记录")};
+const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"),
+                                 QStringLiteral("编码"), QStringLiteral("说明"),
+                                 QStringLiteral("记录"), QStringLiteral("读取规则")};
 
 // The encoding as the search reads it, by the name the choice offers: an empty line means UTF-8, and any
 // spelling the search knows ("utf8", "cp936", " gbk ") shows as its usual name. An unknown name shows as
@@ -118,6 +119,9 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
             return draft.address;
         case EncodingColumn:
             return role == Qt::EditRole ? draft.encoding : shownEncoding(draft.encoding);
+        case RuleColumn:
+            return role == Qt::EditRole || !draft.rule.trimmed().isEmpty() ? draft.rule
+                                                                           : QStringLiteral("（通用读取）");
         default:
             return rowNote(index.row(), draft);
         }
@@ -176,6 +180,7 @@ bool EngineTableModel::setData(const QModelIndex& index, const QVariant& value, 
     QString* field = index.column() == NameColumn       ? &draft.name
                      : index.column() == AddressColumn  ? &draft.address
                      : index.column() == EncodingColumn ? &draft.encoding
+                     : index.column() == RuleColumn     ? &draft.rule
                                                         : nullptr;
     if (!field)
         return false;

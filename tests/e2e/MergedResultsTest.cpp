@@ -3,10 +3,13 @@
 #include "pages/model/PageLoadMarks.h"
 #include "results/MergedResultsModel.h"
 #include "results/ResultRulesFile.h"
+#include "search/EngineEditorDialog.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -125,6 +128,20 @@ TEST_F(MergedResults, TheSearchsPagesAreReadIntoOneListAndTheUnreadablePageIsCou
     ASSERT_TRUE(runEventsUntil([&] { return pageShowing(redirect) > 5; }, LoadTimeoutMs));
     EXPECT_EQ(window->pages().current(), pageShowing(redirect));
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
+}
+
+TEST_F(MergedResults, TryItTellsHowManyResultsTheEnginesRuleReadOnItsPage) {
+    window->openEngineEditor();
+    auto* editor = window->findChild<EngineEditorDialog*>();
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QTableView*>()->selectRow(0);
+    editor->findChild<QLineEdit*>(QStringLiteral("tryKeywordField"))->setText(QStringLiteral("天气"));
+    editor->tryEngine();
+    auto* told = editor->findChild<QLabel*>(QStringLiteral("tryResult"));
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(runEventsUntil([&] { return !told->text().isEmpty(); }, LoadTimeoutMs));
+    EXPECT_EQ(told->text(), QStringLiteral("试一试：读到 2 条结果（按读取规则）"));
+    editor->close();
 }
 
 } // namespace
