@@ -149,7 +149,7 @@ void EngineEditorDialog::buildLayout() {
     m_table->setColumnWidth(EngineTableModel::EncodingColumn, 90);
     m_table->setColumnWidth(EngineTableModel::NoteColumn, 160);
     m_table->setColumnWidth(EngineTableModel::FiguresColumn, 260);
-    m_table->setColumnWidth(EngineTableModel::RuleColumn, 220);
+    m_table->setColumnWidth(EngineTableModel::RuleColumn, 140);
 
     auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加(&A)"),
                               QStringLiteral("在本分类末尾添加一个搜索引擎"));
