@@ -12,6 +12,7 @@
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
 #include "pages/tabs/PageTabs.h"
+#include "results/PageResultReader.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
 #include "search/EngineEdits.h"
@@ -30,6 +31,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,12 +66,15 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
     }
     MainWindow* window = &m_window;
     Dialogs* dialogs = &m_dialogs;
+    // The page the last try opened, for reading it once it has loaded.
+    auto tried = std::make_shared<std::optional<int>>();
     // A try opens as a link that asks for a new window: in a page neither shown nor in use, so it replaces no
     // result the user has; it becomes the current page, which the user can use with the editor open.
     auto* editor = new EngineEditorDialog(
         m_dialogs,
-        [window, dialogs](const QString& caption, const QString& address) {
+        [window, dialogs, tried](const QString& caption, const QString& address) {
             const std::optional<int> slot = slotForNewWindow(window->pages(), window->pageSlots());
+            tried->reset();
             if (!slot) {
                 // After a search in a category of ten every page is shown; the user frees one in the page
                 // area, which stays usable with the editor open.
@@ -75,8 +82,14 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
                 return;
             }
             openIntoSlot(window->pages(), window->pageSlots(), *slot, toGb(caption), toGb(address), true);
+            *tried = PageSlotTable::pageOf(*slot);
         },
         &m_window);
+    editor->setTryReader(
+        [window, tried](const std::optional<ResultRule>& rule, std::function<void(const QString&)> tell) {
+            if (*tried)
+                readWhenLoaded(window->pages().browser(**tried), rule, std::move(tell));
+        });
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->showRecord(m_window.engineRecord());
     try {

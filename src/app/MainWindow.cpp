@@ -22,6 +22,9 @@
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
 #include "pages/tabs/PageTabs.h"
+#include "results/MergedResultsFeature.h"
+#include "results/ResultRulesFile.h"
+#include "results/SearchResults.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineStatusDialog.h"
 
@@ -106,6 +109,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, WebProfiles& profiles, Pa
         m_quietWrites.pagesChanged();
         updateCommandStates();
     });
+    installMergedResultsPanel();
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     if (!m_keywordHistory.readNote().isEmpty())
@@ -131,6 +135,40 @@ MainWindow::~MainWindow() {
             browser->setHoveredLinkHandler({});
             browser->setHistoryHandler({});
         }
+}
+
+void MainWindow::installMergedResultsPanel() {
+    const auto showPage = [this](int page) {
+        m_pages.makeCurrent(page);
+        pageChanged();
+    };
+    MergedResultsFeature* merged = installMergedResults(
+        {this, &m_pages, &m_pageSlots, &m_dialogs,
+         [this](const QString& name, const QString& text, const QList<QKeySequence>& keys,
+                std::function<void()> run) { return addCommand(name, text, keys, std::move(run)); },
+         m_pageCommandBar, m_pageMenu, findChild<QMenu*>(QStringLiteral("F1")),
+         command(Command::SaveAllPages), showPage, [this] { return m_keywordField->text(); }});
+    SearchResults* results = &merged->results();
+    m_loadTracking->setSearchPagesHandler(
+        [this, results](std::optional<int> category, const QList<SearchPage>& sent) {
+            const CategoryRules rules = category ? readResultRules(*category) : CategoryRules();
+            if (!rules.messages.isEmpty())
+                showNotice(rules.messages.join(QStringLiteral("；")));
+            results->searchSent(sent, rules);
+        });
+    m_loadTracking->setSearchPageEndedHandler([results](int page, const LoadOutcome& outcome) {
+        if (outcome.loaded())
+            results->pageLoaded(page);
+    });
+    connect(results, &SearchResults::pageUnread, this, [this](const SearchPage& page) {
+        m_loadTracking->pageUnread(page.page);
+        if (m_profiles.isPrivate())
+            return;
+        m_engineRecord.noteNoResults({page.folder, page.gbName});
+        m_quietWrites.write(&m_engineRecord, [this] {
+            tellUnsaved(m_engineRecord.save(), QStringLiteral("搜索引擎记录"), m_engineRecord.path());
+        });
+    });
 }
 
 void MainWindow::guarded(const std::function<void()>& command) {

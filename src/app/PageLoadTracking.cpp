@@ -27,6 +27,8 @@ PageLoadTracking::PageLoadTracking(MainWindow& window) : QObject(&window), m_win
         const auto& [folder, engine] = m_engines.at(size_t(page - 1));
         if (m_searchLoadEnded && !folder.isEmpty())
             m_searchLoadEnded(folder, engine, outcome, elapsedMs);
+        if (m_searchPageEnded && !folder.isEmpty())
+            m_searchPageEnded(page, outcome);
     });
     m_window.pageTabs()->setLoadMarks(&m_marks);
     connect(m_window.pageTabs(), &PageTabs::pageSelectedByUser, this, [this](int page) {
@@ -100,6 +102,7 @@ void PageLoadTracking::searchStarts() {
 void PageLoadTracking::searchSent(std::optional<int> category, const QList<int>& unsent) {
     const QList<EngineRow> engines = category ? m_window.catalogue().engines(*category) : QList<EngineRow>();
     QList<int> sent;
+    QList<SearchPage> sentPages;
     for (int page = 1; page <= PageSet::NumberedPages; ++page) {
         auto& [folder, engine] = m_engines.at(size_t(page - 1));
         const bool shown = m_window.pages().isShown(page) && page <= engines.size() && !unsent.contains(page);
@@ -107,6 +110,7 @@ void PageLoadTracking::searchSent(std::optional<int> category, const QList<int>&
         engine = shown ? engines.at(page - 1).name : QByteArray();
         if (shown) {
             sent.append(page);
+            sentPages.append({page, folder, page - 1, fromGb(engine), engine});
             m_origins.at(size_t(page - 1)) = SearchOrigin{*category, engine, m_searches + 1};
         }
     }
@@ -115,10 +119,17 @@ void PageLoadTracking::searchSent(std::optional<int> category, const QList<int>&
     m_shownCategory = category;
     m_recaptioning = false;
     m_marks.searchSent(sent, m_searchStartedAt);
+    if (m_searchPages)
+        m_searchPages(category, sentPages);
     notePages();
     // The documents under the pointer have gone; the engines' pages tell a link of their own when one is
     // under it.
     m_hoveredLink.clear();
+    changed();
+}
+
+void PageLoadTracking::pageUnread(int page) {
+    m_marks.setUnread(page);
     changed();
 }
 
