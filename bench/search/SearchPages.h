@@ -13,14 +13,16 @@ inline const QByteArray BenchKeywordEncoded = "C%2B%2B%20%E4%BD%A0%E5%A5%BD%20a%
 // Engine n's origin: the server itself, or with distinct sites the host "e<n>.test", which the browsers
 // are told to resolve to 127.0.0.1. Ten hosts are ten sites to the browser, as ten real engines are; one
 // host is one site, whose pages a browser may put into one renderer process.
+// Port 0 is the scheme's own port, left out of the address.
 struct EngineOrigins {
     quint16 port = 0;
     bool distinctSites = false;
+    QByteArray scheme = "http";
 
     QByteArray of(int engine) const {
         const QByteArray host =
             distinctSites ? QByteArray("e" + QByteArray::number(engine) + ".test") : QByteArray("127.0.0.1");
-        return "http://" + host + ":" + QByteArray::number(port);
+        return scheme + "://" + host + (port ? ":" + QByteArray::number(port) : QByteArray());
     }
 };
 // The switch that resolves the engines' hosts to the loopback server.

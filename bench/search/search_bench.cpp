@@ -2,7 +2,25 @@
 // WebEngine program and, when it is installed, headless Chromium loading the same ten addresses. The bare
 // program runs twice a round: plain, and with the program's start page in a first tab that stays shown
 // while the ten load, as the program's home page does (a renderer the plain one does not have). Each runs
-// as a child process several times after one warm-up run; the medians and the ratios are printed.
+// as a child process several times after one warm-up run; the medians and the ratios are printed. A third
+// bare run, "prepared", sets up each of its ten views' pages (their renderers started) before the clock, as
+// the program does once its start page has loaded: the like-for-like row for the program's search.
+//
+// What still differs between the program and the prepared bare program:
+// - load order: the program starts page 1 first and holds the other nine back for its first moments
+//   (LoadTurns); the bare program starts all ten at once;
+// - the program's start page stays on screen through the loads, with a renderer of its own (the home-tab
+//   row has that, but not prepared views);
+// - the program's search first stops its ten pages, idle or not, and records the keyword in its history;
+//   the bare views are simply loaded;
+// - profile: the program's persistent named profile (cookies and cache on disk under HOME, GB18030 as the
+//   default encoding, its own user agent and Accept-Language) against the bare program's default profile;
+// - the program's pages carry its page policy (script boxes, new windows, downloads) and report every
+//   load step to its status line, load marks and tabs; its window holds the category tabs and fields, the
+//   bare window a tab widget alone;
+// - the program prepares its pages after its start page, in turn (LoadTurns::afterLeads); the bare program
+//   prepares all ten at once right after its start page (or at start without one). Both then wait the same
+//   settle time before the clock.
 //
 // The program is measured in four commands, each a run of its own, interleaved round by round with the bare
 // program: the search in the category of ten engines and in a category of one (engine 1's page alone), the
@@ -210,19 +228,25 @@ std::optional<Figures> runChromium(const QString& chromium, const QList<QByteArr
     return figures;
 }
 
+// "median (lowest-highest)"
 QString medianText(const QList<double>& values) {
-    return values.isEmpty() ? QStringLiteral("-") : QString::number(median(values), 'f', 0);
+    if (values.isEmpty())
+        return QStringLiteral("-");
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(QString::number(median(values), 'f', 0), QString::number(*lowest, 'f', 0),
+             QString::number(*highest, 'f', 0));
 }
 
 void printRow(const Samples& samples) {
     if (samples.pssMiB.isEmpty()) {
-        std::printf("%s  no successful run (%d failed)\n", qPrintable(samples.name.leftJustified(34)),
+        std::printf("%s  no successful run (%d failed)\n", qPrintable(samples.name.leftJustified(38)),
                     samples.failures);
         return;
     }
-    std::printf("%s %10s %10s %10.0f %9.1f %6.0f %5lld", qPrintable(samples.name.leftJustified(34)),
+    std::printf("%s %16s %16s %16s %9.1f %6.0f %5lld", qPrintable(samples.name.leftJustified(38)),
                 qPrintable(medianText(samples.loadFinishedMs)), qPrintable(medianText(samples.currentMs)),
-                median(samples.onloadMs), median(samples.pssMiB), median(samples.processes),
+                qPrintable(medianText(samples.onloadMs)), median(samples.pssMiB), median(samples.processes),
                 static_cast<long long>(samples.pssMiB.size()));
     if (samples.failures)
         std::printf("  (%d failed)", samples.failures);
@@ -235,6 +259,8 @@ void printRatio(const Samples& a, const Samples& b) {
     std::printf("%s / %s:", qPrintable(a.name), qPrintable(b.name));
     if (!a.loadFinishedMs.isEmpty() && !b.loadFinishedMs.isEmpty())
         std::printf("  all loaded %.2f", median(a.loadFinishedMs) / median(b.loadFinishedMs));
+    if (!a.currentMs.isEmpty() && !b.currentMs.isEmpty())
+        std::printf("  page 1 %.2f", median(a.currentMs) / median(b.currentMs));
     std::printf("  load event %.2f  memory %.2f\n", median(a.onloadMs) / median(b.onloadMs),
                 median(a.pssMiB) / median(b.pssMiB));
 }
@@ -342,11 +368,14 @@ int main(int argc, char** argv) {
     // The program's home page stays on screen through a search and 群开, with a renderer of its own; this
     // one has the same start page in a first tab, which stays shown while the ten load.
     Samples bareHome{QStringLiteral("bare Qt WebEngine, home tab")};
+    // Its ten views' renderers started before the clock, as the program's pages are.
+    Samples barePrepared{QStringLiteral("bare Qt WebEngine, prepared")};
     Samples chrome{QStringLiteral("headless Chromium")};
-    std::printf("Result pages from a loopback server (%s, each answer %d ms after its request), every sync "
-                "of a Qt program's main thread %d ms longer, %d measured rounds after one warm-up round%s%s\n",
-                distinctSites ? "a site each" : "one site", latencyMs, slowSyncMs, runs,
-                flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
+    std::printf(
+        "Result pages from a loopback server (%s, each answer %d ms after its request), every sync "
+        "of a Qt program's main thread %d ms longer, %d measured rounds after one warm-up round%s%s\n",
+        distinctSites ? "a site each" : "one site", latencyMs, slowSyncMs, runs,
+        flags.isEmpty() ? "" : ", QTWEBENGINE_CHROMIUM_FLAGS=", qPrintable(flags));
     if (chromium.isEmpty())
         std::printf("Chromium is left out (not installed, or --chromium none).\n");
     std::fflush(stdout);
@@ -381,6 +410,8 @@ int main(int argc, char** argv) {
         measure(bare, counted, binaries + QStringLiteral("/bare_search"), addressArguments, addresses);
         measure(bareHome, counted, binaries + QStringLiteral("/bare_search"),
                 QStringList{QStringLiteral("--home")} + addressArguments, addresses);
+        measure(barePrepared, counted, binaries + QStringLiteral("/bare_search"),
+                QStringList{QStringLiteral("--prepared")} + addressArguments, addresses);
         if (!chromium.isEmpty()) {
             Samples discard{chrome.name};
             const std::optional<Figures> figures =
@@ -390,7 +421,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "round %d of %d done\n", run, runs);
     }
 
-    std::printf("\n%-34s %10s %10s %10s %9s %6s %5s\n", "medians, ms from the command", "all loaded",
+    std::printf("\n%-38s %16s %16s %16s %9s %6s %5s\n", "medians (ranges), ms from the command", "all loaded",
                 "page 1", "load event", "PSS MiB", "procs", "runs");
     std::vector<const ProgramSamples*> programs{&ours};
     for (const auto& other : theirs)
@@ -402,6 +433,7 @@ int main(int argc, char** argv) {
                 printRow(*samples);
     printRow(bare);
     printRow(bareHome);
+    printRow(barePrepared);
     if (!chromium.isEmpty())
         printRow(chrome);
     std::printf("\n");
@@ -412,6 +444,8 @@ int main(int argc, char** argv) {
         printRatio(program->openAll, bare);
         printRatio(program->search, bareHome);
         printRatio(program->openAll, bareHome);
+        printRatio(program->search, barePrepared);
+        printRatio(program->openAll, barePrepared);
         if (!chromium.isEmpty())
             printRatio(program->search, chrome);
     }

@@ -16,6 +16,14 @@ public:
     virtual QString input(const QString& caption, const QString& prompt, const QString& defaultText) = 0;
     // The standard error box: the message after the full-stop rule, an error icon, one OK button.
     virtual void error(const QString& message) = 0;
+    // Where to save a file: the path chosen, first proposed at `suggested`, of the types `filters` names
+    // ("CSV 文件 (*.csv);;网页 (*.html)"); empty when the user cancelled, as it is where no chooser is.
+    virtual QString saveFileName(const QString& caption, const QString& suggested, const QString& filters) {
+        Q_UNUSED(caption)
+        Q_UNUSED(suggested)
+        Q_UNUSED(filters)
+        return {};
+    }
 };
 
 inline const QString ApplicationTitle = QStringLiteral("Quelmar之 Tobrin");

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -345,6 +346,12 @@ QList<UnfinishedGroup>& unfinishedGroups() {
     return groups;
 }
 
+// A bookmark import saves on a thread of its own.
+std::mutex& unfinishedGroupsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 // The renames of the entries that have not taken their places yet; the index of the first that fails, with
 // errno telling why. With goneIsDone a temporary that is gone has taken its place already (a start, or
 // another program on the folder, finished the group).
@@ -374,6 +381,7 @@ std::optional<qsizetype> renameAll(QList<savejournal::Entry>& renames, bool gone
 // Finishes the groups this run left unfinished; fails with "Cannot create file <path>" for the first
 // file that still cannot take its place.
 void finishUnfinishedGroups() {
+    const std::lock_guard lock(unfinishedGroupsMutex());
     QList<UnfinishedGroup>& groups = unfinishedGroups();
     while (!groups.isEmpty()) {
         UnfinishedGroup& group = groups.first();
@@ -445,7 +453,10 @@ bool replaceFilesTogether(const QList<FileReplacement>& files, const SaveProgres
         renames.append({temporaries[i], targets[i]});
     if (const std::optional<qsizetype> failed = renameAll(renames)) {
         const int error = errno;
-        unfinishedGroups().append({journal.path(), renames});
+        {
+            const std::lock_guard lock(unfinishedGroupsMutex());
+            unfinishedGroups().append({journal.path(), renames});
+        }
         throw Failure::cannotCreate(files[*failed].path, error);
     }
     journal.remove();

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -149,6 +150,7 @@ void EngineEditorDialog::buildLayout() {
     m_table->setColumnWidth(EngineTableModel::NoteColumn, 160);
     m_table->setColumnWidth(EngineTableModel::FiguresColumn, 260);
     header->setSectionResizeMode(EngineTableModel::SuggestionColumn, QHeaderView::Stretch);
+    m_table->setColumnWidth(EngineTableModel::RuleColumn, 140);
 
     auto* add = commandButton(QStringLiteral("addEngineButton"), QStringLiteral("添加(&A)"),
                               QStringLiteral("在本分类末尾添加一个搜索引擎"));
@@ -172,6 +174,9 @@ void EngineEditorDialog::buildLayout() {
         commandButton(QStringLiteral("tryEngineButton"), QStringLiteral("试一试(&T)"),
                       QStringLiteral("用这个关键词在一个空闲的页面中打开选中的搜索引擎，本窗口保持打开"));
     connect(tryIt, &QPushButton::clicked, this, [this] { guarded([this] { tryEngine(); }); });
+    m_tryResult = new QLabel;
+    m_tryResult->setObjectName(QStringLiteral("tryResult"));
+    m_tryResult->setTextFormat(Qt::PlainText);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {add, remove, up, down})
@@ -180,6 +185,7 @@ void EngineEditorDialog::buildLayout() {
     buttons->addWidget(labelFor(QStringLiteral("关键词(&K)："), m_tryKeyword));
     buttons->addWidget(m_tryKeyword);
     buttons->addWidget(tryIt);
+    buttons->addWidget(m_tryResult);
 
     auto* hint = new QLabel(QStringLiteral(
         "搜索地址中用 %s 表示关键词的位置；没有 %s 时关键词加在地址末尾。地址中原有的 %s 文字写作 %%s。"
@@ -421,8 +427,15 @@ void EngineEditorDialog::tryEngine() {
     const SplitSearchAddress split = splitSearchAddress(draft.address);
     const EngineQuery engine{toGb(split.head), toGb(split.tail), *keywordEncodingNamed(toGb(draft.encoding)),
                              positionTakesKeyword(row)};
+    m_tryResult->clear();
     if (m_openTry)
         m_openTry(draft.name, buildSearchRequest(engine, m_tryKeyword->text()).url);
+    if (m_tryReader)
+        m_tryReader(parseResultRule(draft.rule).rule,
+                    [label = QPointer<QLabel>(m_tryResult)](const QString& text) {
+                        if (label)
+                            label->setText(text);
+                    });
 }
 
 bool EngineEditorDialog::isUnchanged(int category, const EngineDraft& draft) const {
@@ -446,7 +459,8 @@ bool EngineEditorDialog::everyChangedEngineUsable() {
                                : fault->field == DraftFault::Field::Address ? EngineTableModel::AddressColumn
                                : fault->field == DraftFault::Field::Encoding
                                    ? EngineTableModel::EncodingColumn
-                                   : EngineTableModel::SuggestionColumn;
+                               : fault->field == DraftFault::Field::Rule ? EngineTableModel::RuleColumn
+                                                                         : EngineTableModel::SuggestionColumn;
             m_table->selectionModel()->setCurrentIndex(m_model->index(row, column),
                                                        QItemSelectionModel::Current);
             m_table->setFocus();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Dialogs.h"
+#include "results/ResultRule.h"
 #include "search/EngineEdits.h"
 #include "search/EngineFigures.h"
 #include "search/SearchCategories.h"
@@ -35,6 +36,12 @@ public:
 
     EngineEditorDialog(Dialogs& dialogs, TryOpener openTry, QWidget* parent = nullptr);
     ~EngineEditorDialog() override;
+
+    // Reads the page a try just opened by the engine's rule (none: the general reader) once it has loaded,
+    // and tells what it read; the editor shows it beside 试一试.
+    using TryReader =
+        std::function<void(const std::optional<ResultRule>& rule, std::function<void(const QString&)> tell)>;
+    void setTryReader(TryReader reader) { m_tryReader = std::move(reader); }
 
     // Reads every category's files and shows the category; fails with the message of a file that cannot be
     // read.
@@ -89,6 +96,7 @@ private:
     std::unique_ptr<Dialogs> m_boxes; // the window's boxes, followed by takeBackKeyboard
     Dialogs& m_dialogs = *m_boxes;
     TryOpener m_openTry;
+    TryReader m_tryReader;
     std::array<QList<StoredEngine>, SearchCategoryCount> m_stored;
     std::array<QList<CutLine>, SearchCategoryCount> m_cutLines;
     std::array<QList<EngineDraft>, SearchCategoryCount> m_drafts;
@@ -101,6 +109,7 @@ private:
     EngineTableModel* m_model = nullptr;
     EngineTableView* m_table = nullptr;
     QLineEdit* m_tryKeyword = nullptr;
+    QLabel* m_tryResult = nullptr;
     QFrame* m_placement = nullptr;
     QLabel* m_placementText = nullptr;
     QComboBox* m_placementChoice = nullptr;

@@ -5,6 +5,8 @@
 #include "core/LineBuffer.h"
 #include "core/MessageText.h"
 #include "core/TextFile.h"
+#include "results/ResultRule.h"
+#include "results/ResultRulesFile.h"
 #include "search/EngineCatalogue.h"
 #include "search/KeywordEncoding.h"
 #include "search/SearchAddressText.h"
@@ -48,10 +50,14 @@ CategoryFiles readCategoryFiles(int category) {
     const LineBuffer suggestions = QFileInfo::exists(suggestionFile)
                                        ? loadNotingCutLines(suggestionFile, QStringLiteral("e.txt"), cut)
                                        : LineBuffer();
+    const QString rulesFile = resultRulesFile(category);
+    const LineBuffer rules = QFileInfo::exists(rulesFile)
+                                 ? loadNotingCutLines(rulesFile, QStringLiteral("r.txt"), cut)
+                                 : LineBuffer();
     CategoryFiles read;
     for (qsizetype i = 0; i < names.count(); ++i)
-        read.engines.append(
-            {names.line(i), heads.line(i), tails.line(i), encodings.line(i), suggestions.line(i)});
+        read.engines.append({names.line(i), heads.line(i), tails.line(i), encodings.line(i),
+                             suggestions.line(i), rules.line(i)});
     for (const CutLine& line : cut)
         if (line.engine < read.engines.size())
             read.cutLines.append(line);
@@ -69,7 +75,8 @@ int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, con
                : name == QLatin1String("b.txt") ? engine.head
                : name == QLatin1String("c.txt") ? engine.tail
                : name == QLatin1String("d.txt") ? engine.encoding
-                                                : engine.suggestions;
+               : name == QLatin1String("e.txt") ? engine.suggestions
+                                                : engine.rule;
     };
     for (qsizetype i = 0; i < edit.engines.size(); ++i) {
         const int origin = edit.origins.value(i, -1);
@@ -87,8 +94,9 @@ int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, con
 void writeCategoryEngines(const QList<CategoryEdit>& edits) {
     QList<FileReplacement> files;
     for (const CategoryEdit& edit : edits) {
-        LineBuffer names, heads, tails, encodings, suggestions;
+        LineBuffer names, heads, tails, encodings, suggestions, rules;
         bool anySuggestions = false;
+        bool anyRule = false;
         for (const StoredEngine& engine : edit.engines) {
             names.append(engine.name);
             heads.append(engine.head);
@@ -96,15 +104,20 @@ void writeCategoryEngines(const QList<CategoryEdit>& edits) {
             encodings.append(engine.encoding);
             suggestions.append(engine.suggestions);
             anySuggestions = anySuggestions || !engine.suggestions.isEmpty();
+            rules.append(engine.rule);
+            anyRule = anyRule || !engine.rule.isEmpty();
         }
         const SearchCategory& category = searchCategories().at(edit.category);
         files.append({category.namesFile(), names.toBytes()});
         files.append({category.urlHeadFile(), heads.toBytes()});
         files.append({category.urlTailFile(), tails.toBytes()});
         files.append({category.keywordEncodingFile(), encodings.toBytes()});
-        // A category that never had a suggestion service gets no file for it.
+        // A category that never had a suggestion service, or a rule, gets no file for it.
         if (anySuggestions || QFileInfo::exists(category.suggestionFile()))
             files.append({category.suggestionFile(), suggestions.toBytes()});
+        // The rules move with their engines.
+        if (anyRule || QFileInfo::exists(resultRulesFile(edit.category)))
+            files.append({resultRulesFile(edit.category), rules.toBytes()});
     }
     try {
         replaceFilesTogether(files);
@@ -151,7 +164,10 @@ EngineDraft draftOf(const StoredEngine& engine, int position, int origin) {
     return EngineDraft{
         fromGb(engine.name),
         joinSearchAddress(fromGb(engine.head), fromGb(engine.tail), positionTakesKeyword(position)),
-        fromGb(engine.encoding), origin, fromGb(engine.suggestions)};
+        fromGb(engine.encoding),
+        origin,
+        fromGb(engine.suggestions),
+        fromGb(engine.rule)};
 }
 
 namespace {
@@ -229,6 +245,12 @@ std::optional<DraftFault> draftFault(const EngineDraft& draft) {
         return DraftFault{
             QStringLiteral("搜索建议地址必须是以 http:// 或 https:// 开头、带一处 %s 的网址，或者留空"),
             Field::Suggestions};
+    if (hasLineBreak(draft.rule))
+        return DraftFault{QStringLiteral("读取规则中不能有换行"), Field::Rule};
+    if (toGb(draft.rule).size() >= LineBuffer::MaxLineBytes)
+        return DraftFault{QStringLiteral("读取规则太长"), Field::Rule};
+    if (const RuleParse parsed = parseResultRule(draft.rule); !parsed.problem.isEmpty())
+        return DraftFault{QStringLiteral("读取规则有误：") + parsed.problem, Field::Rule};
     return std::nullopt;
 }
 
@@ -249,10 +271,13 @@ StoredEngine storedOf(const EngineDraft& draft, const StoredEngine* original) {
     const auto kept = [](const QString& text, const QByteArray* bytes) {
         return bytes && fromGb(*bytes) == text ? *bytes : toGb(text);
     };
-    StoredEngine stored{kept(draft.name, original ? &original->name : nullptr),
-                        kept(split.head, original ? &original->head : nullptr),
-                        kept(split.tail, original ? &original->tail : nullptr), toGb(draft.encoding),
-                        kept(draft.suggestions.trimmed(), original ? &original->suggestions : nullptr)};
+    StoredEngine stored{
+        kept(draft.name, original ? &original->name : nullptr),
+        kept(split.head, original ? &original->head : nullptr),
+        kept(split.tail, original ? &original->tail : nullptr),
+        toGb(draft.encoding),
+        kept(draft.suggestions.trimmed(), original ? &original->suggestions : nullptr),
+        kept(draft.rule.trimmed().isEmpty() ? QString() : draft.rule, original ? &original->rule : nullptr)};
     if (original && keywordEncodingNamed(stored.encoding) &&
         keywordEncodingNamed(stored.encoding) == keywordEncodingNamed(original->encoding))
         stored.encoding = original->encoding;

@@ -8,13 +8,15 @@
 
 class EngineCatalogue;
 
-// One engine of a category as its files hold it: line n of a.txt, b.txt, c.txt, d.txt and e.txt.
+// One engine of a category as its files hold it: line n of a.txt, b.txt, c.txt, d.txt, e.txt and r.txt (how
+// its result page is read, ResultRule.h).
 struct StoredEngine {
     QByteArray name;
     QByteArray head;
     QByteArray tail;
     QByteArray encoding;
     QByteArray suggestions{}; // the suggestion service's address, "%s" for the text (SearchSuggestions.h)
+    QByteArray rule = {};
 
     friend bool operator==(const StoredEngine&, const StoredEngine&) = default;
 };
@@ -53,9 +55,9 @@ struct CategoryEdit {
 int engineKeptCut(const CategoryEdit& edit, const QList<StoredEngine>& read, const QList<CutLine>& cutLines,
                   QString* file = nullptr);
 
-// Writes a.txt, b.txt, c.txt and d.txt of every edited category, and its e.txt where one exists or an engine
-// has a suggestion address, one line per engine, each line in GB2312 bytes (GB18030 for what GB2312 cannot
-// hold) followed by CR LF. All files are written to temporaries
+// Writes a.txt, b.txt, c.txt and d.txt of every edited category, and its e.txt and r.txt where one exists or
+// an engine has a suggestion address or a rule, one line per engine, each line in GB2312 bytes (GB18030 for
+// what GB2312 cannot hold) followed by CR LF. All files are written to temporaries
 // before any takes its place, so a failure before that changes nothing and fails with
 // "Cannot create file <path>" for the file that could not be written.
 void writeCategoryEngines(const QList<CategoryEdit>& edits);
@@ -78,12 +80,14 @@ int leastServingPosition(const QList<std::optional<double>>& successRates, int n
 // An engine as the editor shows and the user edits it: its name, its search address with "%s" for the
 // keyword (see SearchAddressText.h), the name of its keyword encoding as d.txt holds it (empty: UTF-8), and
 // the address of its suggestion service, "%s" for the text (empty: none).
+// the rule its result page is read by, as r.txt holds it (empty: the general reader).
 struct EngineDraft {
     QString name;
     QString address;
     QString encoding;
     int origin = -1; // its line in the files as read, -1 for a new engine
     QString suggestions{};
+    QString rule = {};
 
     friend bool operator==(const EngineDraft&, const EngineDraft&) = default;
 };
@@ -103,12 +107,12 @@ QString firstCharacters(const QString& text, qsizetype characters);
 // What is wrong with a draft, in words for the user, or an empty text: an empty name, an address that is not
 // an http or https address or that has more than one "%s", a line break anywhere, a name or address longer
 // than MaxEngineFieldCharacters, an encoding the search does not know, a suggestion address that is not an
-// http or https address with one "%s".
+// http or https address with one "%s", a reading rule that does not parse.
 QString draftProblem(const EngineDraft& draft);
 
 // The problem and the field it is in, for the editor to take the user there.
 struct DraftFault {
-    enum class Field { Name, Address, Encoding, Suggestions };
+    enum class Field { Name, Address, Encoding, Suggestions, Rule };
     QString text;
     Field field = Field::Name;
 };

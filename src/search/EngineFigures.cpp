@@ -14,9 +14,11 @@ EngineFigures figuresOf(const QList<EngineLoad>& loads) {
     EngineFigures figures;
     figures.searches = int(loads.size());
     QList<qint64> times;
-    for (const EngineLoad& load : loads)
+    for (const EngineLoad& load : loads) {
         if (load.outcome.loaded())
             times.append(load.milliseconds);
+        figures.unread += load.noResults ? 1 : 0;
+    }
     figures.loaded = int(times.size());
     if (!times.isEmpty()) {
         std::sort(times.begin(), times.end());
@@ -28,8 +30,10 @@ EngineFigures figuresOf(const QList<EngineLoad>& loads) {
     figures.failingLately = loads.size() >= EngineFigures::FailingRun &&
                             std::none_of(loads.cend() - EngineFigures::FailingRun, loads.cend(),
                                          [](const EngineLoad& load) { return load.outcome.loaded(); });
-    if (!loads.isEmpty())
+    if (!loads.isEmpty()) {
         figures.last = loads.back().outcome;
+        figures.lastUnread = loads.back().noResults;
+    }
     return figures;
 }
 
@@ -44,6 +48,8 @@ QString figuresText(const EngineFigures& figures) {
     QString text = QStringLiteral("%1/%2 成功").arg(figures.loaded).arg(figures.searches);
     if (figures.medianMilliseconds)
         text += QStringLiteral("，") + secondsText(*figures.medianMilliseconds);
+    if (figures.unread > 0)
+        text += QStringLiteral("，%1 次未读到结果").arg(figures.unread);
     return text;
 }
 
@@ -67,6 +73,7 @@ QString figuresDescription(const EngineFigures& figures) {
             ? QStringLiteral("还没有这个搜索引擎的搜索记录")
             : QStringLiteral("最近 %1 次搜索：%2").arg(figures.searches).arg(markedFiguresText(figures));
     if (figures.last)
-        text += QStringLiteral("；最近一次：") + outcomeText(*figures.last);
+        text += QStringLiteral("；最近一次：") + outcomeText(*figures.last) +
+                (figures.lastUnread ? QStringLiteral("，未读到结果") : QString());
     return text;
 }

@@ -17,8 +17,11 @@ struct EngineFigures {
     std::optional<qint64> medianMilliseconds;
     // The last FailingRun searches all failed.
     bool failingLately = false;
-    // The newest search's outcome, when there is one.
+    // The searches that loaded but gave no result that could be read.
+    int unread = 0;
+    // The newest search's outcome, when there is one, and whether it gave nothing to read.
     std::optional<LoadOutcome> last;
+    bool lastUnread = false;
 
     // The share of searches that loaded, from 0 to 1; none without a search.
     std::optional<double> successRate() const;
@@ -28,7 +31,8 @@ EngineFigures figuresOf(const QList<EngineLoad>& loads);
 
 // "1.2 秒": tenths of a second, rounded half up.
 QString secondsText(qint64 milliseconds);
-// "9/10 成功，1.2 秒"; "0/5 成功" without a load to time; "无记录" without a search.
+// "9/10 成功，1.2 秒"; "0/5 成功" without a load to time; "无记录" without a search; with
+// "，2 次未读到结果" after it when loads gave nothing to read.
 QString figuresText(const EngineFigures& figures);
 // The words of the mark for an engine that failed its last searches.
 QString failingText();

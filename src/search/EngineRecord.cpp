@@ -33,6 +33,9 @@ constexpr KindToken KindTokens[] = {
     {LoadFailure::Other, "other"},
 };
 
+// A load that came but gave no result to read.
+constexpr QByteArrayView NoResultsToken = "noresults";
+
 constexpr int LowestFailedStatus = 400;
 constexpr int HighestStatus = 999;
 
@@ -126,11 +129,14 @@ std::optional<std::pair<EngineKey, EngineLoad>> entryOf(QByteArrayView line, Nam
         return std::nullopt;
     const QByteArrayView folder = line.first(first);
     const QByteArrayView name = line.sliced(third + 1);
-    const std::optional<LoadOutcome> outcome = outcomeOf(line.sliced(first + 1, second - first - 1));
+    const QByteArrayView kind = line.sliced(first + 1, second - first - 1);
+    const bool noResults = kind == NoResultsToken;
+    const std::optional<LoadOutcome> outcome = noResults ? LoadOutcome{} : outcomeOf(kind);
     const std::optional<qint64> ms = millisecondsOf(line.sliced(second + 1, third - second - 1));
     if (!isFolder(folder) || !outcome || !ms || !isName(name))
         return std::nullopt;
-    return std::pair{EngineKey{QString::fromLatin1(folder), name.toByteArray()}, EngineLoad{*outcome, *ms}};
+    return std::pair{EngineKey{QString::fromLatin1(folder), name.toByteArray()},
+                     EngineLoad{*outcome, *ms, noResults}};
 }
 
 void keepNewest(QList<EngineLoad>& loads) {
@@ -145,8 +151,9 @@ QByteArray EngineRecord::lineFor(const EngineKey& engine, const EngineLoad& load
     if (!isFolder(folder) || QString::fromLatin1(folder) != engine.folder || !NameCheck()(engine.name))
         return {};
     const qint64 ms = std::clamp<qint64>(load.milliseconds, 0, MaxMilliseconds);
-    QByteArray line =
-        folder + ' ' + kindToken(storable(load.outcome)) + ' ' + QByteArray::number(ms) + ' ' + engine.name;
+    const QByteArray kind = load.noResults && load.outcome.loaded() ? NoResultsToken.toByteArray()
+                                                                    : kindToken(storable(load.outcome));
+    QByteArray line = folder + ' ' + kind + ' ' + QByteArray::number(ms) + ' ' + engine.name;
     return fitsALine(line.size()) ? line : QByteArray();
 }
 
@@ -217,8 +224,22 @@ void EngineRecord::record(const EngineKey& engine, const EngineLoad& load) {
         m_records.append({engine, {}});
     }
     QList<EngineLoad>& loads = m_records[*found].second;
-    loads.append({storable(load.outcome), std::clamp<qint64>(load.milliseconds, 0, MaxMilliseconds)});
+    const LoadOutcome outcome = storable(load.outcome);
+    loads.append({outcome, std::clamp<qint64>(load.milliseconds, 0, MaxMilliseconds),
+                  load.noResults && outcome.loaded()});
     keepNewest(loads);
+    m_behind = true;
+}
+
+void EngineRecord::noteNoResults(const EngineKey& engine) {
+    loadOnce();
+    const auto found = m_index.constFind(engine);
+    if (found == m_index.cend() || m_records[*found].second.isEmpty())
+        return;
+    EngineLoad& newest = m_records[*found].second.back();
+    if (!newest.outcome.loaded() || newest.noResults)
+        return;
+    newest.noResults = true;
     m_behind = true;
 }
 

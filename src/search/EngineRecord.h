@@ -28,6 +28,8 @@ inline size_t qHash(const EngineKey& key, size_t seed = 0) {
 struct EngineLoad {
     LoadOutcome outcome;
     qint64 milliseconds = 0;
+    // It loaded, but no result could be read from it (a CAPTCHA, a page of no results, a broken rule).
+    bool noResults = false;
 
     friend bool operator==(const EngineLoad&, const EngineLoad&) = default;
 };
@@ -48,8 +50,8 @@ struct EngineLoad {
 // refused, cert, timeout (the engine's own, or still loading after the page's time was up), redirects,
 // crashed (the page's renderer process died), other; and, since files written before them hold noconn
 // there, partial (the answer broke off), empty (no answer at all), closed (the connection was closed or
-// reset) and tls (no secure connection). The folder is letters, digits and '_'; the milliseconds plain
-// digits, at most MaxMilliseconds.
+// reset) and tls (no secure connection); and noresults (loaded, but no result could be read from it). The
+// folder is letters, digits and '_'; the milliseconds plain digits, at most MaxMilliseconds.
 //
 // Reading follows the line-file rules. A line not of that form (an unknown kind, a sign or a letter in the
 // number, an empty name, a name that does not decode or holds a control character, a line as long as a
@@ -71,6 +73,8 @@ public:
     // Adds the search to the engine's record; save writes it. Unchanged for an engine the file cannot hold
     // (see above); a time out of range is kept as 0 or MaxMilliseconds.
     void record(const EngineKey& engine, const EngineLoad& load);
+    // The engine's newest search, when it loaded, gave no result that could be read.
+    void noteNoResults(const EngineKey& engine);
     // Writes the file when it is behind the record: Unchanged when nothing was recorded since the last
     // write that worked.
     FileWrite save();

@@ -35,9 +35,9 @@ QString rowNote(int position, const EngineDraft& draft) {
     return note;
 }
 
-const QStringList ColumnCaptions{QStringLiteral("名称"), QStringLiteral("搜索地址"),
-                                 QStringLiteral("编码"), QStringLiteral("说明"),
-                                 QStringLiteral("记录"), QStringLiteral("搜索建议")};
+const QStringList ColumnCaptions{
+    QStringLiteral("名称"), QStringLiteral("搜索地址"), QStringLiteral("编码"),    QStringLiteral("说明"),
+    QStringLiteral("记录"), QStringLiteral("搜索建议"), QStringLiteral("读取规则")};
 
 // The encoding as the search reads it, by the name the choice offers: an empty line means UTF-8, and any
 // spelling the search knows ("utf8", "cp936", " gbk ") shows as its usual name. An unknown name shows as
@@ -121,6 +121,9 @@ QVariant EngineTableModel::data(const QModelIndex& index, int role) const {
             return role == Qt::EditRole ? draft.encoding : shownEncoding(draft.encoding);
         case SuggestionColumn:
             return draft.suggestions;
+        case RuleColumn:
+            return role == Qt::EditRole || !draft.rule.trimmed().isEmpty() ? draft.rule
+                                                                           : QStringLiteral("（通用读取）");
         default:
             return rowNote(index.row(), draft);
         }
@@ -182,6 +185,7 @@ bool EngineTableModel::setData(const QModelIndex& index, const QVariant& value, 
                      : index.column() == AddressColumn    ? &draft.address
                      : index.column() == EncodingColumn   ? &draft.encoding
                      : index.column() == SuggestionColumn ? &draft.suggestions
+                     : index.column() == RuleColumn       ? &draft.rule
                                                           : nullptr;
     if (!field)
         return false;

@@ -10,8 +10,9 @@
 #include <functional>
 
 // The engine editor's table: one row per engine of a category, in its search position, with 名称, 搜索地址,
-// 编码, 说明 and 记录 (the engine's figures over its last searches). The model edits the editor's drafts in
-// place; the view makes an editor only for the cell being edited, so a category of any size opens at once.
+// 编码, 说明, 记录 (the engine's figures over its last searches) and 读取规则 (how its result page is read).
+// The model edits the editor's drafts in place; the view makes an editor only for the cell being edited, so a
+// category of any size opens at once.
 
 class EngineTableModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
         NoteColumn,
         FiguresColumn,
         SuggestionColumn,
+        RuleColumn,
         ColumnCount
     };
     // The figures of the engine in a row, as the record knows it by the name the row will be written with.

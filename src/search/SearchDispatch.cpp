@@ -53,7 +53,7 @@ void SearchDispatch::assignEngines(std::optional<int> activeCategory) {
         m_pages.setCaption(i + 1, engines[i].name);
         m_pageUrlPrefix[i] = m_catalogue.urlHead(i);
         m_pageUrlSuffix[i] = m_catalogue.urlTail(i);
-        m_assigned.append({i + 1, folder, engines[i].name});
+        m_assigned.append({i + 1, folder, engines[i].name, int(i)});
     }
 }
 

@@ -17,6 +17,7 @@ struct PageEngine {
     int page = 0;
     QString folder;
     QByteArray engine;
+    int position = 0; // the engine's line in the category's files
     bool operator==(const PageEngine&) const = default;
 };
 

@@ -13,6 +13,9 @@
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
 #include "pages/tabs/PageTabs.h"
+#include "results/MergedResultsFeature.h"
+#include "results/ResultRulesFile.h"
+#include "results/SearchResults.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineStatusDialog.h"
 #include "window/Contact.h"
@@ -119,6 +122,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebP
         [this](const QString& folder, const QByteArray& engine, const LoadOutcome& outcome,
                qint64 elapsedMs) { recordEngineLoad(folder, engine, outcome, elapsedMs); });
     m_loadTracking->setMarksChangedHandler([this] { m_quietWrites.pagesChanged(); });
+    installMergedResultsPanel();
     installKeywordCompletion(m_keywordField, m_keywordHistory);
     m_keywordHistory.load();
     if (!m_keywordHistory.readNote().isEmpty())
@@ -147,6 +151,42 @@ MainWindow::~MainWindow() {
             browser->setHoveredLinkHandler({});
             browser->setHistoryHandler({});
         }
+}
+
+void MainWindow::installMergedResultsPanel() {
+    const auto showPage = [this](int page) {
+        m_pages.makeCurrent(page);
+        pageChanged();
+    };
+    MergedResultsFeature* merged = installMergedResults(
+        {this, &m_pages, &m_pageSlots, &m_dialogs,
+         [this](const QString& name, const QString& text, const QList<QKeySequence>& keys,
+                std::function<void()> run) { return addCommand(name, text, keys, std::move(run)); },
+         m_pageCommandBar,
+         [this](QAction* toggle) { placeInMenu(WindowMenu::Page, toggle, nullptr, Gap::SeparatorBefore); },
+         [this](QAction* save) { placeInMenu(WindowMenu::File, save, command(Command::SaveAllPages)); },
+         showPage, [this] { return m_keywordField->text(); }});
+    SearchResults* results = &merged->results();
+    m_loadTracking->setSearchPagesHandler(
+        [this, results](std::optional<int> category, const QList<SearchPage>& sent) {
+            const CategoryRules rules = category ? readResultRules(*category) : CategoryRules();
+            if (!rules.messages.isEmpty())
+                showNotice(rules.messages.join(QStringLiteral("；")));
+            results->searchSent(sent, rules);
+        });
+    m_loadTracking->setSearchPageEndedHandler([results](int page, const LoadOutcome& outcome) {
+        if (outcome.loaded())
+            results->pageLoaded(page);
+    });
+    connect(results, &SearchResults::pageUnread, this, [this](const SearchPage& page) {
+        m_loadTracking->pageUnread(page.page);
+        if (m_profiles.isPrivate())
+            return;
+        m_engineRecord.noteNoResults({page.folder, page.gbName});
+        m_quietWrites.write(&m_engineRecord, [this] {
+            tellUnsaved(m_engineRecord.save(), QStringLiteral("搜索引擎记录"), m_engineRecord.path());
+        });
+    });
 }
 
 void MainWindow::guarded(const std::function<void()>& command) {

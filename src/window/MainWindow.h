@@ -216,6 +216,8 @@ private:
     void mirrorPages();
     void guarded(const std::function<void()>& command);
     void followPageStateOfPageCommands();
+    // 结果汇总: reads the search's pages as they load, and records those that gave nothing to read.
+    void installMergedResultsPanel();
     bool pagesLoading() const;
 
     Dialogs& m_dialogs;

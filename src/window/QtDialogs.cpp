@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -102,6 +103,10 @@ void QtDialogs::error(const QString& message) {
     showAsPlainText(box);
     fitCaption(box);
     box.exec();
+}
+
+QString QtDialogs::saveFileName(const QString& caption, const QString& suggested, const QString& filters) {
+    return QFileDialog::getSaveFileName(m_owner, caption, suggested, filters);
 }
 
 void keepOnScreen(QDialog& box) {

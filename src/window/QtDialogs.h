@@ -18,6 +18,7 @@ public:
     bool confirm(const QString& text, const QString& caption) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     void error(const QString& message) override;
+    QString saveFileName(const QString& caption, const QString& suggested, const QString& filters) override;
 
     static constexpr int MaxInputLength = 255;
 

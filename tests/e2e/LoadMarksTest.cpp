@@ -62,11 +62,17 @@ protected:
             count += target == path || target.startsWith(QByteArray(path + '?')) ? 1 : 0;
         return count;
     }
+    // The status line's summary without the count of pages that gave no result to read: what these pages
+    // hold is not what is counted here, and that count comes a moment after each load.
+    QString summary() const {
+        static const QRegularExpression unread(QStringLiteral("（未读到结果 \\d+ 个）"));
+        return QString(window->statusText()).remove(unread);
+    }
     // Runs events until the condition holds, noting every status text shown meanwhile.
     bool waitNoting(const std::function<bool()>& condition, int timeoutMs) {
         return runEventsUntil(
             [&] {
-                const QString text = window->statusText();
+                const QString text = summary();
                 if (shown.isEmpty() || shown.constLast() != text)
                     shown.append(text);
                 return condition();
@@ -119,7 +125,7 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
     ASSERT_TRUE(waitNoting([&] { return state(Late) == PageLoadState::Loaded; }, LoadTimeoutMs));
     const QString after =
         QStringLiteral("已载入 %1 个，失败 %2 个，仍在载入 1 个").arg(loadedBeforeLate + 1).arg(failed);
-    EXPECT_TRUE(waitNoting([&] { return window->statusText() == after; }, LoadTimeoutMs))
+    EXPECT_TRUE(waitNoting([&] { return summary() == after; }, LoadTimeoutMs))
         << window->statusText().toStdString();
     // The counts only ever move from loading to loaded or failed, as the pages finish.
     EXPECT_TRUE(shown.contains(
@@ -140,7 +146,7 @@ TEST_F(LoadMarks, TabsMarkEachEngineTheSummaryCountsThemAndRetryAsksOnlyTheFaile
                    requests("/cut") > before["/cut"] && ended(Missing) && ended(Broken) && ended(Refused) &&
                    ended(Loop) && ended(Cut) &&
                    // a page retried counts as loading until its new load ends, the refused one too
-                   window->statusText() == after;
+                   summary() == after;
         },
         LoadTimeoutMs));
     EXPECT_EQ(requests("/ok"), before["/ok"]);
@@ -163,6 +169,12 @@ class EngineRecordEndToEnd : public EndToEnd {
 protected:
     void SetUp() override {
         EndToEnd::SetUp();
+        // Results to read, so that its searches are recorded as loaded and not as pages that gave none.
+        QByteArray results;
+        for (const char* site : {"a", "b", "c"})
+            results += QByteArray("<li><h3><a href=\"https://") + site + ".example/\">结果 " + site +
+                       "</a></h3><p>摘要</p></li>";
+        server.serve("/ok", {.body = "<!DOCTYPE html><title>有</title><ol>" + results + "</ol>"});
         server.serve("/missing", {.body = "<!DOCTYPE html><title>没有</title>", .status = "404 Not Found"});
         QTcpServer closed;
         ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));

@@ -104,12 +104,14 @@ TEST_P(WarmConnections, TypingOpensTheTickedEnginesConnectionsWhichTheSearchThen
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("ab"));
 
+    // Two icon requests each, which open a connection each over HTTP/1.1, as a result page's parts do.
+    const QList<QByteArray> warming{"/favicon.ico", "/favicon.ico"};
     ASSERT_TRUE(runEventsUntil(
-        [this] { return engines[0].requestFor("/favicon.ico") && engines[2].requestFor("/favicon.ico"); },
-        LoadTimeoutMs));
+        [&] { return engines[0].targets() == warming && engines[2].targets() == warming; }, LoadTimeoutMs));
+    std::array<int, 3> warmed{};
     for (const int n : {0, 2}) {
-        EXPECT_EQ(engines[n].targets(), QList<QByteArray>{"/favicon.ico"}) << "engine " << n + 1;
-        EXPECT_EQ(engines[n].connections(), 1) << "engine " << n + 1;
+        warmed[n] = engines[n].connections();
+        EXPECT_TRUE(warmed[n] == 1 || warmed[n] == 2) << "engine " << n + 1 << ": " << warmed[n];
     }
 
     window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
@@ -117,10 +119,9 @@ TEST_P(WarmConnections, TypingOpensTheTickedEnginesConnectionsWhichTheSearchThen
         [this] { return engines[0].requestFor("/s?q=ab") && engines[2].requestFor("/s?q=ab"); },
         LoadTimeoutMs));
     for (const int n : {0, 2}) {
-        EXPECT_EQ(engines[n].requestFor("/s?q=ab")->connection,
-                  engines[n].requestFor("/favicon.ico")->connection)
+        EXPECT_LE(engines[n].requestFor("/s?q=ab")->connection, warmed[n])
             << "engine " << n + 1 << " was searched on a new connection";
-        EXPECT_EQ(engines[n].connections(), 1) << "engine " << n + 1;
+        EXPECT_EQ(engines[n].connections(), warmed[n]) << "engine " << n + 1;
     }
     EXPECT_EQ(engines[1].connections(), 0);
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
@@ -173,16 +174,18 @@ TEST_F(EndToEnd, WarmingGoesOnAcrossTheEndOfPrivateBrowsing) {
     QLineEdit* field = window->keywordField();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("a"));
-    ASSERT_TRUE(runEventsUntil([&] { return engine.targets().size() == 1; }, LoadTimeoutMs));
+    ASSERT_TRUE(runEventsUntil([&] { return engine.targets().size() == 2; }, LoadTimeoutMs));
+    const int privateConnections = engine.connections();
 
     privately->trigger();
     EXPECT_TRUE(engineWarnings.filter(QStringLiteral("Release of profile")).isEmpty())
         << "the private profile went with a page of it left";
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("b"));
-    ASSERT_TRUE(runEventsUntil([&] { return engine.targets().size() == 2; }, LoadTimeoutMs));
-    EXPECT_EQ(engine.targets(), (QList<QByteArray>{"/favicon.ico", "/favicon.ico"}));
-    EXPECT_EQ(engine.connections(), 2) << "the private profile's connection was used outside it";
+    ASSERT_TRUE(runEventsUntil([&] { return engine.targets().size() == 4; }, LoadTimeoutMs));
+    EXPECT_EQ(engine.targets(), QList<QByteArray>(4, "/favicon.ico"));
+    EXPECT_GT(engine.connections(), privateConnections)
+        << "the private profile's connections were used outside it";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "search/EngineEdits.h"
 #include "core/GbText.h"
 #include "core/LineBuffer.h"
+#include "results/ResultRule.h"
 #include "search/EngineCatalogue.h"
 #include "search/SearchCategories.h"
 #include "support/FailureOf.h"
@@ -106,6 +107,30 @@ TEST(EngineFiles, SuggestionFileIsWrittenWhereOneIsUsedOrWasThereAndReadBack) {
     EXPECT_EQ(TempWorkDir::read(QStringLiteral("rj/e.txt")), "\r\n");
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("mp3/e.txt")));
     EXPECT_EQ(readCategoryEngines(2), plain);
+}
+
+TEST(EngineFiles, EachEnginesReadingRuleMovesWithItAndACategoryWithoutRulesGetsNoFile) {
+    TempWorkDir dir;
+    TempWorkDir::write(QStringLiteral("ty/a.txt"), "one\r\ntwo\r\n");
+    TempWorkDir::write(QStringLiteral("ty/b.txt"), "http://1/?q=\r\nhttp://2/?q=\r\n");
+    TempWorkDir::write(QStringLiteral("ty/c.txt"), "\r\n\r\n");
+    TempWorkDir::write(QStringLiteral("ty/r.txt"), "block=li; title=a\r\n");
+    TempWorkDir::write(QStringLiteral("rj/a.txt"), "");
+    const QList<StoredEngine> read = readCategoryEngines(0);
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].rule, "block=li; title=a");
+    EXPECT_EQ(draftOf(read[0], 0, 0).rule, QStringLiteral("block=li; title=a"));
+    EXPECT_TRUE(read[1].rule.isEmpty());
+
+    // The two change places, and the second is given a rule.
+    EngineDraft second = draftOf(read[1], 0, 1);
+    second.rule = QStringLiteral("block=div.r; title=h3 a");
+    writeCategoryEngines(
+        {CategoryEdit{0, {storedOf(second, &read[1]), storedOf(draftOf(read[0], 1, 0), &read[0])}, {1, 0}},
+         CategoryEdit{1, {StoredEngine{"x", "http://x/?q=", "", ""}}, {-1}}});
+    EXPECT_EQ(TempWorkDir::read(QStringLiteral("ty/r.txt")),
+              "block=div.r; title=h3 a\r\nblock=li; title=a\r\n");
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("rj/r.txt")));
 }
 
 TEST(EngineFiles, ReadingFillsMissingLinesAndTakesNoEncodingFileAsUtf8) {
@@ -340,6 +365,38 @@ INSTANTIATE_TEST_SUITE_P(
         DraftCase{"CharacterOutsideTheBasicPlaneCountsOnce",
                   {Wide.repeated(1025), QStringLiteral("https://a.example/?q=%s"), {}},
                   QStringLiteral("名称太长：最多 1024 个字符，现在有 1025 个")},
+        DraftCase{"FineRule",
+                  {QStringLiteral("a"),
+                   QStringLiteral("https://a.example/?q=%s"),
+                   {},
+                   -1,
+                   {},
+                   QStringLiteral("block=li.r; title=h3 a; snippet=p")},
+                  {}},
+        DraftCase{"BlankRuleIsTheGeneralReader",
+                  {QStringLiteral("a"),
+                   QStringLiteral("https://a.example/?q=%s"),
+                   {},
+                   -1,
+                   {},
+                   QStringLiteral("  ")},
+                  {}},
+        DraftCase{"RuleWithoutItsBlock",
+                  {QStringLiteral("a"),
+                   QStringLiteral("https://a.example/?q=%s"),
+                   {},
+                   -1,
+                   {},
+                   QStringLiteral("title=h3 a")},
+                  QStringLiteral("读取规则有误：") + parseResultRule(QStringLiteral("title=h3 a")).problem},
+        DraftCase{"LineBreakInRule",
+                  {QStringLiteral("a"),
+                   QStringLiteral("https://a.example/?q=%s"),
+                   {},
+                   -1,
+                   {},
+                   QStringLiteral("block=li;\ntitle=a")},
+                  QStringLiteral("读取规则中不能有换行")},
         DraftCase{
             "UnknownEncoding",
             {QStringLiteral("a"), QStringLiteral("https://a.example/?q=%s"), QStringLiteral("Shift_JIS")},

@@ -239,6 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {failed(LoadFailure::ConnectionClosed), 4},
                     {failed(LoadFailure::SecureConnection), 5},
                     {failed(LoadFailure::TimedOut), 6}}}}},
+        ReadCase{"ALoadWithNothingReadIsNoResults",
+                 "ty noresults 7 x\r\nty ok 8 x\r\n",
+                 {{TyX, {{Loaded, 7, true}, ok(8)}}}},
         ReadCase{"EnginesInTheOrderFirstSeen",
                  "news ok 1 x\r\nty ok 2 x\r\nnews ok 3 x\r\n",
                  {{{QStringLiteral("news"), "x"}, {ok(1), ok(3)}}, {TyX, {ok(2)}}}}),
@@ -373,9 +376,31 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         FiguresCase{"FiveFailuresAfterSuccesses", QList<EngineLoad>{ok(100), ok(300)} + repeated(Fail, 5),
                     QStringLiteral("2/7 成功，0.2 秒（最近 5 次都失败）"), true},
+        FiguresCase{"LoadsWithNothingReadAreCountedApart",
+                    {ok(1000), {Loaded, 1400, true}, {Loaded, 1200, true}},
+                    QStringLiteral("3/3 成功，1.2 秒，2 次未读到结果"),
+                    false},
         FiguresCase{"ASuccessLastEndsTheMark", repeated(Fail, 5) + QList<EngineLoad>{ok(12000)},
                     QStringLiteral("1/6 成功，12.0 秒"), false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(EngineRecordFile, ANoteOfNothingReadMarksTheNewestLoadOnlyWhenItLoaded) {
+    TempWorkDir dir;
+    EngineRecord record;
+    const EngineKey other{QStringLiteral("ty"), "y"};
+    record.record(TyX, ok(5));
+    record.record(TyX, ok(6));
+    record.record(other, {failed(LoadFailure::HttpStatus, 503), 7});
+    record.noteNoResults(TyX);
+    record.noteNoResults(other);
+    record.noteNoResults({QStringLiteral("ty"), "never"});
+    EXPECT_EQ(record.save(), FileWrite::Written);
+    EXPECT_EQ(TempWorkDir::read(EngineRecord::DefaultPath),
+              "ty ok 5 x\r\nty noresults 6 x\r\nty http503 7 y\r\n");
+    EXPECT_EQ(
+        figuresDescription(figuresOf(record.loads(TyX))),
+        QStringLiteral("最近 2 次搜索：2/2 成功，0.0 秒，1 次未读到结果；最近一次：已载入，未读到结果"));
+}
 
 TEST(EngineFiguresText, SecondsInTenthsRoundedHalfUp) {
     EXPECT_EQ(secondsText(0), QStringLiteral("0.0 秒"));

@@ -285,9 +285,9 @@ TEST_F(SearchFixture, TellsEachSentPageWithItsEngine) {
     catalogue.engines(0)[1].ticked = false;
     const SearchReport report = dispatch.search(0, QStringLiteral("k"));
     const QString ty = QStringLiteral("ty");
-    EXPECT_EQ(report.sentPages, QList<PageEngine>({{1, ty, "E1"}, {3, ty, "E3"}, {5, ty, "E5"}}));
+    EXPECT_EQ(report.sentPages, QList<PageEngine>({{1, ty, "E1", 0}, {3, ty, "E3", 2}, {5, ty, "E5", 4}}));
     EXPECT_EQ(dispatch.assignedPages(),
-              QList<PageEngine>({{1, ty, "E1"}, {3, ty, "E3"}, {4, ty, "E4"}, {5, ty, "E5"}}));
+              QList<PageEngine>({{1, ty, "E1", 0}, {3, ty, "E3", 2}, {4, ty, "E4", 3}, {5, ty, "E5", 4}}));
     dispatch.assignEngines(std::nullopt);
     EXPECT_TRUE(dispatch.assignedPages().isEmpty());
 }

@@ -8,12 +8,14 @@
 #include <functional>
 
 // Boxes that answer from a script and record what was shown, one line per box:
-// "information <text>", "confirm <caption>|<text>", "input <caption>|<prompt>", "error <message>".
+// "information <text>", "confirm <caption>|<text>", "input <caption>|<prompt>", "error <message>",
+// "save <caption>|<suggested path>".
 class ScriptedDialogs final : public Dialogs {
 public:
     QStringList shown;
     std::deque<bool> confirmAnswers;  // OK when the script runs dry
     std::deque<QString> inputAnswers; // the default text when the script runs dry
+    std::deque<QString> saveAnswers;  // cancelled when the script runs dry
     // Runs while each box is up: what the desktop does meanwhile (another window activated, say).
     std::function<void()> whileShown;
 
@@ -42,6 +44,15 @@ public:
     void error(const QString& message) override {
         shown.append(QStringLiteral("error ") + message);
         meanwhile();
+    }
+    QString saveFileName(const QString& caption, const QString& suggested, const QString&) override {
+        shown.append(QStringLiteral("save ") + caption + QLatin1Char('|') + suggested);
+        meanwhile();
+        if (saveAnswers.empty())
+            return {};
+        const QString answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
     }
 
 private:

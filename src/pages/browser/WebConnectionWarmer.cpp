@@ -11,17 +11,21 @@
 
 namespace {
 
-// The icon link keeps the document from asking for its icon on its own: the script's request is the one.
+// The icon link keeps the document from asking for its icon on its own: the script's requests are the ones.
 const QString Document = QStringLiteral("<!DOCTYPE html><title></title><link rel=\"icon\" href=\"data:,\">");
 
-// No cache, so the request reaches the engine; same origin, so it carries the cookies a visit sends and
-// goes on the connections the engine's pages use. The answer is read to its end: a connection whose answer
-// was left half read is closed, not kept.
+// No cache, so the requests reach the engine; same origin, so they carry the cookies a visit sends and go
+// on the connections the engine's pages use. Two at once: a result page asks for its style sheet and its
+// script side by side, and over HTTP/1.1 the second waits for a connection of its own, a round trip or two
+// late; over HTTP/2 both go on one. Each answer is read to its end: a connection whose answer was left half
+// read is closed, not kept.
 constexpr char16_t WarmScript[] = uR"(
-fetch('/favicon.ico', {cache: 'no-store', credentials: 'same-origin', redirect: 'manual'})
-    .then((response) => response.arrayBuffer())
-    .catch(() => null)
-    .then(() => { document.title = 'warmed'; });
+(function () {
+    const ask = () => fetch('/favicon.ico', {cache: 'no-store', credentials: 'same-origin', redirect: 'manual'})
+        .then((response) => response.arrayBuffer())
+        .catch(() => null);
+    Promise.all([ask(), ask()]).then(() => { document.title = 'warmed'; });
+})();
 )";
 
 } // namespace

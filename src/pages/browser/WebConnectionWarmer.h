@@ -14,8 +14,8 @@ class QWebEngineProfile;
 // search cannot use: the engine keeps connections apart by the site of the page that asked. So for each
 // engine a hidden page of the search's profile holds an empty document of our own with the engine's origin
 // (setHtml with the origin as its base), and a script of the application's world asks the engine for its
-// icon, /favicon.ico, from there: a request that carries the engine's cookies as a visit would and nothing
-// of the keyword. The engines are asked side by side, each page going once its request ended; the
+// icon, /favicon.ico, twice at once from there: requests that carry the engine's cookies as a visit would
+// and nothing of the keyword. The engines are asked side by side, each page going once its request ended; the
 // connection stays open in the profile's pool, where the search's page of that engine takes it.
 //
 // An origin warmed less than half of RenewMs ago is not asked again; idle connections close after a while

@@ -20,15 +20,15 @@ void AddressCommands::openInNewPage(const QString& address) {
     openInSlot(m_slots.firstFree(), address);
 }
 
-void AddressCommands::openInUnusedPage(const QString& address) {
-    openInSlot(slotForReopening(m_pages, m_slots), address);
+void AddressCommands::openInUnusedPage(const QString& address, bool makeCurrent) {
+    openInSlot(slotForReopening(m_pages, m_slots), address, makeCurrent);
 }
 
-void AddressCommands::openInSlot(std::optional<int> slot, const QString& address) {
+void AddressCommands::openInSlot(std::optional<int> slot, const QString& address, bool makeCurrent) {
     if (!slot) {
         m_dialogs.information(NoFreePageMessage);
         return;
     }
     const QByteArray text = toGb(address);
-    openIntoSlot(m_pages, m_slots, *slot, text, text, true);
+    openIntoSlot(m_pages, m_slots, *slot, text, text, makeCurrent);
 }

@@ -20,11 +20,12 @@ public:
     // The lowest free page is shown, captioned, made current and marked in use, then loads the address.
     void openInNewPage(const QString& address);
     // An address from outside the window takes a page as a closed page coming back does (slotForReopening):
-    // result pages are free but hold an engine's answer, which such an address must not replace.
-    void openInUnusedPage(const QString& address);
+    // result pages are free but hold an engine's answer, which such an address must not replace. Unless
+    // made current, the page opens behind the one shown.
+    void openInUnusedPage(const QString& address, bool makeCurrent = true);
 
 private:
-    void openInSlot(std::optional<int> slot, const QString& address);
+    void openInSlot(std::optional<int> slot, const QString& address, bool makeCurrent = true);
 
     PageSet& m_pages;
     PageSlotTable& m_slots;

@@ -29,6 +29,7 @@ void PageLoadMarks::markLoading(Page& p, qint64 atMs) {
         p.outcomeBefore = p.outcome;
     }
     p.state = PageLoadState::Loading;
+    p.unread = false;
     p.startedAt = atMs;
     p.slowSeconds = 0;
 }
@@ -122,11 +123,16 @@ QString PageLoadMarks::stateWords(const Page& p) {
     case PageLoadState::Slow:
         return QStringLiteral("仍在载入（%1 秒）").arg(p.slowSeconds);
     case PageLoadState::Loaded:
-        return QStringLiteral("已载入");
+        return p.unread ? QStringLiteral("已载入，未读到结果") : QStringLiteral("已载入");
     case PageLoadState::Failed:
         return QStringLiteral("失败：") + loadFailureText(p.outcome);
     }
     return {};
+}
+
+void PageLoadMarks::setUnread(int page) {
+    Page& p = at(page);
+    p.unread = p.state == PageLoadState::Loaded;
 }
 
 void PageLoadMarks::searchReplaces(qint64 atMs) {
@@ -202,6 +208,7 @@ QList<int> PageLoadMarks::pagesToRetry() const {
 
 QString PageLoadMarks::summary() const {
     int loaded = 0;
+    int unread = 0;
     int failed = 0;
     int loading = 0;
     for (const Page& p : m_pages) {
@@ -214,11 +221,14 @@ QString PageLoadMarks::summary() const {
             break;
         case Counted::Ended:
             ++(p.countedOutcome.loaded() ? loaded : failed);
+            unread += p.countedOutcome.loaded() && p.unread ? 1 : 0;
             break;
         }
     }
     QStringList parts;
-    if (loaded > 0)
+    if (loaded > 0 && unread > 0)
+        parts.append(QStringLiteral("已载入 %1 个（未读到结果 %2 个）").arg(loaded).arg(unread));
+    else if (loaded > 0)
         parts.append(QStringLiteral("已载入 %1 个").arg(loaded));
     if (failed > 0)
         parts.append(QStringLiteral("失败 %1 个").arg(failed));

@@ -59,6 +59,10 @@ public:
     // the note says whose page it is, until the next search (or an empty note).
     void setEarlierSearch(int page, const QString& note) { at(page).earlierSearch = note; }
     bool showsEarlierSearch(int page) const { return !at(page).earlierSearch.isEmpty(); }
+    // The page loaded but no result could be read from it (a CAPTCHA, a page of no results, a layout its
+    // rule no longer fits): its mark and the summary say so until its next load.
+    void setUnread(int page);
+    bool isUnread(int page) const { return at(page).unread; }
 
     // A new search is about to replace the pages at atMs: the last search's loads still running time out.
     void searchReplaces(qint64 atMs);
@@ -77,7 +81,8 @@ public:
 
     bool summaryStands() const { return m_summaryStands; }
     void endSummary() { m_summaryStands = false; }
-    // 已载入 N 个，失败 N 个，仍在载入 N 个, a part whose count is 0 left out; empty when all are.
+    // 已载入 N 个（未读到结果 N 个），失败 N 个，仍在载入 N 个, a part whose count is 0 left out; empty when
+    // all are.
     QString summary() const;
 
     void setSearchLoadEndedHandler(SearchLoadEnded handler) { m_searchLoadEnded = std::move(handler); }
@@ -94,6 +99,7 @@ private:
         Counted counted = Counted::No;
         LoadOutcome countedOutcome;
         bool searchLoad = false; // the counted load is the search's own, reported once it ends
+        bool unread = false;
         QString earlierSearch;
     };
 

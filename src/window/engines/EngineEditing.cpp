@@ -8,6 +8,7 @@
 #include "pages/model/PageActions.h"
 #include "pages/model/PageSlotTable.h"
 #include "pages/tabs/PageTabs.h"
+#include "results/PageResultReader.h"
 #include "search/CategoryTabs.h"
 #include "search/EngineEditorDialog.h"
 #include "search/EngineEdits.h"
@@ -30,6 +31,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -65,12 +69,15 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
     PageSet* pages = &m_state.pages();
     PageSlotTable* pageSlots = &m_pageSlots;
     Dialogs* dialogs = &m_dialogs;
+    // The page the last try opened, for reading it once it has loaded.
+    auto tried = std::make_shared<std::optional<int>>();
     // A try opens as a link that asks for a new window: in a page neither shown nor in use, so it replaces no
     // result the user has; it becomes the current page, which the user can use with the editor open.
     auto* editor = new EngineEditorDialog(
         m_dialogs,
-        [pages, pageSlots, dialogs](const QString& caption, const QString& address) {
+        [pages, pageSlots, dialogs, tried](const QString& caption, const QString& address) {
             const std::optional<int> slot = slotForNewWindow(*pages, *pageSlots);
+            tried->reset();
             if (!slot) {
                 // After a search in a category of ten every page is shown; the user frees one in the page
                 // area, which stays usable with the editor open.
@@ -78,8 +85,14 @@ EngineEditorDialog* EngineEditing::showEditor(int category) {
                 return;
             }
             openIntoSlot(*pages, *pageSlots, *slot, toGb(caption), toGb(address), true);
+            *tried = PageSlotTable::pageOf(*slot);
         },
         &m_host.frame());
+    editor->setTryReader(
+        [pages, tried](const std::optional<ResultRule>& rule, std::function<void(const QString&)> tell) {
+            if (*tried)
+                readWhenLoaded(pages->browser(**tried), rule, std::move(tell));
+        });
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->showRecord(m_state.engineRecord());
     try {

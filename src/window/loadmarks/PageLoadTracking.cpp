@@ -28,6 +28,8 @@ PageLoadTracking::PageLoadTracking(WindowHost& host, PageSet& pages)
         const auto& [folder, engine] = m_engines.at(size_t(page - 1));
         if (m_searchLoadEnded && !folder.isEmpty())
             m_searchLoadEnded(folder, engine, outcome, elapsedMs);
+        if (m_searchPageEnded && !folder.isEmpty())
+            m_searchPageEnded(page, outcome);
     });
     m_host.pageArea().setLoadMarks(&m_marks);
     connect(&m_host.pageArea(), &PageTabs::pageSelectedByUser, this, [this](int page) {
@@ -97,20 +99,29 @@ void PageLoadTracking::searchStarts() {
 void PageLoadTracking::searchSent(std::optional<int> category, const QList<PageEngine>& sent) {
     m_engines.fill({});
     QList<int> pages;
+    QList<SearchPage> sentPages;
     for (const PageEngine& page : sent) {
         m_engines.at(size_t(page.page - 1)) = {page.folder, page.engine};
         m_origins.at(size_t(page.page - 1)) = SearchOrigin{*category, page.engine, m_searches + 1};
         pages.append(page.page);
+        sentPages.append({page.page, page.folder, page.position, fromGb(page.engine), page.engine});
     }
     ++m_searches;
     m_searchedCategory = category;
     m_shownCategory = category;
     m_recaptioning = false;
     m_marks.searchSent(pages, m_searchStartedAt);
+    if (m_searchPages)
+        m_searchPages(category, sentPages);
     notePages();
     // The documents under the pointer have gone; the engines' pages tell a link of their own when one is
     // under it.
     m_hoveredLink.clear();
+    changed();
+}
+
+void PageLoadTracking::pageUnread(int page) {
+    m_marks.setUnread(page);
     changed();
 }
 

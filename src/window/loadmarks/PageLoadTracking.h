@@ -2,6 +2,7 @@
 
 #include "pages/model/PageLoadMarks.h"
 #include "pages/model/PageSet.h"
+#include "results/SearchResults.h"
 #include "search/SearchDispatch.h"
 
 #include <QByteArray>
@@ -49,6 +50,16 @@ public:
     void retryFailedPages();
 
     void setSearchLoadEndedHandler(SearchLoadEndedHandler handler) { m_searchLoadEnded = std::move(handler); }
+    // The pages a search sent, in the category searched (none: no category), as it sends them; then each
+    // page as the search's own load of it ends.
+    using SearchPagesHandler =
+        std::function<void(std::optional<int> category, const QList<SearchPage>& pages)>;
+    void setSearchPagesHandler(SearchPagesHandler handler) { m_searchPages = std::move(handler); }
+    void setSearchPageEndedHandler(std::function<void(int page, const LoadOutcome&)> handler) {
+        m_searchPageEnded = std::move(handler);
+    }
+    // The page loaded but no result could be read from it: its mark and the summary say so.
+    void pageUnread(int page);
     // Runs after every change of the marks, before the commands' states follow it.
     void setMarksChangedHandler(std::function<void()> handler) { m_marksChanged = std::move(handler); }
     const PageLoadMarks& marks() const { return m_marks; }
@@ -91,5 +102,7 @@ private:
     std::array<QString, PageSet::PageCount> m_pageTexts;
     QString m_pageText; // the last of them
     SearchLoadEndedHandler m_searchLoadEnded;
+    SearchPagesHandler m_searchPages;
+    std::function<void(int, const LoadOutcome&)> m_searchPageEnded;
     std::function<void()> m_marksChanged;
 };

@@ -11,7 +11,7 @@ namespace {
 // Plays a script of steps separated by ";" on the marks, each "<what> <pages...> [outcome] [@ms]":
 // search 1 2 3 @0, start 1 @5, end 1 ok @300 (or a status, 503, or a net error, -102), stop 1, tick @11000,
 // retry 2 (as the retry command does), leave 2 @12000 (closed), stopall (the Stop command), replace @15000
-// (a new search is about to send its pages).
+// (a new search is about to send its pages), unread 1 (no result could be read from it).
 struct Played {
     PageLoadMarks marks;
     QStringList reports; // "<page> <outcome text or 已载入> <ms>"
@@ -61,6 +61,8 @@ struct Played {
                 marks.retrying(page);
             else if (what == QLatin1String("leave"))
                 marks.leaveSearch(page, at);
+            else if (what == QLatin1String("unread"))
+                marks.setUnread(page);
         }
     }
 
@@ -184,6 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
             "1:已载入", "已载入 1 个", "", "1 连接超时 30000"},
         MarksCase{"StopAllEndsThePagesThatHaveNotStarted", "search 1 2 @0; start 1 @0; stopall; stop 1", "",
                   "", "", ""},
+        MarksCase{"ALoadedPageWithNothingReadSaysSo",
+                  "search 1 2 3 @0; start 1 2 3 @0; end 1 2 ok @10; end 3 503 @10; unread 2 3",
+                  "1:已载入|2:已载入，未读到结果|3:失败：HTTP 503",
+                  "已载入 2 个（未读到结果 1 个），失败 1 个", "3", "1 已载入 10|2 已载入 10|3 HTTP 503 10"},
+        MarksCase{"ThePagesNextLoadClearsItsUnreadMark",
+                  "search 1 @0; start 1 @0; end 1 ok @10; unread 1; start 1 @20", "1:正在载入", "已载入 1 个",
+                  "", "1 已载入 10"},
         MarksCase{"ANewSearchCountsAfresh",
                   "search 1 2 @0; start 1 2 @0; end 1 2 503 @10; search 1 @100; start 1 @100; end 1 ok @150",
                   "1:已载入|2:失败：HTTP 503", "已载入 1 个", "2",

@@ -85,9 +85,10 @@ TEST_F(DownloadsWindowTest, TheFileMenuHoldsItBelowTheSavesWithItsKey) {
     QStringList names;
     for (QAction* item : file->actions())
         names.append(item->isSeparator() ? QStringLiteral("-") : item->objectName());
-    EXPECT_EQ(names, QStringList({QStringLiteral("P1"), QStringLiteral("R1"), QStringLiteral("-"),
-                                  QStringLiteral("S1"), QStringLiteral("A3"), QStringLiteral("showDownloads"),
-                                  QStringLiteral("-"), QStringLiteral("E1")}));
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("P1"), QStringLiteral("R1"), QStringLiteral("-"),
+                           QStringLiteral("S1"), QStringLiteral("A3"), QStringLiteral("saveMergedResults"),
+                           QStringLiteral("showDownloads"), QStringLiteral("-"), QStringLiteral("E1")}));
     QAction* item = window->action(QStringLiteral("showDownloads"));
     EXPECT_EQ(item->text(), QStringLiteral("下载列表(&J)"));
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
