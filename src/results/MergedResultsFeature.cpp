@@ -73,11 +73,8 @@ MergedResultsFeature::MergedResultsFeature(const MergedResultsHost& host)
         if (shown)
             m_panel->list()->setFocus(Qt::ShortcutFocusReason);
     });
-    if (host.pageBar) {
-        host.pageBar->addAction(toggle);
-        if (QWidget* button = host.pageBar->widgetForAction(toggle))
-            button->setObjectName(QStringLiteral("mergedResultsButton"));
-    }
+    if (host.placeButton)
+        host.placeButton(toggle);
     if (host.placeToggle)
         host.placeToggle(toggle);
 

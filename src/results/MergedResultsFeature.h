@@ -29,7 +29,8 @@ struct MergedResultsHost {
     std::function<QAction*(const QString& name, const QString& text, const QList<QKeySequence>& keys,
                            std::function<void()> run)>
         addCommand;
-    QToolBar* pageBar = nullptr; // gets the button that shows and hides the list
+    // Put the button that shows and hides the list on the window's bar.
+    std::function<void(QAction*)> placeButton;
     // Put the command that shows and hides the list, and the save command, into the window's menus.
     std::function<void(QAction*)> placeToggle;
     std::function<void(QAction*)> placeSave;

@@ -162,7 +162,12 @@ void MainWindow::installMergedResultsPanel() {
         {this, &m_pages, &m_pageSlots, &m_dialogs,
          [this](const QString& name, const QString& text, const QList<QKeySequence>& keys,
                 std::function<void()> run) { return addCommand(name, text, keys, std::move(run)); },
-         m_pageCommandBar,
+         [this](QAction* toggle) {
+             toggle->setIcon(glyph(QStringLiteral("merged")));
+             // Beside 并排比较, the other way of reading several engines at once.
+             addButton(m_pageCommandBar, QStringLiteral("mergedResultsButton"), toggle, true,
+                       m_compareButton);
+         },
          [this](QAction* toggle) { placeInMenu(WindowMenu::Page, toggle, nullptr, Gap::SeparatorBefore); },
          [this](QAction* save) { placeInMenu(WindowMenu::File, save, command(Command::SaveAllPages)); },
          showPage, [this] { return m_keywordField->text(); }});
@@ -240,7 +245,8 @@ protected:
 
 } // namespace
 
-QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly) {
+QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly,
+                                   QWidget* after) {
     QToolButton* button = iconOnly ? new IconCommandButton : new QToolButton;
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -252,7 +258,14 @@ QToolButton* MainWindow::addButton(QToolBar* bar, const QString& name, QAction* 
         nameByHint();
         connect(command, &QAction::changed, button, nameByHint);
     }
-    bar->addWidget(button);
+    QAction* before = nullptr;
+    if (after) {
+        const QList<QAction*> items = bar->actions();
+        for (qsizetype i = 0; i + 1 < items.size(); ++i)
+            if (bar->widgetForAction(items.at(i)) == after)
+                before = items.at(i + 1);
+    }
+    bar->insertWidget(before, button);
     return button;
 }
 

@@ -199,7 +199,9 @@ private:
     };
     QAction* addTableCommand(const CommandSpec& commandRow);
     QToolBar* addFixedBar(const QString& name, const QString& readName);
-    QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false);
+    // The button goes after `after` on the bar, else at its end.
+    QToolButton* addButton(QToolBar* bar, const QString& name, QAction* command, bool iconOnly = false,
+                           QWidget* after = nullptr);
     void buildCommands();
     void buildPageCommandBar();
     void buildCategoryBar();
