@@ -4,6 +4,7 @@
 #include "pages/browser/WebEngineBrowser.h"
 #include "pages/model/LoadTurns.h"
 #include "window/AboutBox.h"
+#include "window/MainWindow.h"
 #include "window/StartSettingsDialog.h"
 #include "window/keeping/SessionKeeper.h"
 #include "window/keywords/KeywordCompletion.h"
@@ -67,6 +68,18 @@ ProgramWindows::~ProgramWindows() {
     m_navigatorWindow.reset();
     m_aboutBox.reset();
     m_mainWindow.reset();
+}
+
+QWidget& ProgramWindows::mainFrame() const {
+    return *m_mainWindow;
+}
+
+OutsideRequests& ProgramWindows::outsideRequests() const {
+    return *m_mainWindow;
+}
+
+WindowHost& ProgramWindows::mainHost() const {
+    return *m_mainWindow;
 }
 
 BrowserFactory webEngineBrowsers(WebProfiles& profiles, std::optional<std::chrono::milliseconds> leadWait,

@@ -4,7 +4,7 @@
 #include "pages/model/LoadTurns.h"
 #include "pages/model/PageSlotTable.h"
 #include "state/ProgramState.h"
-#include "window/MainWindow.h"
+#include "window/BrowserPane.h"
 
 #include <chrono>
 #include <memory>
@@ -13,6 +13,10 @@
 class Dialogs;
 class Shell;
 class AboutBox;
+class MainWindow;
+class OutsideRequests;
+class QWidget;
+class WindowHost;
 class NavigatorWindow;
 class StartSettingsDialog;
 
@@ -28,6 +32,11 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     MainWindow& mainWindow() const { return *m_mainWindow; }
+    // The main window as the process uses it: a window to show and own boxes, what requests from outside
+    // ask of it, and its notices.
+    QWidget& mainFrame() const;
+    OutsideRequests& outsideRequests() const;
+    WindowHost& mainHost() const;
     NavigatorWindow& navigatorWindow() const { return *m_navigatorWindow; }
     PageSlotTable& pageSlots() { return m_pageSlots; }
     WebProfiles& profiles() { return m_profiles; }

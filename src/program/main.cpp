@@ -10,10 +10,12 @@
 #include "program/desktopsearch/DesktopSearchService.h"
 #include "window/QtDialogs.h"
 #include "window/QtShell.h"
+#include "window/WindowHost.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -122,19 +124,20 @@ int main(int argc, char** argv) {
     QtShell shell;
     try {
         ProgramWindows windows(mainDialogs, navigatorDialogs, shell);
-        mainDialogs.setOwner(&windows.mainWindow());
+        mainDialogs.setOwner(&windows.mainFrame());
         navigatorDialogs.setOwner(&windows.navigatorWindow());
-        instance.setRequestHandler(
-            [&windows](const ProgramRequest& request) { carryOutRequest(windows.mainWindow(), request); });
-        windows.mainWindow().showMaximized();
+        instance.setRequestHandler([&windows](const ProgramRequest& request) {
+            carryOutRequest(windows.outsideRequests(), request);
+        });
+        windows.mainFrame().showMaximized();
         // Told once, as the window comes: the start left a crafted or damaged journal's group as it was.
         if (const QString note = instance.lock().recoveryNote(); !note.isEmpty()) {
             std::fprintf(stderr, "tobrin: %s\n", qPrintable(note));
-            windows.mainWindow().showNotice(note);
+            windows.mainHost().showNotice(note);
         }
         // This start's own request, carried out once the start-up sequence has run as the start mode says.
         if (commandLine.request->action != ProgramRequest::Action::Show)
-            carryOutRequest(windows.mainWindow(), *commandLine.request);
+            carryOutRequest(windows.outsideRequests(), *commandLine.request);
         application.exec();
         instance.setRequestHandler({});
     } catch (const std::exception& error) {

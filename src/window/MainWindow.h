@@ -3,6 +3,7 @@
 #include "pages/model/AddressCommands.h"
 #include "pages/model/CommandStates.h"
 #include "state/ProgramState.h"
+#include "window/BrowserPane.h"
 #include "window/OutsideRequests.h"
 #include "window/SearchFields.h"
 #include "window/StartMode.h"
@@ -34,13 +35,6 @@ class QToolBar;
 class QToolButton;
 class Shell;
 class WebProfiles;
-
-// What a page's browser is made of: the widget that fills the tab and the control the commands drive.
-struct BrowserPane {
-    QWidget* widget = nullptr;
-    BrowserControl* control = nullptr;
-};
-using BrowserFactory = std::function<BrowserPane(QWidget* parent)>;
 
 // The other windows, as the main window uses them.
 struct SecondaryWindows {
