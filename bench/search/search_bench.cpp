@@ -78,13 +78,15 @@ public:
         script.fields = "Content-Type: text/javascript\r\n";
         script.body = resultScript();
         m_server.serve("/app.js", script);
-        QObject::connect(&m_server, &LoopbackServer::requestReceived, &m_server,
-                         [this](const QByteArray& target) {
-                             if (target.startsWith("/loaded?"))
-                                 m_onloadNs.append(monotonicNs());
-                             else if (target != "/style.css" && target != "/app.js")
-                                 m_pageTargets.append(target);
-                         });
+        QObject::connect(
+            &m_server, &LoopbackServer::requestReceived, &m_server, [this](const QByteArray& target) {
+                if (target.startsWith("/loaded?"))
+                    m_onloadNs.append(monotonicNs());
+                // The program asks an engine's /favicon.ico to ready its connections when a
+                // category is chosen or a keyword typed: no page of the search.
+                else if (target != "/style.css" && target != "/app.js" && target != "/favicon.ico")
+                    m_pageTargets.append(target);
+            });
     }
     bool listen() { return m_server.listen(); }
     quint16 port() const { return m_server.port(); }
