@@ -1,5 +1,6 @@
 #include "core/TextFile.h"
 
+#include "core/Descriptor.h"
 #include "core/Failure.h"
 #include "core/SaveJournal.h"
 
@@ -155,27 +156,6 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes) {
     syncFolderOf(target);
     return true;
 }
-
-} // namespace
-
-namespace {
-
-// An open file that closes itself.
-class Descriptor final {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
 
 // The system's error number for what stands at the path, when it is no regular file to read; 0 for one.
 int refusalOf(const struct stat& info) {

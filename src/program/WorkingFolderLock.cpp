@@ -1,5 +1,6 @@
 #include "program/WorkingFolderLock.h"
 
+#include "core/Descriptor.h"
 #include "core/MessageText.h"
 #include "core/TextFile.h"
 #include "navigator/NavigatorPaths.h"
@@ -21,24 +22,6 @@
 #include <utility>
 
 namespace {
-
-// An open file that closes itself.
-class Descriptor final {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 // What stands at the lock file's place.
 struct Found {
