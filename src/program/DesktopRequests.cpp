@@ -14,10 +14,16 @@ QString desktopSelection() {
 
 void carryOutRequest(OutsideRequests& window, const ProgramRequest& request) {
     window.whenStartedUp([&window, request] {
-        bringToFront(window.frame());
         using Action = ProgramRequest::Action;
+        // Asked while the user types elsewhere: the window must not come up.
+        if (request.action == Action::WarmUp) {
+            window.warmConnectionsFromOutside();
+            return;
+        }
+        bringToFront(window.frame());
         switch (request.action) {
         case Action::Show:
+        case Action::WarmUp:
             break;
         case Action::Search:
         case Action::NewSearch:

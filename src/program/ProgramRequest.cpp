@@ -143,6 +143,8 @@ const Verb Verbs[] = {
 QByteArray encodeRequest(const ProgramRequest& request) {
     if (request == ProgramRequest())
         return "show\n";
+    if (request.action == ProgramRequest::Action::WarmUp)
+        return "warm\n";
     QByteArray verb;
     for (const Verb& candidate : Verbs)
         if (candidate.action == request.action)
@@ -155,6 +157,8 @@ std::optional<ProgramRequest> decodeRequest(const QByteArray& line) {
     const QByteArray body = line.endsWith('\n') ? line.chopped(1) : line;
     if (body == "show")
         return ProgramRequest();
+    if (body == "warm")
+        return ProgramRequest{ProgramRequest::Action::WarmUp, {}, std::nullopt};
     const QList<QByteArray> fields = body.split(' ');
     if (fields.size() != 3 || body.size() > MaxRequestBytes)
         return std::nullopt;

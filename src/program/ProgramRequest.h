@@ -16,6 +16,7 @@ struct ProgramRequest {
         OpenAddress,     // open `text` in the first free page
         NewSearch,       // search mode, the keyword field focused and selected
         Navigator,       // navigator mode
+        WarmUp,          // open the connections of the engines a search would use; the window stays as it is
     };
     Action action = Action::Show;
     QString text;
@@ -44,7 +45,8 @@ constexpr qsizetype MaxArgumentCharacters = 32767;
 // Everything from --webEngineArgs on belongs to the web engine.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-// One line, '\n' at its end; a plain show is "show\n", the line every start has always sent.
+// One line, '\n' at its end; a plain show is "show\n", the line every start has always sent. A warm-up is
+// "warm\n" and nothing else: it never carries a text or a category.
 QByteArray encodeRequest(const ProgramRequest& request);
 // The line with or without its '\n'; nothing for anything that encodeRequest does not write.
 std::optional<ProgramRequest> decodeRequest(const QByteArray& line);

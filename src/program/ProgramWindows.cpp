@@ -56,7 +56,7 @@ ProgramWindows::ProgramWindows(Dialogs& mainDialogs, Dialogs& navigatorDialogs, 
     // What the keyword field asks of the engines before Enter goes through the profiles' pages.
     ConnectionWarmup* warmup =
         installConnectionWarmup(*m_mainWindow, m_mainWindow->searchFields(), m_profiles);
-    m_mainWindow->setSelectionOfferedHandler([warmup] { warmup->aboutToSearch(); });
+    m_mainWindow->setAboutToSearchHandler([warmup] { warmup->aboutToSearch(); });
     installKeywordSuggestions(*m_mainWindow, m_mainWindow->searchFields(), m_profiles,
                               m_mainWindow->keywordField()->findChild<KeywordCompletion*>());
 }

@@ -112,8 +112,8 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, Shell& shell, WebP
                              },
                              [this](const QString& keyword) { searchSelectedText(keyword); },
                              [this] {
-                                 if (m_selectionOffered)
-                                     m_selectionOffered();
+                                 if (m_aboutToSearch)
+                                     m_aboutToSearch();
                              }});
     installCompareCommands(*this, *m_compareButton);
     installPageReopener(*this, m_state, m_pageSlots, m_profiles, m_dialogs);

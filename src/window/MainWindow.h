@@ -60,10 +60,9 @@ public:
     ~MainWindow() override;
 
     void attachWindows(const SecondaryWindows& windows) { m_windows = windows; }
-    // What a page's context menu tells as it offers its selection for a search.
-    void setSelectionOfferedHandler(std::function<void()> handler) {
-        m_selectionOffered = std::move(handler);
-    }
+    // What is told when a search may come: a page's context menu offers its selection for one, or a desktop's
+    // search box asks for a result.
+    void setAboutToSearchHandler(std::function<void()> handler) { m_aboutToSearch = std::move(handler); }
     // The keyword field, the category tabs and the catalogue, for the keyword field's features.
     SearchFields searchFields() { return {m_keywordField, m_categoryTabs, &m_catalogue}; }
 
@@ -164,6 +163,10 @@ public:
     // Modes.
     void enterSearchMode() { switchMode(WorkingMode::Search); }
     void enterNavigatorMode() override { switchMode(WorkingMode::Navigator); }
+    void warmConnectionsFromOutside() override {
+        if (m_aboutToSearch)
+            m_aboutToSearch();
+    }
     void switchMode(WorkingMode mode);
     // Settings, about, help and contact.
     void showStartSettings();
@@ -251,5 +254,5 @@ private:
     QLabel* m_privateMark = nullptr; // 无痕, at the status line's right end while private browsing is on
     QList<std::pair<QAction*, PageCommand>> m_pageStateCommands;
     QList<std::function<void(PageFacts&)>> m_pageFactSources;
-    std::function<void()> m_selectionOffered;
+    std::function<void()> m_aboutToSearch;
 };

@@ -25,4 +25,6 @@ public:
     virtual void showNotice(const QString& text) = 0;
     virtual WorkingMode workingMode() const = 0;
     virtual void enterNavigatorMode() = 0;
+    // A search may come soon: the engines' connections are warmed, by their own rules.
+    virtual void warmConnectionsFromOutside() = 0;
 };

@@ -1,5 +1,6 @@
 #include "E2eFixture.h"
 
+#include "program/DesktopRequests.h"
 #include "search/CategoryTabs.h"
 
 #include <QListWidget>
@@ -127,6 +128,19 @@ TEST_P(WarmConnections, TypingOpensTheTickedEnginesConnectionsWhichTheSearchThen
     EXPECT_TRUE(boxesShown().isEmpty()) << boxesShown().join(u'\n').toStdString();
 }
 
+// A desktop's search box asking for a result warms the category's ticked engines, as typing does.
+TEST_P(WarmConnections, ADesktopWarmUpOpensTheTickedEnginesConnections) {
+    start();
+    if (GetParam())
+        window->action(QStringLiteral("privateBrowsing"))->trigger();
+    window->categoryTabs()->engineList(0)->item(1)->setCheckState(Qt::Unchecked);
+    carryOutRequest(*window, {ProgramRequest::Action::WarmUp, {}, std::nullopt});
+    const QList<QByteArray> warming{"/favicon.ico", "/favicon.ico"};
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return engines[0].targets() == warming && engines[2].targets() == warming; }, LoadTimeoutMs));
+    EXPECT_EQ(engines[1].connections(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, WarmConnections, ::testing::Values(false, true),
                          [](const auto& row) { return row.param ? "Private" : "Persistent"; });
 
@@ -145,6 +159,27 @@ TEST_F(EndToEnd, SwitchedOffNoConnectionIsOpenedBeforeTheSearch) {
     window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
     ASSERT_TRUE(runEventsUntil([&] { return engine.requestFor("/s?q=ab").has_value(); }, LoadTimeoutMs));
     EXPECT_EQ(engine.targets().first(), "/s?q=ab") << "asked before the search";
+}
+
+// Switched off, a desktop's warm-up opens nothing. The second category's warm-up once switched on again is
+// the mark: the first category's would have started before it.
+TEST_F(EndToEnd, SwitchedOffADesktopWarmUpOpensNoConnection) {
+    KeptAliveEngine first, second;
+    ASSERT_TRUE(first.listen());
+    ASSERT_TRUE(second.listen());
+    writeCatalogue({first.origin() + "/s?q="}, {});
+    TempWorkDir::write(searchCategories().at(1).urlHeadFile(), second.origin() + "/s?q=\r\n");
+    start();
+    QAction* setting = window->action(QStringLiteral("warmConnections"));
+    setting->trigger();
+    ASSERT_FALSE(setting->isChecked());
+    carryOutRequest(*window, {ProgramRequest::Action::WarmUp, {}, std::nullopt});
+
+    setting->trigger();
+    window->categoryTabs()->setCurrentIndex(1);
+    carryOutRequest(*window, {ProgramRequest::Action::WarmUp, {}, std::nullopt});
+    ASSERT_TRUE(runEventsUntil([&] { return second.targets().size() == 2; }, LoadTimeoutMs));
+    EXPECT_EQ(first.connections(), 0);
 }
 
 } // namespace

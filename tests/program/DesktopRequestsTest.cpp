@@ -82,6 +82,24 @@ TEST_F(DesktopRequests, NewSearchNavigatorAndAddress) {
     EXPECT_EQ(shownNumbered(), QList<int>{1});
 }
 
+// A desktop's search box asks while the user types there: the warmer is told, and the window neither comes
+// up nor changes.
+TEST_F(DesktopRequests, AWarmUpAsksTheWarmerAndLeavesTheWindowAsItIs) {
+    start();
+    int asked = 0;
+    window->setAboutToSearchHandler([&asked] { ++asked; });
+    window->enterNavigatorMode();
+    window->showMinimized();
+    clearCalls();
+
+    carryOutRequest(*window, {Action::WarmUp, {}, std::nullopt});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(window->workingMode(), WorkingMode::Navigator);
+    for (const RecordingBrowser& browser : browsers)
+        EXPECT_TRUE(browser.calls.isEmpty());
+}
+
 struct OutsideAddressCase {
     const char* name;
     int engines;

@@ -471,6 +471,34 @@ TEST_F(DesktopSearchBoxes, KRunnerOffersOneMatchAndRunningItSearches) {
     EXPECT_TRUE(searched("/ty1", "\xE4\xBD\xA0\xE4\xBB\xAC\xE5\xA5\xBD")) << targets().toStdString();
 }
 
+// Asking for results warms the connections of the running program's engines and tells it nothing typed;
+// with no program running, asking starts none.
+TEST_F(DesktopSearchBoxes, AskingForResultsWarmsTheRunningProgramsEnginesAndStartsNone) {
+    ASSERT_TRUE(call(ShellProvider + QStringLiteral("GetInitialResultSet"), {QStringLiteral("['北京']")}));
+    ASSERT_TRUE(call(QStringLiteral("org.kde.krunner1.Match"), {QStringLiteral("天气")}));
+    // The calls before it have been answered, and what they handed on has been tried.
+    ASSERT_TRUE(call(QStringLiteral("org.kde.krunner1.Actions"), {}));
+    EXPECT_TRUE(windowProgramsInFolder().isEmpty()) << "a program was started for a warm-up";
+    EXPECT_FALSE(reachable());
+
+    QProcess& running = startProgram();
+    ASSERT_TRUE(waitUntilReachable()) << running.readAllStandardError().toStdString();
+    EXPECT_FALSE(server.targets().contains("/favicon.ico")) << targets().toStdString();
+    const QString keyword = QStringLiteral("机密词");
+    // The warm-up before may be recent enough for the service to skip one: asked until it comes.
+    EXPECT_TRUE(runEventsUntil(
+        [&] {
+            call(ShellProvider + QStringLiteral("GetInitialResultSet"),
+                 {QStringLiteral("['%1']").arg(keyword)});
+            return server.targets().contains("/favicon.ico");
+        },
+        SearchTimeoutMs))
+        << targets().toStdString();
+    for (const QByteArray& target : server.targets())
+        EXPECT_EQ(target, "/favicon.ico") << "the program asked the engines for more than their icons";
+    EXPECT_EQ(running.state(), QProcess::Running);
+}
+
 // Thousands of ids to describe are answered for the first few, and the service stays on the bus.
 TEST_F(DesktopSearchBoxes, ManyIdsAreDescribedWithinTheCap) {
     qDBusRegisterMetaType<QList<QVariantMap>>();
@@ -650,6 +678,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {Full.left(MaxArgumentCharacters - 1) + QStringLiteral("\U00020BB7")},
                     {Full.left(MaxArgumentCharacters - 1)}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OfferedResults, BlankTermsWarmNothing) {
+    int warmUps = 0;
+    DesktopSearchService service([](const QString&) {}, [&warmUps] { ++warmUps; });
+    EXPECT_TRUE(service.offerResults({QStringLiteral(" "), QString()}).isEmpty());
+    EXPECT_EQ(warmUps, 0);
+    EXPECT_EQ(service.offerResults({QStringLiteral("北京")}), QStringList{QStringLiteral("北京")});
+    EXPECT_EQ(warmUps, 1);
+}
 
 TEST(OfferedResults, OnlyWhatIsOfferedIsCarriedOut) {
     EXPECT_FALSE(DesktopSearchService::isOffered(Full + QLatin1Char('k')));

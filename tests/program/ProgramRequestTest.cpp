@@ -151,6 +151,7 @@ TEST(RequestLine, CarriesEveryRequestWhole) {
         {Action::OpenAddress, QStringLiteral("http://127.0.0.1:8/?q=a b"), std::nullopt},
         {Action::NewSearch, {}, 9},
         {Action::Navigator, {}, std::nullopt},
+        {Action::WarmUp, {}, std::nullopt},
     };
     for (const ProgramRequest& request : requests) {
         const QByteArray line = encodeRequest(request);
@@ -160,13 +161,17 @@ TEST(RequestLine, CarriesEveryRequestWhole) {
         EXPECT_EQ(decodeRequest(line), request) << line.left(80).toStdString();
     }
     EXPECT_EQ(encodeRequest({}), QByteArray("show\n"));
+    // Nothing typed crosses the socket with a warm-up, whatever the request holds.
+    EXPECT_EQ(encodeRequest({Action::WarmUp, QStringLiteral("北京"), 2}), QByteArray("warm\n"));
 }
 
 TEST(RequestLine, RefusesWhatNoStartWrites) {
     for (const QByteArray& line :
          {QByteArray("shown\n"), QByteArray("search 1\n"), QByteArray("search 10 YQ==\n"),
           QByteArray("search -1 YQ==\n"), QByteArray("search x YQ==\n"), QByteArray("fly - YQ==\n"),
-          QByteArray("search - !!!\n"), QByteArray("search - YQ== extra\n"), QByteArray()})
+          QByteArray("search - !!!\n"), QByteArray("search - YQ== extra\n"), QByteArray("warm - \n"),
+          QByteArray("warm - YQ==\n"), QByteArray("warm 1 \n"), QByteArray("warm \n"), QByteArray("WARM\n"),
+          QByteArray("warm\n\n"), QByteArray()})
         EXPECT_FALSE(decodeRequest(line)) << line.toStdString();
 }
 

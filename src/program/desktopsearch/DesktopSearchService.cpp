@@ -83,7 +83,7 @@ public:
 public Q_SLOTS:
     QStringList GetInitialResultSet(const QStringList& terms) {
         Q_EMIT m_service->used();
-        return DesktopSearchService::resultsFor(terms);
+        return m_service->offerResults(terms);
     }
     QStringList GetSubsearchResultSet(const QStringList& /*previousResults*/, const QStringList& terms) {
         return GetInitialResultSet(terms);
@@ -135,7 +135,7 @@ public Q_SLOTS:
         constexpr int PossibleMatch = 30;
         constexpr double Relevance = 0.5;
         RemoteMatches matches;
-        for (const QString& keyword : DesktopSearchService::resultsFor({query}))
+        for (const QString& keyword : m_service->offerResults({query}))
             matches.append(
                 {keyword, DesktopSearchService::captionFor(keyword), IconName, PossibleMatch, Relevance, {}});
         return matches;
@@ -154,8 +154,9 @@ private:
 
 } // namespace desktopsearch
 
-DesktopSearchService::DesktopSearchService(std::function<void(const QString&)> search, QObject* parent)
-    : QObject(parent), m_search(std::move(search)) {
+DesktopSearchService::DesktopSearchService(std::function<void(const QString&)> search,
+                                           std::function<void()> warmUp, QObject* parent)
+    : QObject(parent), m_search(std::move(search)), m_warmUp(std::move(warmUp)) {
     qDBusRegisterMetaType<desktopsearch::RemoteMatch>();
     qDBusRegisterMetaType<desktopsearch::RemoteMatches>();
     qDBusRegisterMetaType<desktopsearch::RemoteAction>();
@@ -186,6 +187,16 @@ QStringList DesktopSearchService::resultsFor(const QStringList& terms) {
     if (keyword.trimmed().isEmpty())
         return {};
     return {keyword};
+}
+
+QStringList DesktopSearchService::offerResults(const QStringList& terms) {
+    QStringList results = resultsFor(terms);
+    // Asked at every key: once in a while is enough, as the program renews what it warmed.
+    if (!results.isEmpty() && m_warmUp && m_nextWarmUp.hasExpired()) {
+        m_nextWarmUp.setRemainingTime(WarmUpIntervalMs);
+        m_warmUp();
+    }
+    return results;
 }
 
 bool DesktopSearchService::isOffered(const QString& id) {
@@ -231,9 +242,13 @@ int runDesktopSearchService(int argc, char** argv) {
     ProgramHandOver handOver(QDir::currentPath(), [] {
         return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QDir::currentPath());
     });
-    DesktopSearchService service([&handOver](const QString& keyword) {
-        handOver.hand({ProgramRequest::Action::Search, keyword, std::nullopt});
-    });
+    DesktopSearchService service(
+        [&handOver](const QString& keyword) {
+            handOver.hand({ProgramRequest::Action::Search, keyword, std::nullopt});
+        },
+        [&handOver] {
+            handOver.handIfRunning({ProgramRequest::Action::WarmUp, {}, std::nullopt});
+        });
     QString error;
     if (!service.publish(&error)) {
         std::fprintf(stderr, "tobrin: the desktop search cannot use the session bus: %s\n",

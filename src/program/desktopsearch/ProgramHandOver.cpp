@@ -10,6 +10,8 @@ namespace {
 constexpr int DeliveryTimeoutMs = 5000;
 // How often a started program is looked for until it takes requests.
 constexpr int RetryMs = 200;
+// What may be missed is not waited for long: the service answers the desktop meanwhile.
+constexpr int OfferTimeoutMs = 1000;
 
 } // namespace
 
@@ -32,6 +34,21 @@ void ProgramHandOver::hand(const ProgramRequest& request) {
     // From the event loop: the caller's answer does not wait for the program.
     if (!m_retry.isActive())
         QMetaObject::invokeMethod(this, &ProgramHandOver::deliverWaiting, Qt::QueuedConnection);
+}
+
+void ProgramHandOver::handIfRunning(const ProgramRequest& request) {
+    if (!m_waiting.isEmpty() || m_offerPending)
+        return;
+    m_offerPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, line = encodeRequest(request)] {
+            m_offerPending = false;
+            // A program that is busy or gone misses only a warm-up; the searches report for themselves.
+            if (m_waiting.isEmpty())
+                FolderSocket::deliver(m_folder, line, OfferTimeoutMs);
+        },
+        Qt::QueuedConnection);
 }
 
 void ProgramHandOver::deliverWaiting() {

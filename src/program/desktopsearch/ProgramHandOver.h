@@ -25,6 +25,9 @@ public:
     // A request equal to the last one waiting is not added again, and beyond MaxWaiting the new ones are
     // dropped: a caller that repeats itself cannot pile up searches or memory.
     void hand(const ProgramRequest& request);
+    // Hands the request to a program that runs, from the event loop; with none, or with requests still
+    // waiting, it is dropped: nothing is started for it.
+    void handIfRunning(const ProgramRequest& request);
 
     static constexpr qsizetype MaxWaiting = 16;
     // How long a started program may take before the requests waiting for it are given up.
@@ -38,5 +41,6 @@ private:
     QList<QByteArray> m_waiting;
     QTimer m_retry;
     bool m_starting = false;
+    bool m_offerPending = false;
     QDeadlineTimer m_startDeadline;
 };

@@ -42,8 +42,9 @@ ConnectionWarmup::ConnectionWarmup(WindowHost& host, const SearchFields& fields,
     m_item->setCheckable(true);
     m_item->setChecked(m_on);
     m_item->setToolTip(
-        QStringLiteral("输入关键词或选择分类时，提前与本类勾选的搜索引擎建立连接，按下搜索时结果来得更快；"
-                       "只向各引擎请求它的网站图标（/favicon.ico，带该网站的 Cookie），不发送关键词"));
+        QStringLiteral("输入关键词、选择分类或在桌面的搜索框中输入时，提前与本类勾选的搜索引擎建立连接，"
+                       "按下搜索时结果来得更快；只向各引擎请求它的网站图标（/favicon.ico，带该网站的 "
+                       "Cookie），不发送关键词"));
     m_item->setStatusTip(m_item->toolTip());
     host.placeInMenu(WindowMenu::Settings, m_item, host.command(WindowCommand::ClearKeywordHistory));
 }
