@@ -21,6 +21,11 @@
 // - the program prepares its pages after its start page, in turn (LoadTurns::afterLeads); the bare program
 //   prepares all ten at once right after its start page (or at start without one). Both then wait the same
 //   settle time before the clock.
+// - connections: choosing the one-engine category makes the program warm that engine's connection before its
+//   search (two /favicon.ico requests, left out of the pages counted); the ten-engine search types nothing and
+//   chooses no category, so nothing warms there; the bare program warms nothing;
+// - the program reads each loaded search page's results for its merged list (a script of its own world, a
+//   few milliseconds a page, and once more 1.5 s later, after the clock).
 //
 // The program is measured in four commands, each a run of its own, interleaved round by round with the bare
 // program: the search in the category of ten engines and in a category of one (engine 1's page alone), the
